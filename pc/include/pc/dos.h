@@ -1,0 +1,180 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/host.h"
+
+namespace pc {
+
+// DOS error codes and the I/O result codes of files.
+namespace dos_error {
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kNotEnoughMemory = 8;
+constexpr uint16_t kBadEnvironment = 10;
+constexpr uint16_t kBadFormat = 11;
+constexpr uint16_t kInvalidAccessCode = 12;
+constexpr uint16_t kInvalidDrive = 15;
+constexpr uint16_t kNoMoreFiles = 18;
+constexpr uint16_t kDiskReadError = 100;
+constexpr uint16_t kDiskWriteError = 101;
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kNotOpenForInput = 104;
+constexpr uint16_t kNotOpenForOutput = 105;
+constexpr uint16_t kWriteProtected = 150;
+constexpr uint16_t kDriveNotReady = 152;
+constexpr uint16_t kOutOfPaper = 159;
+constexpr uint16_t kPrinterWriteError = 160;
+}  // namespace dos_error
+
+// The DOS code of the same meaning as a host errno; never fails.
+uint16_t DosErrorFromErrno(int error, bool writing = false);
+
+// The one directory separator of paths on this host.
+constexpr char kPathSeparator = '/';
+
+// Finds the host file for a path as the program wrote it: "\" is read as "/",
+// a drive letter is refused (15), and each component is matched by its exact
+// name first, then case-insensitively. A missing last component is kept as
+// given when `creating`, or matched to a case-insensitive namesake.
+uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_path);
+
+// An open file: text lines (CR LF written; CR LF or LF read), bytes, or
+// fixed-size records. Every call returns its I/O result code. Closed by its
+// destructor on every path.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile() { Close(); }
+
+  uint16_t Open(std::string_view path);    // for reading
+  uint16_t Create(std::string_view path);  // new or emptied, for writing
+  uint16_t Close();
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& host_path() const { return host_path_; }
+
+  uint16_t ReadLine(std::string& line);
+  uint16_t Read(std::span<uint8_t> bytes, size_t& read_count);
+  // Exactly `record.size()` bytes, else 100 (a short record at the end of file).
+  uint16_t ReadRecord(std::span<uint8_t> record);
+  bool Eof();
+  uint16_t Write(std::span<const uint8_t> bytes);
+  uint16_t WriteText(std::string_view text);
+  uint16_t WriteLine(std::string_view text);
+  uint16_t Seek(uint64_t position);
+  uint16_t Size(uint64_t& size);
+
+ private:
+  uint16_t OpenAs(std::string_view path, bool writing);
+  std::FILE* file_ = nullptr;
+  bool writing_ = false;
+  std::string host_path_;
+};
+
+// Attribute bits of directory entries and searches.
+namespace dos_attr {
+constexpr uint8_t kReadOnly = 0x01;
+constexpr uint8_t kHidden = 0x02;
+constexpr uint8_t kSystem = 0x04;
+constexpr uint8_t kVolumeId = 0x08;
+constexpr uint8_t kDirectory = 0x10;
+constexpr uint8_t kArchive = 0x20;
+constexpr uint8_t kAnyFile = 0x3F;
+}  // namespace dos_attr
+
+struct DirEntry {
+  std::string name;
+  uint32_t size = 0;
+  uint32_t packed_time = 0;  // DOS date in the high word, time in the low word
+  uint8_t attributes = 0;
+};
+
+// The DOS wildcard rules, ignoring case: "*" and "?" within the name and
+// within the extension; "*.*" matches every name, a name without a dot too.
+bool DosWildcardMatch(std::string_view mask, std::string_view name);
+
+// FindFirst / FindNext. Normal files always match; hidden files (names
+// starting with a dot) and directories only when the attributes ask for
+// them. Entries come sorted by name; "." and ".." lead in a subdirectory.
+class DirSearch {
+ public:
+  uint16_t FindFirst(std::string_view mask, uint8_t attributes, DirEntry& entry);
+  uint16_t FindNext(DirEntry& entry);
+
+ private:
+  std::vector<DirEntry> entries_;
+  size_t next_ = 0;
+};
+
+struct TimeOfDay {
+  uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+};
+
+// The printer LPT1: text is collected and handed to the host's print
+// spooler at the end of each job.
+class Printer {
+ public:
+  explicit Printer(std::vector<std::string> spooler_command) : command_(std::move(spooler_command)) {}
+  // 160 when there is no spooler to print with.
+  uint16_t Write(std::string_view text);
+  // Sends what was written; 160 when the spooler fails.
+  uint16_t EndJob();
+
+ private:
+  std::vector<std::string> command_;
+  std::string job_;
+};
+
+struct DosConfig {
+  std::vector<std::string> arguments;   // as started: the program's path first
+  std::vector<std::string> environment; // NAME=value
+};
+
+// The process-wide DOS services.
+class Dos {
+ public:
+  Dos(Scheduler& scheduler, DosConfig config);
+
+  // Parameter 0 is the program's full path, as it was started (not resolved
+  // through links); 1.. are the command-line words.
+  const std::string& ParamStr(int index) const;
+  int ParamCount() const { return int(arguments_.size()) - 1; }
+  // Drive 0 is the current one; there are no other drives (15).
+  uint16_t GetCurrentDir(uint8_t drive, std::string& directory) const;
+  // Empty when missing. COMSPEC is the host's command shell.
+  std::string GetEnv(std::string_view name) const;
+  // Runs a child program directly (no shell): the command line is split at
+  // blanks. The result is the DOS error of starting it.
+  uint16_t Exec(std::string_view path, std::string_view command_line);
+  // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
+  // low byte its exit code.
+  uint16_t DosExitCode() const { return exit_status_; }
+  TimeOfDay GetTime();
+  uint32_t MemAvail() const { return 0x7FFF0000u; }
+  uint32_t MaxAvail() const { return 0x7FFF0000u; }
+
+ private:
+  Scheduler& scheduler_;
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  uint16_t exit_status_ = 0;
+};
+
+// The path a program was started by, made absolute without resolving links:
+// a name without a slash is looked up on PATH as the shell did.
+std::string AbsoluteProgramPath(std::string_view argv0, std::string_view path_variable);
+
+}  // namespace pc

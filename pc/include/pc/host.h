@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+
+// What a host (the window, the script runner) provides to the machine. The
+// machine calls it from the program's own thread: the program never sees it.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Milliseconds since midnight of the machine's day.
+  virtual uint32_t ClockMs() = 0;
+
+  // The program has made its budget of polls (key peeks, mouse reads, clock
+  // reads) without waiting. Deliver input and present if due; return the next
+  // budget, at least 1.
+  virtual uint32_t PollBudgetSpent(Machine& machine) = 0;
+
+  // The program waits for the user: deliver input, or block until there is
+  // some or the next frame is due.
+  virtual void Idle(Machine& machine) = 0;
+
+  // The program pauses for this long (its clock must advance by it).
+  virtual void Delay(Machine& machine, uint32_t ms) = 0;
+
+  // The speaker's tone changed: a square wave of this frequency, 0 for silence.
+  virtual void Sound(uint32_t hz) = 0;
+};
+
+// Ends the program's run from anywhere inside it: thrown by `Machine::Halt`
+// (after the exit actions ran) and by a host that stops the run at once.
+struct ProgramEnd {
+  int exit_code;
+};
+
+// The machine's side of polling and waiting. Polls are counted so that the
+// host is called only every so many of them, which keeps a poll a few
+// instructions long.
+class Scheduler {
+ public:
+  Scheduler(Machine& machine, Host& host) : machine_(machine), host_(host) {}
+
+  // One poll of the program (inline: the batch loop makes one per iterate).
+  void Tick() {
+    if (--countdown_ == 0) [[unlikely]] Spent();
+  }
+  void CountKeyboardPoll() {
+    ++keyboard_polls_;
+    Tick();
+  }
+  // Keyboard polls since the program last waited.
+  uint32_t keyboard_polls_since_wait() const { return keyboard_polls_; }
+
+  void Idle();
+  void Delay(uint32_t ms);
+  uint32_t ClockMs() { return host_.ClockMs(); }
+  void Sound(uint32_t hz) { host_.Sound(hz); }
+
+ private:
+  void Spent();
+
+  Machine& machine_;
+  Host& host_;
+  uint32_t countdown_ = 1;
+  uint32_t keyboard_polls_ = 0;
+};
+
+}  // namespace pc

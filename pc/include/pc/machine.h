@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/speaker.h"
+#include "pc/text.h"
+#include "pc/video.h"
+
+namespace pc {
+
+struct MachineConfig {
+  std::vector<std::string> arguments;    // the program's path, then its words
+  std::vector<std::string> environment;  // NAME=value
+  bool mouse_installed = true;
+  int16_t adapter = driver::kVga;
+  std::optional<HeldDriver> damaged_driver;
+  std::vector<std::string> printer_command = {"lpr"};
+};
+
+// The virtual PC the program runs on. Its parts are public: the program calls
+// them as it would call the BIOS, the mouse driver, DOS and the kernels.
+class Machine {
+ public:
+  Machine(Host& host, MachineConfig config);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Scheduler scheduler;
+  TextVideo video;
+  Graphics graphics;
+  Speaker speaker;
+  TextOutput text;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  Dos dos;
+  Printer printer;
+
+  // The program waits for the user (one pass of a waiting loop).
+  void Idle() { scheduler.Idle(); }
+  void Delay(uint32_t ms) { scheduler.Delay(ms); }
+
+  // The exit chain: actions run last-added first at every end of the program.
+  void AddExitAction(std::function<void()> action) { exit_actions_.push_back(std::move(action)); }
+  // Ends the program with an exit code after running the exit chain.
+  [[noreturn]] void Halt(int exit_code);
+  // A run-time error: the exit chain sees its code and place.
+  [[noreturn]] void RunError(int code, uint32_t error_place);
+  int exit_code() const { return exit_code_; }
+  std::optional<uint32_t> error_place() const { return error_place_; }
+
+  // Set by a host when the user asks to end (the window's close button).
+  bool exit_requested() const { return exit_requested_; }
+  void set_exit_requested(bool requested) { exit_requested_ = requested; }
+
+ private:
+  std::vector<std::function<void()>> exit_actions_;
+  int exit_code_ = 0;
+  std::optional<uint32_t> error_place_;
+  bool exit_requested_ = false;
+};
+
+// Runs a program on the machine to its end and gives its exit code. A program
+// that returns ends as with Halt(0).
+int RunProgram(Machine& machine, const std::function<void(Machine&)>& program);
+
+}  // namespace pc

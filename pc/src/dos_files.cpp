@@ -1,0 +1,335 @@
+// Files, paths and directory search: DOS's view of the host's file system.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "pc/dos.h"
+
+namespace pc {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// There are no drives: "C:..." names one that does not exist.
+bool HasDriveLetter(std::string_view p) {
+  return p.size() >= 2 && p[1] == ':' && Upper(p[0]) >= 'A' && Upper(p[0]) <= 'Z';
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir == "/") return "/" + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The name in `dir` that equals `name` ignoring case (the first in byte order).
+uint16_t FindNamesake(const std::string& dir, std::string_view name, std::string& found) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) {
+    int e = errno;
+    return (e == ENOENT || e == ENOTDIR) ? dos_error::kPathNotFound : DosErrorFromErrno(e);
+  }
+  found.clear();
+  while (dirent* entry = readdir(d)) {
+    std::string_view n = entry->d_name;
+    if (EqualIgnoringCase(n, name) && (found.empty() || n < found)) found = n;
+  }
+  closedir(d);
+  return dos_error::kOk;
+}
+
+// '?' takes one character, or none once the name is used up (as the
+// blank-padded names of DOS let it); '*' takes any run of characters.
+bool Glob(std::string_view mask, std::string_view name) {
+  if (mask.empty()) return name.empty();
+  if (mask[0] == '*') {
+    for (size_t skip = 0; skip <= name.size(); ++skip)
+      if (Glob(mask.substr(1), name.substr(skip))) return true;
+    return false;
+  }
+  if (mask[0] == '?') {
+    if (name.empty()) return Glob(mask.substr(1), name);
+    return Glob(mask.substr(1), name.substr(1));
+  }
+  return !name.empty() && Upper(mask[0]) == Upper(name[0]) && Glob(mask.substr(1), name.substr(1));
+}
+
+uint32_t PackDosTime(time_t t) {
+  struct tm local;
+  localtime_r(&t, &local);
+  if (local.tm_year < 80) return (1 << 5 | 1) << 16;  // 1 January 1980, the first DOS date
+  uint32_t date = uint32_t((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  uint32_t time = uint32_t(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  return date << 16 | time;
+}
+
+}  // namespace
+
+uint16_t DosErrorFromErrno(int error, bool writing) {
+  switch (error) {
+    case 0: return dos_error::kOk;
+    case ENOENT: return dos_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return dos_error::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY: return dos_error::kAccessDenied;
+    case EBADF: return dos_error::kInvalidHandle;
+    case ENOMEM: return dos_error::kNotEnoughMemory;
+    case EROFS: return dos_error::kWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dos_error::kDiskWriteError;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return dos_error::kDriveNotReady;
+    default: return writing ? dos_error::kDiskWriteError : dos_error::kDiskReadError;
+  }
+}
+
+uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', kPathSeparator);
+  if (HasDriveLetter(p)) return dos_error::kInvalidDrive;
+  if (p.empty()) return dos_error::kFileNotFound;
+  std::vector<std::string_view> parts;
+  std::string_view rest = p;
+  while (!rest.empty()) {
+    size_t slash = rest.find(kPathSeparator);
+    std::string_view part = rest.substr(0, slash);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+  }
+  std::string current = p[0] == kPathSeparator ? "/" : "";
+  if (parts.empty()) {
+    host_path = current.empty() ? "." : current;
+    return dos_error::kOk;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string exact = Join(current, parts[i]);
+    if (Exists(exact)) {
+      current = exact;
+      continue;
+    }
+    std::string namesake;
+    if (uint16_t code = FindNamesake(current, parts[i], namesake)) return code;
+    if (!namesake.empty()) {
+      current = Join(current, namesake);
+    } else if (last && creating) {
+      current = exact;
+    } else {
+      return last ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    }
+  }
+  host_path = current;
+  return dos_error::kOk;
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), writing_(other.writing_), host_path_(std::move(other.host_path_)) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = std::exchange(other.file_, nullptr);
+    writing_ = other.writing_;
+    host_path_ = std::move(other.host_path_);
+  }
+  return *this;
+}
+
+uint16_t DosFile::OpenAs(std::string_view path, bool writing) {
+  Close();
+  std::string host;
+  if (uint16_t code = ResolveDosPath(path, writing, host)) return code;
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+  errno = 0;
+  file_ = std::fopen(host.c_str(), writing ? "wb" : "rb");
+  if (file_ == nullptr) return DosErrorFromErrno(errno ? errno : EIO, writing);
+  writing_ = writing;
+  host_path_ = host;
+  return dos_error::kOk;
+}
+
+uint16_t DosFile::Open(std::string_view path) { return OpenAs(path, false); }
+uint16_t DosFile::Create(std::string_view path) { return OpenAs(path, true); }
+
+uint16_t DosFile::Close() {
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  errno = 0;
+  bool failed = std::ferror(file_) != 0;
+  int e = errno;
+  if (std::fclose(file_) != 0 && !failed) {
+    failed = true;
+    e = errno;
+  }
+  file_ = nullptr;
+  return failed ? DosErrorFromErrno(e ? e : EIO, writing_) : dos_error::kOk;
+}
+
+uint16_t DosFile::ReadLine(std::string& line) {
+  line.clear();
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  if (writing_) return dos_error::kNotOpenForInput;
+  errno = 0;
+  for (;;) {
+    int c = std::getc(file_);
+    if (c == EOF) break;
+    if (c == 0x1A) {  // Ctrl-Z ends a DOS text file
+      std::fseek(file_, 0, SEEK_END);
+      break;
+    }
+    if (c == '\n') break;
+    line += char(c);
+  }
+  if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return dos_error::kOk;
+}
+
+uint16_t DosFile::Read(std::span<uint8_t> bytes, size_t& read_count) {
+  read_count = 0;
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  if (writing_) return dos_error::kNotOpenForInput;
+  errno = 0;
+  read_count = std::fread(bytes.data(), 1, bytes.size(), file_);
+  if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
+  return dos_error::kOk;
+}
+
+uint16_t DosFile::ReadRecord(std::span<uint8_t> record) {
+  size_t got = 0;
+  if (uint16_t code = Read(record, got)) return code;
+  return got == record.size() ? dos_error::kOk : dos_error::kDiskReadError;
+}
+
+bool DosFile::Eof() {
+  if (file_ == nullptr || writing_) return true;
+  int c = std::getc(file_);
+  if (c == EOF) return true;
+  std::ungetc(c, file_);
+  return c == 0x1A;
+}
+
+uint16_t DosFile::Write(std::span<const uint8_t> bytes) {
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  if (!writing_) return dos_error::kNotOpenForOutput;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_))
+    return DosErrorFromErrno(errno ? errno : EIO, true);
+  return dos_error::kOk;
+}
+
+uint16_t DosFile::WriteText(std::string_view text) {
+  return Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+uint16_t DosFile::WriteLine(std::string_view text) {
+  if (uint16_t code = WriteText(text)) return code;
+  return WriteText("\r\n");
+}
+
+uint16_t DosFile::Seek(uint64_t position) {
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  errno = 0;
+  if (fseeko(file_, off_t(position), SEEK_SET) != 0) return DosErrorFromErrno(errno ? errno : EIO, writing_);
+  return dos_error::kOk;
+}
+
+uint16_t DosFile::Size(uint64_t& size) {
+  size = 0;
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  std::fflush(file_);
+  struct stat st;
+  if (fstat(fileno(file_), &st) != 0) return DosErrorFromErrno(errno);
+  size = uint64_t(st.st_size);
+  return dos_error::kOk;
+}
+
+bool DosWildcardMatch(std::string_view mask, std::string_view name) {
+  size_t mask_dot = mask.rfind('.');
+  if (mask_dot == std::string_view::npos) return Glob(mask, name);
+  size_t name_dot = name.rfind('.');
+  std::string_view base = name_dot == std::string_view::npos ? name : name.substr(0, name_dot);
+  std::string_view ext = name_dot == std::string_view::npos ? std::string_view{} : name.substr(name_dot + 1);
+  return Glob(mask.substr(0, mask_dot), base) && Glob(mask.substr(mask_dot + 1), ext);
+}
+
+uint16_t DirSearch::FindFirst(std::string_view mask, uint8_t attributes, DirEntry& entry) {
+  entries_.clear();
+  next_ = 0;
+  std::string m(mask);
+  std::replace(m.begin(), m.end(), '\\', kPathSeparator);
+  if (HasDriveLetter(m)) return dos_error::kInvalidDrive;
+  size_t slash = m.rfind(kPathSeparator);
+  std::string dir_part = slash == std::string::npos ? "." : m.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
+  std::string dir;
+  if (uint16_t code = ResolveDosPath(dir_part, false, dir)) {
+    return code == dos_error::kFileNotFound ? dos_error::kPathNotFound : code;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    int e = errno;
+    return (e == ENOENT || e == ENOTDIR) ? dos_error::kPathNotFound : DosErrorFromErrno(e);
+  }
+  char resolved[PATH_MAX];
+  bool is_root = realpath(dir.c_str(), resolved) != nullptr && std::strcmp(resolved, "/") == 0;
+  std::vector<DirEntry> dots;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    bool dot_entry = name == "." || name == "..";
+    if (dot_entry && is_root) continue;
+    struct stat st;
+    std::string full = Join(dir, name);
+    if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
+    DirEntry found;
+    found.name = name;
+    found.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+    found.packed_time = PackDosTime(st.st_mtime);
+    if (S_ISDIR(st.st_mode)) found.attributes |= dos_attr::kDirectory;
+    else found.attributes |= dos_attr::kArchive;
+    if (!dot_entry && name[0] == '.') found.attributes |= dos_attr::kHidden;
+    if (access(full.c_str(), W_OK) != 0) found.attributes |= dos_attr::kReadOnly;
+    uint8_t special = found.attributes & (dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory);
+    if ((special & ~attributes) != 0) continue;
+    if (!DosWildcardMatch(pattern, name)) continue;
+    (dot_entry ? dots : entries_).push_back(std::move(found));
+  }
+  closedir(d);
+  auto by_name = [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; };
+  std::sort(dots.begin(), dots.end(), by_name);
+  std::sort(entries_.begin(), entries_.end(), by_name);
+  entries_.insert(entries_.begin(), dots.begin(), dots.end());
+  return FindNext(entry);
+}
+
+uint16_t DirSearch::FindNext(DirEntry& entry) {
+  if (next_ >= entries_.size()) return dos_error::kNoMoreFiles;
+  entry = entries_[next_++];
+  return dos_error::kOk;
+}
+
+}  // namespace pc

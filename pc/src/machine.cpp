@@ -1,0 +1,73 @@
+#include "pc/machine.h"
+
+#include <utility>
+
+namespace pc {
+
+void Scheduler::Spent() {
+  uint32_t next = host_.PollBudgetSpent(machine_);
+  countdown_ = next == 0 ? 1 : next;
+}
+
+void Scheduler::Idle() {
+  keyboard_polls_ = 0;
+  host_.Idle(machine_);
+}
+
+void Scheduler::Delay(uint32_t ms) {
+  keyboard_polls_ = 0;
+  host_.Delay(machine_, ms);
+}
+
+void Speaker::Sound(uint32_t hz) {
+  if (hz == frequency_hz_) return;
+  if (frequency_hz_ == 0) ++tones_started_;
+  frequency_hz_ = hz;
+  scheduler_.Sound(hz);
+}
+
+namespace {
+DosConfig MakeDosConfig(const MachineConfig& config) {
+  return {config.arguments, config.environment};
+}
+}  // namespace
+
+Machine::Machine(Host& host, MachineConfig config)
+    : scheduler(*this, host),
+      graphics(video, config.adapter),
+      speaker(scheduler),
+      text(video, graphics, speaker, scheduler),
+      keyboard(scheduler),
+      mouse(scheduler, video, graphics, config.mouse_installed),
+      dos(scheduler, MakeDosConfig(config)),
+      printer(std::move(config.printer_command)) {
+  graphics.set_damaged_driver(config.damaged_driver);
+}
+
+void Machine::Halt(int exit_code) {
+  exit_code_ = exit_code;
+  // An action may add to the chain or end the program again; each runs once.
+  while (!exit_actions_.empty()) {
+    auto action = std::move(exit_actions_.back());
+    exit_actions_.pop_back();
+    action();
+  }
+  speaker.NoSound();
+  throw ProgramEnd{exit_code_};
+}
+
+void Machine::RunError(int code, uint32_t error_place) {
+  error_place_ = error_place;
+  Halt(code);
+}
+
+int RunProgram(Machine& machine, const std::function<void(Machine&)>& program) {
+  try {
+    program(machine);
+    machine.Halt(0);
+  } catch (const ProgramEnd& end) {
+    return end.exit_code;
+  }
+}
+
+}  // namespace pc
