@@ -54,6 +54,9 @@ class Scheduler {
   // Keyboard polls since the program last waited.
   uint32_t keyboard_polls_since_wait() const { return keyboard_polls_; }
 
+  // A host that wants to be called back sooner sets the polls left.
+  void RestartBudget(uint32_t polls) { countdown_ = polls == 0 ? 1 : polls; }
+
   void Idle();
   void Delay(uint32_t ms);
   uint32_t ClockMs() { return host_.ClockMs(); }

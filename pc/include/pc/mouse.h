@@ -87,6 +87,7 @@ class MouseDriver {
   // Program reads that saw a button down (a host releases a click after one).
   uint32_t reads_with_buttons_down() const { return reads_with_buttons_down_; }
 
+  uint16_t buttons() const { return buttons_; }
   bool pointer_shown() const { return installed_ && visibility_ == 0; }
   int16_t x() const { return Reported(x_); }
   int16_t y() const { return Reported(y_); }

@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace script {
+
+// One keystroke of a script with the modifier bits it holds in the flag byte.
+struct ScriptKey {
+  pc::Keystroke keystroke;
+  uint8_t held_flags = 0;
+  bool operator==(const ScriptKey&) const = default;
+};
+
+// "Enter", "Ctrl+W", "a", "Shift+F3", "Alt+133" (a character typed with Alt on
+// the keypad) ... as a keystroke of a US keyboard; nullopt for a name it does
+// not know.
+std::optional<ScriptKey> KeyFromName(std::string_view name);
+// One character of `type` text (code page 437) as the keyboard gives it.
+ScriptKey KeyFromCharacter(uint8_t character);
+
+struct KeyLine { std::vector<ScriptKey> keys; };        // key, type
+struct CapsLine { bool on; };
+struct MouseLine { int x, y; };
+struct ButtonLine { enum Kind { kPress, kRelease, kClick } kind; uint16_t buttons; };
+struct BusyLine { ScriptKey key; };
+struct DumpLine { enum Kind { kText, kPng, kState } kind; std::string path; };
+
+using Action = std::variant<KeyLine, CapsLine, MouseLine, ButtonLine, BusyLine, DumpLine>;
+struct ScriptLine {
+  int number;
+  Action action;
+};
+
+struct ParseError {
+  int line;
+  std::string message;
+};
+
+// Blank lines and lines starting with '#' are skipped.
+std::variant<std::vector<ScriptLine>, ParseError> ParseScript(std::string_view text);
+
+// The headless host: a virtual clock from 12:00:00.00, input from the script
+// at each wait of the program, dumps on the way.
+class ScriptHost : public pc::Host {
+ public:
+  static constexpr uint32_t kStartClockMs = 12u * 3600u * 1000u;
+  static constexpr uint32_t kIdleStepMs = 10;
+  static constexpr uint32_t kBusyPolls = 1000;
+
+  explicit ScriptHost(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+
+  uint32_t ClockMs() override { return uint32_t((kStartClockMs + elapsed_ms_) % 86400000u); }
+  uint32_t PollBudgetSpent(pc::Machine& machine) override;
+  void Idle(pc::Machine& machine) override;
+  void Delay(pc::Machine&, uint32_t ms) override { elapsed_ms_ += ms; }
+  void Sound(uint32_t) override {}
+
+  // Where dump files go when the script names a relative path.
+  void set_output_directory(std::string directory) { output_directory_ = std::move(directory); }
+
+ private:
+  void PressKey(pc::Machine& machine, const ScriptKey& key);
+  void ReleaseHeldKeys(pc::Machine& machine);
+  // Carries out one line; true when it gave input.
+  bool Carry(pc::Machine& machine, const ScriptLine& line);
+  std::string OutputPath(const std::string& path) const;
+
+  std::vector<ScriptLine> lines_;
+  size_t next_line_ = 0;
+  uint64_t elapsed_ms_ = 0;
+  std::deque<ScriptKey> pending_keys_;
+  uint8_t held_flags_ = 0;
+  std::optional<ScriptKey> busy_key_;
+  struct Click {
+    uint16_t buttons;
+    uint32_t reads_at_press;
+    int waits;
+  };
+  std::optional<Click> click_;
+  std::string output_directory_;
+};
+
+// Dumps of what the machine shows. Each returns an error text, empty on success.
+std::string WriteTextDump(const pc::Machine& machine, const std::string& path);
+std::string WritePngDump(const pc::Machine& machine, const std::string& path);
+std::string WriteStateDump(const pc::Machine& machine, const std::string& path);
+// The text screen as 25 lines of 80 characters, UTF-8.
+std::string TextDump(const pc::Machine& machine);
+
+// The host's words of a command line; the others are the program's.
+struct CommandLine {
+  bool help = false;
+  std::optional<std::string> script_path;  // "-" is standard input
+  std::vector<std::string> program_words;
+  std::string error;
+};
+CommandLine ParseCommandLine(int argc, char** argv);
+std::string Usage(std::string_view program_name);
+
+using Program = std::function<void(pc::Machine&)>;
+
+// Runs a program under a script to its end: the program's exit status, 2 for
+// a script that cannot be read, 3 when it runs out while the program waits.
+int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program);
+
+// The whole main of a scripted program: --help, --script FILE [words...].
+// Without --script it gives nullopt, for the caller to start another host.
+std::optional<int> ScriptMain(int argc, char** argv, const Program& program);
+
+}  // namespace script

@@ -1,0 +1,107 @@
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "script/script.h"
+
+namespace script {
+namespace {
+
+std::string WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  out.close();
+  if (!out) return "cannot write " + path;
+  return {};
+}
+
+std::string Hex(pc::Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red, c.green, c.blue);
+  return buf;
+}
+
+}  // namespace
+
+std::string TextDump(const pc::Machine& machine) {
+  std::string out;
+  for (int row = 0; row < pc::TextVideo::kRows; ++row) {
+    for (int col = 0; col < pc::TextVideo::kColumns; ++col)
+      pc::AppendUtf8(out, pc::Cp437ToUnicode(machine.video.character(col, row)));
+    out += '\n';
+  }
+  return out;
+}
+
+std::string WriteTextDump(const pc::Machine& machine, const std::string& path) {
+  return WriteFile(path, TextDump(machine));
+}
+
+std::string WritePngDump(const pc::Machine& machine, const std::string& path) {
+  pc::Frame frame = pc::RenderDisplay(machine);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return "cannot write " + path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return "cannot write " + path;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(frame.width_px), png_uint_32(frame.height_px), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(frame.width_px) * 3);
+  for (int y = 0; y < frame.height_px; ++y) {
+    for (int x = 0; x < frame.width_px; ++x) {
+      const pc::Rgb& c = frame.pixels[size_t(y) * frame.width_px + x];
+      row[size_t(x) * 3] = c.red;
+      row[size_t(x) * 3 + 1] = c.green;
+      row[size_t(x) * 3 + 2] = c.blue;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0 ? std::string{} : "cannot write " + path;
+}
+
+std::string WriteStateDump(const pc::Machine& machine, const std::string& path) {
+  const pc::Graphics& g = machine.graphics;
+  std::ostringstream j;
+  j << "{\n";
+  if (g.shown())
+    j << "  \"mode\": \"graphics\", \"driver\": " << g.GetDriver() << ", \"graphics_mode\": " << g.GetGraphMode() << ",\n";
+  else
+    j << "  \"mode\": \"text\",\n";
+  if (g.initialised())
+    j << "  \"maxX\": " << g.GetMaxX() << ", \"maxY\": " << g.GetMaxY() << ",\n";
+  else
+    j << "  \"maxX\": null, \"maxY\": null,\n";
+  j << "  \"palette\": [";
+  int colours = g.shown() ? g.GetPaletteSize() : 16;
+  for (int i = 0; i < colours; ++i)
+    j << (i ? ", " : "") << '"' << Hex(g.shown() ? g.ColourRgb(uint8_t(i)) : pc::TextModeColour(uint8_t(i))) << '"';
+  j << "],\n";
+  const pc::CursorState& c = machine.video.cursor();
+  j << "  \"cursor\": {\"column\": " << c.column + 1 << ", \"row\": " << c.row + 1
+    << ", \"start\": " << int(c.start_line) << ", \"end\": " << int(c.end_line)
+    << ", \"visible\": " << (machine.video.cursor_hidden() ? "false" : "true") << "},\n";
+  j << "  \"mouse\": {\"x\": " << machine.mouse.x() << ", \"y\": " << machine.mouse.y()
+    << ", \"buttons\": " << machine.mouse.buttons() << ", \"shown\": " << (machine.mouse.pointer_shown() ? "true" : "false")
+    << "},\n";
+  j << "  \"keyboard\": {\"waiting\": " << machine.keyboard.waiting_count() << ", \"flags\": " << int(machine.keyboard.flags())
+    << ", \"delay_ms\": " << machine.keyboard.typematic_delay_ms()
+    << ", \"rate_code\": " << int(machine.keyboard.typematic_rate_code()) << "},\n";
+  j << "  \"beeps\": " << machine.speaker.tones_started() << ",\n";
+  j << "  \"exit_requested\": " << (machine.exit_requested() ? "true" : "false") << "\n";
+  j << "}\n";
+  return WriteFile(path, j.str());
+}
+
+}  // namespace script

@@ -1,0 +1,228 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "script/script.h"
+
+extern char** environ;
+
+namespace script {
+namespace {
+
+// A click not seen by the program after this many waits is released anyway,
+// so that a program that never reads the buttons cannot stall the script.
+constexpr int kClickPatienceWaits = 100;
+// The host has nothing to deliver between waits unless a busy key is due.
+constexpr uint32_t kQuietBudget = 1u << 20;
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+void ScriptHost::PressKey(pc::Machine& machine, const ScriptKey& key) {
+  ReleaseHeldKeys(machine);
+  held_flags_ = key.held_flags;
+  machine.keyboard.set_flags(machine.keyboard.flags() | held_flags_);
+  machine.keyboard.Push(key.keystroke);
+}
+
+void ScriptHost::ReleaseHeldKeys(pc::Machine& machine) {
+  if (held_flags_ == 0) return;
+  machine.keyboard.set_flags(machine.keyboard.flags() & ~held_flags_);
+  held_flags_ = 0;
+}
+
+uint32_t ScriptHost::PollBudgetSpent(pc::Machine& machine) {
+  if (!busy_key_) return kQuietBudget;
+  uint32_t polls = machine.scheduler.keyboard_polls_since_wait();
+  if (polls < kBusyPolls) return kBusyPolls - polls;
+  PressKey(machine, *busy_key_);
+  busy_key_.reset();
+  return kQuietBudget;
+}
+
+std::string ScriptHost::OutputPath(const std::string& path) const {
+  if (output_directory_.empty() || path.empty() || path[0] == '/') return path;
+  return output_directory_ + "/" + path;
+}
+
+bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
+  return std::visit(
+      Overloaded{
+          [&](const KeyLine& k) {
+            pending_keys_.assign(k.keys.begin() + 1, k.keys.end());
+            PressKey(machine, k.keys.front());
+            return true;
+          },
+          [&](const CapsLine& c) {
+            uint8_t flags = machine.keyboard.flags();
+            machine.keyboard.set_flags(c.on ? flags | pc::key_flags::kCapsLock : flags & ~pc::key_flags::kCapsLock);
+            return true;
+          },
+          [&](const MouseLine& m) {
+            int old_x = machine.mouse.x(), old_y = machine.mouse.y();
+            machine.mouse.HostMoveTo(m.x, m.y);
+            // The driver counts 8 mickeys for 8 pixels across and 16 for 8 down.
+            machine.mouse.HostAddMotion(machine.mouse.x() - old_x, 2 * (machine.mouse.y() - old_y));
+            return true;
+          },
+          [&](const ButtonLine& b) {
+            uint16_t now = machine.mouse.buttons();
+            if (b.kind == ButtonLine::kRelease) {
+              machine.mouse.HostSetButtons(now & ~b.buttons);
+            } else {
+              machine.mouse.HostSetButtons(now | b.buttons);
+              if (b.kind == ButtonLine::kClick) click_ = Click{b.buttons, machine.mouse.reads_with_buttons_down(), 0};
+            }
+            return true;
+          },
+          [&](const BusyLine& b) {
+            busy_key_ = b.key;
+            machine.scheduler.RestartBudget(kBusyPolls);
+            return true;
+          },
+          [&](const DumpLine& d) {
+            std::string path = OutputPath(d.path);
+            std::string error = d.kind == DumpLine::kText  ? WriteTextDump(machine, path)
+                                : d.kind == DumpLine::kPng ? WritePngDump(machine, path)
+                                                           : WriteStateDump(machine, path);
+            if (!error.empty()) std::cerr << "script line " << line.number << ": " << error << "\n";
+            return false;
+          },
+      },
+      line.action);
+}
+
+void ScriptHost::Idle(pc::Machine& machine) {
+  elapsed_ms_ += kIdleStepMs;
+  ReleaseHeldKeys(machine);
+  if (click_) {
+    bool seen = machine.mouse.reads_with_buttons_down() > click_->reads_at_press;
+    if (!seen && ++click_->waits < kClickPatienceWaits) return;
+    machine.mouse.HostSetButtons(machine.mouse.buttons() & ~click_->buttons);
+    click_.reset();
+  }
+  if (!pending_keys_.empty()) {
+    ScriptKey next = pending_keys_.front();
+    pending_keys_.pop_front();
+    PressKey(machine, next);
+    return;
+  }
+  while (next_line_ < lines_.size()) {
+    if (Carry(machine, lines_[next_line_++])) return;
+  }
+  std::cerr << "zorvane: the script has no more lines while the program waits for input\n";
+  throw pc::ProgramEnd{3};
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine c;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--script") {
+      if (i + 1 >= argc) {
+        c.error = "--script needs a file name (- for standard input)";
+        return c;
+      }
+      c.script_path = argv[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      c.error = "unknown option " + std::string(a);
+      return c;
+    } else {
+      c.program_words.emplace_back(a);
+    }
+  }
+  return c;
+}
+
+std::string Usage(std::string_view program_name) {
+  std::string n(program_name);
+  return "Usage: " + n + " [WORDS...]\n"
+         "       " + n + " --script FILE [WORDS...]\n"
+         "\n"
+         "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
+         "MAN, NOMOUSE).\n"
+         "\n"
+         "--script FILE  run without a window, taking input from FILE (- for standard input)\n"
+         "               and writing screen dumps. One line each, '#' starts a comment:\n"
+         "  key K ...        one keystroke per K, each at its own wait: a character, or Enter Esc\n"
+         "                   Tab Space Backspace Up Down Left Right Home End PgUp PgDn Ins Del\n"
+         "                   F1..F12, with Shift+ Ctrl+ Alt+ prefixes; Alt+NNN types character\n"
+         "                   NNN on the keypad\n"
+         "  type TEXT        the rest of the line, one keystroke per character\n"
+         "  caps on|off      Caps Lock\n"
+         "  mouse X Y        the pointer to X, Y in the mouse driver's coordinates\n"
+         "  press B, release B, click B   B = left, right, middle or a join (left+right)\n"
+         "  busy K           the key K arrives while the program computes (after 1000 polls)\n"
+         "  text FILE        the text screen, 25 lines of 80 characters, UTF-8\n"
+         "  png FILE         what the display shows, as a PNG\n"
+         "  state FILE       mode, maxX, maxY, palette, cursor, beeps, exit request as JSON\n"
+         "The clock starts at 12:00:00.00 and moves only with the program's delays and waits.\n"
+         "Exit status: the program's own; 2 for a script that cannot be read; 3 when the\n"
+         "script runs out while the program waits.\n"
+         "--help         this text\n";
+}
+
+int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program) {
+  std::string text;
+  if (script_path == "-") {
+    std::ostringstream all;
+    all << std::cin.rdbuf();
+    text = all.str();
+  } else {
+    std::ifstream in(script_path, std::ios::binary);
+    if (!in) {
+      std::cerr << "zorvane: cannot read the script " << script_path << ": " << std::strerror(errno) << "\n";
+      return 2;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+      std::cerr << "zorvane: cannot read the script " << script_path << "\n";
+      return 2;
+    }
+    text = all.str();
+  }
+  auto parsed = ParseScript(text);
+  if (auto* error = std::get_if<ParseError>(&parsed)) {
+    std::cerr << script_path << ":" << error->line << ": " << error->message << "\n";
+    return 2;
+  }
+  ScriptHost host(std::get<std::vector<ScriptLine>>(std::move(parsed)));
+  pc::Machine machine(host, std::move(config));
+  return pc::RunProgram(machine, program);
+}
+
+std::optional<int> ScriptMain(int argc, char** argv, const Program& program) {
+  CommandLine c = ParseCommandLine(argc, argv);
+  std::string name = argc > 0 ? argv[0] : "zorvane";
+  if (size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  if (!c.error.empty()) {
+    std::cerr << name << ": " << c.error << "\n" << Usage(name);
+    return 2;
+  }
+  if (c.help) {
+    std::cout << Usage(name);
+    return 0;
+  }
+  if (!c.script_path) return std::nullopt;
+  pc::MachineConfig config;
+  const char* path = std::getenv("PATH");
+  config.arguments.push_back(pc::AbsoluteProgramPath(argc > 0 ? argv[0] : "", path ? path : ""));
+  config.arguments.insert(config.arguments.end(), c.program_words.begin(), c.program_words.end());
+  for (char** e = environ; *e != nullptr; ++e) config.environment.emplace_back(*e);
+  return RunScript(*c.script_path, std::move(config), program);
+}
+
+}  // namespace script

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Runs one end-to-end case in a fresh folder: BINARY --script script [CASE/words]
+# with CASE/script copied there, or BINARY with the words of CASE/args. Then it
+# compares the exit status with CASE/status (0 when missing), each file of
+# CASE/expected/ with the dump of the same name, and CASE/stdout and
+# CASE/stderr (when present) with what the run printed.
+binary=$1
+case_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+words=""
+[ -f "$case_dir/words" ] && words=$(cat "$case_dir/words")
+[ -f "$case_dir/script" ] && cp "$case_dir/script" script
+if [ -f "$case_dir/args" ]; then set -- $(cat "$case_dir/args"); else set -- --script script $words; fi
+"$binary" "$@" >stdout 2>stderr </dev/null
+status=$?
+expected_status=0
+[ -f "$case_dir/status" ] && expected_status=$(cat "$case_dir/status")
+failed=0
+if [ "$status" != "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status"; cat stderr; failed=1
+fi
+for out in stdout stderr; do
+  if [ -f "$case_dir/$out" ] && ! diff -u "$case_dir/$out" "$out"; then failed=1; fi
+done
+if [ -d "$case_dir/expected" ]; then
+  for want in "$case_dir"/expected/*; do
+    name=$(basename "$want")
+    if [ ! -f "$name" ]; then echo "no dump $name"; failed=1; continue; fi
+    if ! diff -u "$want" "$name"; then failed=1; fi
+  done
+fi
+exit $failed
