@@ -5,17 +5,23 @@
 namespace pc {
 
 void Scheduler::Spent() {
-  uint32_t next = host_.PollBudgetSpent(machine_);
-  countdown_ = next == 0 ? 1 : next;
+  polls_offset_ += budget_;
+  budget_ = countdown_ = 1;  // the host sees every poll of its budget counted
+  RestartBudget(host_.PollBudgetSpent(machine_));
+}
+
+void Scheduler::RestartBudget(uint32_t polls) {
+  polls_offset_ += budget_ - countdown_;
+  budget_ = countdown_ = polls == 0 ? 1 : polls;
 }
 
 void Scheduler::Idle() {
-  keyboard_polls_ = 0;
+  polls_offset_ = countdown_ - budget_;
   host_.Idle(machine_);
 }
 
 void Scheduler::Delay(uint32_t ms) {
-  keyboard_polls_ = 0;
+  polls_offset_ = countdown_ - budget_;
   host_.Delay(machine_, ms);
 }
 

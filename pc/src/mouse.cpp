@@ -78,7 +78,6 @@ void MouseDriver::SetTextCursor(bool hardware, uint16_t first, uint16_t second) 
 }
 
 MouseMotion MouseDriver::ReadMotion() {
-  scheduler_.Tick();
   auto clip = [](int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); };
   MouseMotion m{clip(motion_x_), clip(motion_y_)};
   motion_x_ = motion_y_ = 0;

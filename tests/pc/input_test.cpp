@@ -75,7 +75,7 @@ TEST(Keyboard, ThePollsCallTheHostOnlyWhenTheBudgetIsSpent) {
   t.host.budget = 100;
   for (int i = 0; i < 1000; ++i) t.machine.keyboard.KeyWaiting();
   EXPECT_EQ(t.host.budget_calls, 10);
-  EXPECT_EQ(t.machine.scheduler.keyboard_polls_since_wait(), 1000u);
+  EXPECT_EQ(t.machine.scheduler.polls_since_wait(), 1000u);
 }
 
 class MouseTest : public ::testing::Test {

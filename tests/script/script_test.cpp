@@ -105,10 +105,10 @@ TEST(ScriptHost, ABusyKeyArrivesAfterAThousandPollsWithoutAWait) {
   int status = RunUnder("busy Esc\nkey I\n", [&](pc::Machine& m) {
     while (!m.keyboard.KeyWaiting()) m.Idle();
     EXPECT_EQ(m.keyboard.Read().character, 'I');
-    m.mouse.Buttons();  // other polls do not count
+    m.mouse.Buttons();  // a read of the mouse is not a poll
     while (!m.keyboard.KeyWaiting()) {
     }
-    polls_when_key_came = m.scheduler.keyboard_polls_since_wait();
+    polls_when_key_came = m.scheduler.polls_since_wait();
     EXPECT_EQ(m.keyboard.Read().character, 27);
     m.Halt(7);
   });

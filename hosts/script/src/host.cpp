@@ -43,7 +43,7 @@ void ScriptHost::ReleaseHeldKeys(pc::Machine& machine) {
 
 uint32_t ScriptHost::PollBudgetSpent(pc::Machine& machine) {
   if (!busy_key_) return kQuietBudget;
-  uint32_t polls = machine.scheduler.keyboard_polls_since_wait();
+  uint32_t polls = machine.scheduler.polls_since_wait();
   if (polls < kBusyPolls) return kBusyPolls - polls;
   PressKey(machine, *busy_key_);
   busy_key_.reset();

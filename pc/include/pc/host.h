@@ -36,26 +36,22 @@ struct ProgramEnd {
   int exit_code;
 };
 
-// The machine's side of polling and waiting. Polls are counted so that the
-// host is called only every so many of them, which keeps a poll a few
+// The machine's side of polling and waiting. Polls are counted down so that
+// the host is called only every so many of them, which keeps a poll a few
 // instructions long.
 class Scheduler {
  public:
   Scheduler(Machine& machine, Host& host) : machine_(machine), host_(host) {}
 
-  // One poll of the program (inline: the batch loop makes one per iterate).
+  // One poll of the program: a key peek or a clock read (inline: the batch
+  // loop makes one per iterate).
   void Tick() {
     if (--countdown_ == 0) [[unlikely]] Spent();
   }
-  void CountKeyboardPoll() {
-    ++keyboard_polls_;
-    Tick();
-  }
-  // Keyboard polls since the program last waited.
-  uint32_t keyboard_polls_since_wait() const { return keyboard_polls_; }
-
+  // Polls since the program last waited.
+  uint32_t polls_since_wait() const { return polls_offset_ + (budget_ - countdown_); }
   // A host that wants to be called back sooner sets the polls left.
-  void RestartBudget(uint32_t polls) { countdown_ = polls == 0 ? 1 : polls; }
+  void RestartBudget(uint32_t polls);
 
   void Idle();
   void Delay(uint32_t ms);
@@ -68,7 +64,9 @@ class Scheduler {
   Machine& machine_;
   Host& host_;
   uint32_t countdown_ = 1;
-  uint32_t keyboard_polls_ = 0;
+  uint32_t budget_ = 1;
+  // Polls since the last wait that earlier budgets account for (wrapping).
+  uint32_t polls_offset_ = 0;
 };
 
 }  // namespace pc

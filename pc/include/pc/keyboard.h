@@ -48,13 +48,13 @@ class Keyboard {
   Keystroke ExtendedRead();
   // AH=01h: the next keystroke without taking it (zero flag clear when there is one).
   std::optional<Keystroke> Peek() {
-    scheduler_.CountKeyboardPoll();
+    scheduler_.Tick();
     if (count_ == 0) return std::nullopt;
     return buffer_[head_];
   }
   // The cheap form of AH=01h for the program's polls.
   bool KeyWaiting() {
-    scheduler_.CountKeyboardPoll();
+    scheduler_.Tick();
     return count_ != 0;
   }
   // AH=05h: stores a keystroke as if typed; false (AL=1) when the buffer is full.

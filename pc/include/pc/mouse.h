@@ -61,16 +61,12 @@ class MouseDriver {
   uint16_t Reset(uint16_t& button_count);
   void Show();  // function 1
   void Hide();  // function 2
-  // Function 3 (a poll).
-  MouseStatus Status() {
-    scheduler_.Tick();
-    if (buttons_ != 0) ++reads_with_buttons_down_;
-    return {Reported(x_), Reported(y_), buttons_};
-  }
+  // Function 3. A read of the driver's state: it does not count as a poll,
+  // since the program polls the keyboard beside it.
+  MouseStatus Status() { return {Reported(x_), Reported(y_), Buttons()}; }
   // Function 3's BX alone, for the cheap poll.
   uint16_t Buttons() {
-    scheduler_.Tick();
-    if (buttons_ != 0) ++reads_with_buttons_down_;
+    if (buttons_ != 0) [[unlikely]] ++reads_with_buttons_down_;
     return buttons_;
   }
   void MoveTo(int x, int y);                          // function 4
