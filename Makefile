@@ -8,7 +8,9 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux
 
-.PHONY: all deps configure build run test bench sanitize clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -24,17 +26,26 @@ build: configure
 run: build
 	@$(BUILD_DIR)/app/zorvane $(ARGS)
 
+# Every test, then the same tests under the address and undefined-behaviour sanitizers.
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitize
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
 
-# The same tests under the address and undefined-behaviour sanitizers.
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets of the readers of outside input, FUZZ_SECONDS each (clang's libFuzzer).
+fuzz:
+	@tools/install-deps clang libclang-rt-14-dev $(DEBIAN_PACKAGES)
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz
+	@for f in script_fuzz mask_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
+	  build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f || exit 1; done
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -54,19 +54,27 @@ uint16_t FindNamesake(const std::string& dir, std::string_view name, std::string
 }
 
 // '?' takes one character, or none once the name is used up (as the
-// blank-padded names of DOS let it); '*' takes any run of characters.
+// blank-padded names of DOS let it); '*' takes any run of characters. The
+// backtracking goes back to the last star only, so a mask of many stars
+// costs no more than mask length times name length.
 bool Glob(std::string_view mask, std::string_view name) {
-  if (mask.empty()) return name.empty();
-  if (mask[0] == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip)
-      if (Glob(mask.substr(1), name.substr(skip))) return true;
-    return false;
+  size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (m < mask.size() && (mask[m] == '?' || Upper(mask[m]) == Upper(name[n]))) {
+      ++m;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
   }
-  if (mask[0] == '?') {
-    if (name.empty()) return Glob(mask.substr(1), name);
-    return Glob(mask.substr(1), name.substr(1));
-  }
-  return !name.empty() && Upper(mask[0]) == Upper(name[0]) && Glob(mask.substr(1), name.substr(1));
+  while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;
+  return m == mask.size();
 }
 
 uint32_t PackDosTime(time_t t) {
