@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +22,7 @@ class DosTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/zorvane-dos-XXXXXX";
     root = mkdtemp(pattern);
+    chmod(root.c_str(), 0755);
   }
   void TearDown() override {
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
@@ -138,12 +142,43 @@ TEST_F(DosTest, MissingFilesAndFoldersGiveTheirDosCodes) {
   EXPECT_EQ(f.ReadRecord(std::span<uint8_t>()), kFileNotOpen);
 }
 
+// Runs `body` in a child process and gives its result; kCannot when the
+// child could not set itself up.
+constexpr int kCannot = 255;
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kCannot;
+}
+
 TEST_F(DosTest, NoPermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may open any file";
   MakeFile("locked.txt");
   chmod(Path("locked.txt").c_str(), 0);
-  pc::DosFile f;
-  EXPECT_EQ(f.Open(root + "/locked.txt"), kAccessDenied);
+  int code = InChild([&] {
+    // Root may open any file: drop to an ordinary user first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kCannot;
+    pc::DosFile f;
+    return int(f.Open(root + "/locked.txt"));
+  });
+  if (code == kCannot) GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_EQ(code, kAccessDenied);
+}
+
+TEST_F(DosTest, AReadOnlyFileSystemIsWriteProtected) {
+  fs::create_directory(Path("ro"));
+  int code = InChild([&] {
+    // A private mount of the folder, read-only, seen by this child alone.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(Path("ro").c_str(), Path("ro").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, Path("ro").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return kCannot;
+    pc::DosFile f;
+    return int(f.Create(root + "/ro/new.gph"));
+  });
+  if (code == kCannot) GTEST_SKIP() << "cannot mount a read-only folder here";
+  EXPECT_EQ(code, kWriteProtected);
 }
 
 TEST(DosErrors, EveryErrnoBecomesADosCode) {
