@@ -3,7 +3,8 @@
 # with CASE/script copied there, or BINARY with the words of CASE/args. Then it
 # compares the exit status with CASE/status (0 when missing), each file of
 # CASE/expected/ with the dump of the same name, and CASE/stdout and
-# CASE/stderr (when present) with what the run printed.
+# CASE/stderr (when present) with what the run printed; the files named in
+# CASE/produces must exist.
 binary=$1
 case_dir=$2
 work=$(mktemp -d)
@@ -24,6 +25,12 @@ fi
 for out in stdout stderr; do
   if [ -f "$case_dir/$out" ] && ! diff -u "$case_dir/$out" "$out"; then failed=1; fi
 done
+# Dumps whose bytes are not compared (pictures) must at least be there.
+if [ -f "$case_dir/produces" ]; then
+  for name in $(cat "$case_dir/produces"); do
+    [ -s "$name" ] || { echo "no dump $name"; failed=1; }
+  done
+fi
 if [ -d "$case_dir/expected" ]; then
   for want in "$case_dir"/expected/*; do
     name=$(basename "$want")
