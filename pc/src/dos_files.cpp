@@ -108,6 +108,7 @@ uint16_t DosErrorFromErrno(int error, bool writing) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return dos_error::kDiskWriteError;
+    case ESPIPE: return dos_error::kSeekError;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM: return dos_error::kDriveNotReady;
@@ -151,6 +152,23 @@ uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_
     }
   }
   host_path = current;
+  return dos_error::kOk;
+}
+
+uint16_t DosRename(std::string_view from, std::string_view to) {
+  std::string host_from, host_to;
+  if (uint16_t code = ResolveDosPath(from, false, host_from)) return code;
+  if (uint16_t code = ResolveDosPath(to, true, host_to)) return code;
+  if (std::rename(host_from.c_str(), host_to.c_str()) != 0) return DosErrorFromErrno(errno, true);
+  return dos_error::kOk;
+}
+
+uint16_t DosErase(std::string_view path) {
+  std::string host;
+  if (uint16_t code = ResolveDosPath(path, false, host)) return code;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+  if (unlink(host.c_str()) != 0) return DosErrorFromErrno(errno, true);
   return dos_error::kOk;
 }
 

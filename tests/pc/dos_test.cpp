@@ -119,6 +119,19 @@ TEST_F(DosTest, CreatingOverwritesACaseInsensitiveNamesakeAndWritesCrLf) {
   EXPECT_TRUE(fs::exists(Path("new.GPH")));
 }
 
+TEST_F(DosTest, ANewFileRenamedOverTheOldReplacesIt) {
+  MakeFile("Zorvane!.ini", "old");
+  MakeFile("Zorvane!.new", "new");
+  EXPECT_EQ(pc::DosRename(root + "/ZORVANE!.NEW", root + "/ZORVANE!.INI"), kOk);
+  std::ifstream in(Path("Zorvane!.ini"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  EXPECT_FALSE(fs::exists(Path("Zorvane!.new")));
+  EXPECT_EQ(pc::DosRename(root + "/gone", root + "/x"), kFileNotFound);
+  EXPECT_EQ(pc::DosErase(root + "/zorvane!.INI"), kOk);
+  EXPECT_EQ(pc::DosErase(root + "/zorvane!.INI"), kFileNotFound);
+  EXPECT_EQ(pc::DosErase(root), kAccessDenied);
+}
+
 TEST_F(DosTest, RecordsAreReadWholeOrNotAtAll) {
   MakeFile("v.inf", std::string("ABCDEFGHIJ"));
   pc::DosFile f;

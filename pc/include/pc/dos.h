@@ -32,6 +32,7 @@ constexpr uint16_t kNotOpenForInput = 104;
 constexpr uint16_t kNotOpenForOutput = 105;
 constexpr uint16_t kWriteProtected = 150;
 constexpr uint16_t kDriveNotReady = 152;
+constexpr uint16_t kSeekError = 156;
 constexpr uint16_t kOutOfPaper = 159;
 constexpr uint16_t kPrinterWriteError = 160;
 }  // namespace dos_error
@@ -47,6 +48,10 @@ constexpr char kPathSeparator = '/';
 // name first, then case-insensitively. A missing last component is kept as
 // given when `creating`, or matched to a case-insensitive namesake.
 uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_path);
+
+// Renames a file (a case-insensitive namesake of `to` is replaced); removes one.
+uint16_t DosRename(std::string_view from, std::string_view to);
+uint16_t DosErase(std::string_view path);
 
 // An open file: text lines (CR LF written; CR LF or LF read), bytes, or
 // fixed-size records. Every call returns its I/O result code. Closed by its
