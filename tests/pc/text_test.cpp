@@ -106,7 +106,7 @@ TEST_F(TextOutputTest, ThroughTheBiosInGraphicsModeCharactersAreDrawn) {
   int lit = 0;
   for (int row = 0; row < 14; ++row)
     for (int col = 0; col < 8; ++col) {
-      bool on = pc::kFont8x16['A'][row + 1] & (0x80 >> col);
+      bool on = pc::kFont8x16[uint8_t('A')][row + 1] & (0x80 >> col);
       EXPECT_EQ(g.GetPixel(16 + col, 14 + row), on ? 14 : 0);
       lit += on;
     }

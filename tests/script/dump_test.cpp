@@ -73,7 +73,7 @@ TEST_F(DumpTest, APngOfTheTextScreenUsesThe8x16FontAndAttributes) {
   ASSERT_EQ(png.height, 400);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 8; ++x) {
-      bool on = pc::kFont8x16['A'][y] & (0x80 >> x);
+      bool on = pc::kFont8x16[uint8_t('A')][y] & (0x80 >> x);
       EXPECT_EQ(png.At(8 + x, 32 + y), on ? (pc::Rgb{255, 255, 85}) : (pc::Rgb{0, 0, 170}));
     }
 }
