@@ -20,10 +20,7 @@ void Scheduler::Idle() {
   host_.Idle(machine_);
 }
 
-void Scheduler::Delay(uint32_t ms) {
-  polls_offset_ = countdown_ - budget_;
-  host_.Delay(machine_, ms);
-}
+void Scheduler::Delay(uint32_t ms) { host_.Delay(machine_, ms); }
 
 void Speaker::Sound(uint32_t hz) {
   if (hz == frequency_hz_) return;

@@ -137,7 +137,6 @@ class Graphics {
   void SetPalette(uint16_t index, int16_t colour_value);
   // DAC register -> 6-bit red, green, blue.
   void SetRGBPalette(int16_t dac_register, int16_t red, int16_t green, int16_t blue);
-  std::span<const uint8_t> palette() const { return {palette_.data(), size_t(colours_ <= 16 ? colours_ : 0)}; }
 
   // For hosts: what the display shows.
   bool shown() const { return initialised_ && video_.graphics_shown(); }
