@@ -41,26 +41,30 @@ bool IsExecutableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// A program named without a slash is looked for on PATH, each folder matched
-// as DOS paths are (case-insensitively).
+// The first executable `name` in the folders of a PATH value, each folder
+// matched as DOS paths are (the exact name first, then ignoring case).
+bool SearchPath(std::string_view name, std::string_view dirs, std::string& found) {
+  for (;;) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    std::string candidate;
+    if (ResolveDosPath((dir.empty() ? "." : dir) + "/" + std::string(name), false, candidate) == dos_error::kOk &&
+        IsExecutableFile(candidate)) {
+      found = candidate;
+      return true;
+    }
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// A program named without a slash is looked for on PATH.
 uint16_t FindProgram(std::string_view name, std::string& found) {
   if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
     return ResolveDosPath(name, false, found);
   const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    std::string candidate;
-    if (ResolveDosPath(dir + "/" + std::string(name), false, candidate) == dos_error::kOk &&
-        IsExecutableFile(candidate)) {
-      found = candidate;
-      return dos_error::kOk;
-    }
-    if (colon == std::string_view::npos) return dos_error::kFileNotFound;
-    dirs.remove_prefix(colon + 1);
-  }
+  return SearchPath(name, path ? path : "/usr/local/bin:/usr/bin:/bin", found) ? dos_error::kOk
+                                                                              : dos_error::kFileNotFound;
 }
 
 // Starts argv[0] with the given argument list and waits for it; its standard
@@ -127,20 +131,9 @@ uint16_t SpawnAndWait(const std::string& program, const std::vector<std::string>
 std::string AbsoluteProgramPath(std::string_view argv0, std::string_view path_variable) {
   std::string name(argv0);
   if (name.empty()) return name;
-  if (name.find('/') == std::string::npos) {
-    std::string_view dirs = path_variable;
-    while (!dirs.empty()) {
-      size_t colon = dirs.find(':');
-      std::string dir(dirs.substr(0, colon));
-      std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-      if (IsExecutableFile(candidate)) {
-        name = candidate;
-        break;
-      }
-      if (colon == std::string_view::npos) break;
-      dirs.remove_prefix(colon + 1);
-    }
-  }
+  std::string on_path;
+  if (name.find('/') == std::string::npos && !path_variable.empty() && SearchPath(name, path_variable, on_path))
+    name = on_path;
   if (name[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) name = std::string(cwd) + "/" + name;
@@ -201,7 +194,7 @@ TimeOfDay Dos::GetTime() {
 
 uint16_t Printer::Write(std::string_view text) {
   std::string program;
-  if (command_.empty() || FindProgram(command_[0], program) != dos_error::kOk)
+  if (job_.empty() && (command_.empty() || FindProgram(command_[0], program) != dos_error::kOk))
     return dos_error::kPrinterWriteError;
   job_ += text;
   return dos_error::kOk;

@@ -29,12 +29,6 @@ void Speaker::Sound(uint32_t hz) {
   scheduler_.Sound(hz);
 }
 
-namespace {
-DosConfig MakeDosConfig(const MachineConfig& config) {
-  return {config.arguments, config.environment};
-}
-}  // namespace
-
 Machine::Machine(Host& host, MachineConfig config)
     : scheduler(*this, host),
       graphics(video, config.adapter),
@@ -42,7 +36,7 @@ Machine::Machine(Host& host, MachineConfig config)
       text(video, graphics, speaker, scheduler),
       keyboard(scheduler),
       mouse(scheduler, video, graphics, config.mouse_installed),
-      dos(scheduler, MakeDosConfig(config)),
+      dos(scheduler, {config.arguments, config.environment}),
       printer(std::move(config.printer_command)) {
   graphics.set_damaged_driver(config.damaged_driver);
 }

@@ -84,12 +84,6 @@ MouseMotion MouseDriver::ReadMotion() {
   return m;
 }
 
-void MouseDriver::HostMoveTo(int x, int y) {
-  if (!installed_) return;
-  x_ = Clamp(x, width_);
-  y_ = Clamp(y, height_);
-}
-
 void MouseDriver::HostAddMotion(int dx_mickeys, int dy_mickeys) {
   if (!installed_) return;
   motion_x_ += dx_mickeys;

@@ -134,7 +134,7 @@ TEST_F(MouseTest, GraphicsModesUseTheModesPixels) {
   OpenGraphics(t.machine, pc::driver::kVga, 2);
   uint16_t buttons;
   mouse.Reset(buttons);
-  mouse.HostMoveTo(700, 483);
+  mouse.MoveTo(700, 483);
   EXPECT_EQ(mouse.Status().x, 639);
   EXPECT_EQ(mouse.Status().y, 479);
   mouse.MoveTo(13, 17);
@@ -157,7 +157,7 @@ TEST_F(MouseTest, TheHerculesModeByteLooksLikeTextToTheDriver) {
 TEST_F(MouseTest, PressInformationCountsPressesSinceTheLastCall) {
   uint16_t buttons;
   mouse.Reset(buttons);
-  mouse.HostMoveTo(100, 50);
+  mouse.MoveTo(100, 50);
   mouse.HostSetButtons(pc::mouse_button::kRight);
   mouse.HostSetButtons(0);
   mouse.HostSetButtons(pc::mouse_button::kRight | pc::mouse_button::kLeft);

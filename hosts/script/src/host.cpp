@@ -1,10 +1,6 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "script/script.h"
 
@@ -18,6 +14,19 @@ namespace {
 constexpr int kClickPatienceWaits = 100;
 // The host has nothing to deliver between waits unless a busy key is due.
 constexpr uint32_t kQuietBudget = 1u << 20;
+
+// The whole script, from a file or (for "-") standard input; an error text
+// when it cannot be read (a missing file, a folder, a read error).
+std::string ReadScriptText(const std::string& path, std::string& text) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return std::strerror(errno);
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  int error = std::ferror(in) ? errno : 0;
+  if (in != stdin) std::fclose(in);
+  return error ? std::strerror(error) : "";
+}
 
 template <class... F>
 struct Overloaded : F... {
@@ -70,7 +79,7 @@ bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
           },
           [&](const MouseLine& m) {
             int old_x = machine.mouse.x(), old_y = machine.mouse.y();
-            machine.mouse.HostMoveTo(m.x, m.y);
+            machine.mouse.MoveTo(m.x, m.y);
             // The driver counts 8 mickeys for 8 pixels across and 16 for 8 down.
             machine.mouse.HostAddMotion(machine.mouse.x() - old_x, 2 * (machine.mouse.y() - old_y));
             return true;
@@ -176,23 +185,9 @@ std::string Usage(std::string_view program_name) {
 
 int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program) {
   std::string text;
-  if (script_path == "-") {
-    std::ostringstream all;
-    all << std::cin.rdbuf();
-    text = all.str();
-  } else {
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
-      std::cerr << "zorvane: cannot read the script " << script_path << ": " << std::strerror(errno) << "\n";
-      return 2;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-      std::cerr << "zorvane: cannot read the script " << script_path << "\n";
-      return 2;
-    }
-    text = all.str();
+  if (std::string error = ReadScriptText(script_path, text); !error.empty()) {
+    std::cerr << "zorvane: cannot read the script " << script_path << ": " << error << "\n";
+    return 2;
   }
   auto parsed = ParseScript(text);
   if (auto* error = std::get_if<ParseError>(&parsed)) {

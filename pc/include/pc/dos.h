@@ -133,7 +133,7 @@ struct TimeOfDay {
 class Printer {
  public:
   explicit Printer(std::vector<std::string> spooler_command) : command_(std::move(spooler_command)) {}
-  // 160 when there is no spooler to print with.
+  // 160 when there is no spooler to print with (looked for at a job's first write).
   uint16_t Write(std::string_view text);
   // Sends what was written; 160 when the spooler fails.
   uint16_t EndJob();

@@ -69,7 +69,7 @@ class MouseDriver {
     if (buttons_ != 0) [[unlikely]] ++reads_with_buttons_down_;
     return buttons_;
   }
-  void MoveTo(int x, int y);                          // function 4
+  void MoveTo(int x, int y);                          // function 4 (hosts move the pointer with it too)
   MousePressInfo PressInfo(uint16_t button_index);    // function 5 (0 left, 1 right, 2 middle)
   void SetGraphicsCursor(int16_t hot_x, int16_t hot_y, std::span<const uint16_t, 32> masks);  // 9
   void SetTextCursor(bool hardware, uint16_t first, uint16_t second);                         // 0Ah
@@ -77,7 +77,6 @@ class MouseDriver {
 
   // Host side.
   bool installed() const { return installed_; }
-  void HostMoveTo(int x, int y);
   void HostAddMotion(int dx_mickeys, int dy_mickeys);
   void HostSetButtons(uint16_t buttons);
   // Program reads that saw a button down (a host releases a click after one).
