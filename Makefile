@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the program and the tests need.
 DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-	console-data console-setup-linux
+	console-data console-setup-linux \
+	libsdl2-dev xvfb xdotool imagemagick
 
 FUZZ_SECONDS ?= 60
 

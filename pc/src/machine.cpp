@@ -1,8 +1,20 @@
 #include "pc/machine.h"
 
+#include <cstdlib>
 #include <utility>
 
+extern char** environ;
+
 namespace pc {
+
+MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> words) {
+  MachineConfig config;
+  const char* path = std::getenv("PATH");
+  config.arguments.push_back(AbsoluteProgramPath(argv0, path ? path : ""));
+  for (std::string& w : words) config.arguments.push_back(std::move(w));
+  for (char** e = environ; *e != nullptr; ++e) config.environment.emplace_back(*e);
+  return config;
+}
 
 void Scheduler::Spent() {
   polls_offset_ += budget_;

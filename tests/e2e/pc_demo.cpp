@@ -6,18 +6,41 @@
 //   graph DRIVER MODE | setgraphmode M | closegraph | pixel X Y C | bar X1 Y1 X2 Y2
 //   out X Y TEXT | palette I V | rgb R G B REG | beep | keys N | mouse | poll
 //   time | exec PROGRAM ARGS | exit CODE
+//   typematic DELAY RATE | count MS | fill COLOUR | spin | busyclock
+//
+// With the word "echo" every line it writes also goes to standard output, so
+// that a test of the window sees what the machine received. Closing the
+// window ends it.
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "pc/machine.h"
 #include "script/script.h"
+#include "window/window.h"
 
 namespace {
+
+bool echo = false;
+
+void Say(pc::Machine& m, const std::string& line) {
+  m.text.WriteLn(line);
+  if (echo) std::cout << line << std::endl;
+}
+
+pc::Keystroke ReadKey(pc::Machine& m) {
+  // Looks at the buffer without a poll, so that a poll count starts at the command.
+  while (m.keyboard.waiting_count() == 0) {
+    if (m.exit_requested()) m.Halt(0);
+    m.Idle();
+  }
+  return m.keyboard.Read();
+}
 
 std::string ReadCommand(pc::Machine& m) {
   std::string line;
   for (;;) {
-    pc::Keystroke k = m.keyboard.Read();
+    pc::Keystroke k = ReadKey(m);
     if (k.character == '\r') return line;
     if (k.character == '\b') {
       if (!line.empty()) line.pop_back();
@@ -33,6 +56,7 @@ std::string Hex2(unsigned v) {
 }
 
 void Demo(pc::Machine& m) {
+  echo = m.dos.ParamCount() >= 1 && m.dos.ParamStr(1) == "echo";
   m.text.TextMode();
   for (pc::HeldDriver held : pc::kHeldDrivers) m.graphics.RegisterBGIdriver(held);
   for (;;) {
@@ -43,7 +67,7 @@ void Demo(pc::Machine& m) {
     std::string rest = line.size() > verb.size() + 1 ? line.substr(verb.size() + 1) : "";
     int a = 0, b = 0, c = 0, d = 0;
     if (verb == "write") m.text.Write(rest);
-    else if (verb == "writeln") m.text.WriteLn(rest);
+    else if (verb == "writeln") Say(m, rest);
     else if (verb == "window" && in >> a >> b >> c >> d) m.text.Window(a, b, c, d);
     else if (verb == "clrscr") m.text.ClrScr();
     else if (verb == "gotoxy" && in >> a >> b) m.text.GotoXY(a, b);
@@ -57,7 +81,7 @@ void Demo(pc::Machine& m) {
     else if (verb == "graph" && in >> a >> b) {
       int16_t driver = int16_t(a), mode = int16_t(b);
       m.graphics.InitGraph(driver, mode, "");
-      if (int16_t r = m.graphics.GraphResult()) m.text.WriteLn("error " + std::to_string(r));
+      if (int16_t r = m.graphics.GraphResult()) Say(m, "error " + std::to_string(r));
     } else if (verb == "setgraphmode" && in >> a) m.graphics.SetGraphMode(int16_t(a));
     else if (verb == "closegraph") m.graphics.CloseGraph();
     else if (verb == "pixel" && in >> a >> b >> c) m.graphics.PutPixel(a, b, uint8_t(c));
@@ -74,45 +98,78 @@ void Demo(pc::Machine& m) {
       m.speaker.NoSound();
     } else if (verb == "keys" && in >> a) {
       for (int i = 0; i < a; ++i) {
+        while (m.keyboard.waiting_count() == 0) m.Idle();
         pc::Keystroke k = m.keyboard.ExtendedRead();
-        m.text.WriteLn(Hex2(k.character) + ":" + Hex2(k.scan_code) + " " + Hex2(m.keyboard.flags()));
+        Say(m, Hex2(k.character) + ":" + Hex2(k.scan_code) + " " + Hex2(m.keyboard.flags()));
       }
     } else if (verb == "mouse") {
       uint16_t buttons = 0;
       uint16_t present = m.mouse.Reset(buttons);
       m.mouse.Show();
-      m.text.WriteLn("mouse " + std::to_string(present) + " " + std::to_string(buttons));
+      Say(m, "mouse " + std::to_string(present) + " " + std::to_string(buttons));
       // Report each change until the right button is pressed.
       pc::MouseStatus last{-1, -1, 0};
       for (;;) {
         pc::MouseStatus s = m.mouse.Status();
         if (s.x != last.x || s.y != last.y || s.buttons != last.buttons) {
           pc::MouseMotion motion = m.mouse.ReadMotion();
-          m.text.WriteLn("at " + std::to_string(s.x) + "," + std::to_string(s.y) + " buttons " +
+          Say(m, "at " + std::to_string(s.x) + "," + std::to_string(s.y) + " buttons " +
                          std::to_string(s.buttons) + " motion " + std::to_string(motion.dx) + "," +
                          std::to_string(motion.dy));
           last = s;
         }
-        if (s.buttons & pc::mouse_button::kRight) break;
+        if ((s.buttons & pc::mouse_button::kRight) || m.exit_requested()) break;
         m.Idle();
       }
     } else if (verb == "poll") {
       // Computes without waiting until a key arrives; tells after how many polls.
       uint32_t polls = 1;
       while (!m.keyboard.KeyWaiting()) ++polls;
-      m.text.WriteLn("key after " + std::to_string(polls) + " polls");
+      Say(m, "key after " + std::to_string(polls) + " polls");
     } else if (verb == "time") {
       pc::TimeOfDay t = m.dos.GetTime();
-      m.text.WriteLn(std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" + std::to_string(t.seconds) +
+      Say(m, std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" + std::to_string(t.seconds) +
                      "." + std::to_string(t.hundredths));
     } else if (verb == "exec") {
       std::string program, args;
       in >> program;
       std::getline(in >> std::ws, args);
       uint16_t code = m.dos.Exec(program, args);
-      m.text.WriteLn("exec " + std::to_string(code) + " " + std::to_string(m.dos.DosExitCode()));
+      Say(m, "exec " + std::to_string(code) + " " + std::to_string(m.dos.DosExitCode()));
+    } else if (verb == "typematic" && in >> a >> b) {
+      m.keyboard.SetTypematic(uint8_t(a), uint8_t(b));
+    } else if (verb == "count" && in >> a) {
+      // Keystrokes that arrive within so many milliseconds (a held key's repeats).
+      uint32_t end = m.scheduler.ClockMs() + uint32_t(a);
+      int count = 0;
+      while (m.scheduler.ClockMs() < end) {
+        if (m.keyboard.KeyWaiting()) {
+          m.keyboard.Read();
+          ++count;
+        } else {
+          m.Idle();
+        }
+      }
+      Say(m, "count " + std::to_string(count));
+    } else if (verb == "fill" && in >> a) {
+      m.graphics.SetFillStyle(1, uint16_t(a));
+      m.graphics.Bar(0, 0, m.graphics.GetMaxX(), m.graphics.GetMaxY());
+    } else if (verb == "spin") {
+      // Computes and draws without waiting until a key arrives.
+      uint32_t n = 0;
+      while (!m.keyboard.KeyWaiting()) {
+        ++n;
+        if (m.graphics.shown()) m.graphics.PutPixel(int(n % 640), int(n / 640 % 480), uint8_t(n / 307200 % 15 + 1));
+        else if (n % 4096 == 0) m.video.Put(0, 24, uint8_t('0' + n / 4096 % 10), 7);
+      }
+      Say(m, "spun");
+    } else if (verb == "busyclock") {
+      // Computes until a key arrives and tells the time it arrived, in ms of the day.
+      while (!m.keyboard.KeyWaiting()) {
+      }
+      Say(m, "key at " + std::to_string(m.scheduler.ClockMs()));
     } else if (verb == "exit" && in >> a) m.Halt(a);
-    else m.text.WriteLn("? " + line);
+    else Say(m, "? " + line);
   }
 }
 
@@ -120,5 +177,5 @@ void Demo(pc::Machine& m) {
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = script::ScriptMain(argc, argv, Demo)) return *status;
-  return 2;
+  return window::RunWindow("pc_demo", "pc_demo", pc::MachineConfigFor(argv[0], {argv + 1, argv + argc}), Demo);
 }

@@ -10,6 +10,8 @@ case_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# Scripted runs need no display; a run without a script must say it has none.
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 words=""
 [ -f "$case_dir/words" ] && words=$(cat "$case_dir/words")
 [ -f "$case_dir/script" ] && cp "$case_dir/script" script

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pc/keys.h"
 #include "test_machine.h"
 
 namespace {
@@ -185,3 +186,22 @@ TEST_F(MouseTest, PointerShapesAreKeptForTheHost) {
 }
 
 }  // namespace
+
+TEST(UsKeyboard, CapsLockShiftsLettersOnlyAndShiftUndoesIt) {
+  namespace kf = pc::key_flags;
+  struct {
+    uint8_t make, flags;
+    uint16_t word;
+  } cases[] = {
+      {0x1E, kf::kCapsLock, 0x1E41}, {0x1E, kf::kCapsLock | kf::kRightShift, 0x1E61},
+      {0x02, kf::kCapsLock, 0x0231}, {0x02, kf::kRightShift, 0x0221},
+      {0x4C, kf::kLeftShift, 0x4C35},  // the keypad's centre key
+  };
+  for (auto& c : cases) {
+    std::optional<pc::Keystroke> k = pc::KeystrokeOf(c.make, c.flags);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->word(), c.word) << std::hex << int(c.make) << " " << int(c.flags);
+  }
+  EXPECT_FALSE(pc::KeystrokeOf(0x04, kf::kCtrl)) << "Ctrl+3 types nothing";
+  EXPECT_FALSE(pc::KeystrokeOf(0x00, 0));
+}

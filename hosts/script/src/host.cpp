@@ -4,8 +4,6 @@
 
 #include "script/script.h"
 
-extern char** environ;
-
 namespace script {
 namespace {
 
@@ -212,12 +210,7 @@ std::optional<int> ScriptMain(int argc, char** argv, const Program& program) {
     return 0;
   }
   if (!c.script_path) return std::nullopt;
-  pc::MachineConfig config;
-  const char* path = std::getenv("PATH");
-  config.arguments.push_back(pc::AbsoluteProgramPath(argc > 0 ? argv[0] : "", path ? path : ""));
-  config.arguments.insert(config.arguments.end(), c.program_words.begin(), c.program_words.end());
-  for (char** e = environ; *e != nullptr; ++e) config.environment.emplace_back(*e);
-  return RunScript(*c.script_path, std::move(config), program);
+  return RunScript(*c.script_path, pc::MachineConfigFor(argc > 0 ? argv[0] : "", c.program_words), program);
 }
 
 }  // namespace script

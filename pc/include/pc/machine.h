@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/dos.h"
@@ -24,6 +25,10 @@ struct MachineConfig {
   std::optional<HeldDriver> damaged_driver;
   std::vector<std::string> printer_command = {"lpr"};
 };
+
+// The configuration of a program started on Linux by `argv0` with these
+// words: its absolute path, its words and the process's environment.
+MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> words);
 
 // The virtual PC the program runs on. Its parts are public: the program calls
 // them as it would call the BIOS, the mouse driver, DOS and the kernels.

@@ -1,0 +1,292 @@
+// The window host: the machine's display in an SDL window, its keyboard,
+// mouse and speaker fed from the desktop. Everything runs on the program's
+// thread: the machine calls in when the program polls, waits or pauses.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include "pc/display.h"
+#include "tone.h"
+#include "window/input.h"
+#include "window/window.h"
+
+namespace window {
+namespace {
+
+// Frames while the program computes: 60 a second.
+constexpr double kFrameMs = 1000.0 / 60;
+// A waiting program is woken this often even without an event, so that a
+// loop that waits for the clock moves on.
+constexpr uint32_t kIdleWakeMs = 25;
+// The host wants to be called about this often while the program computes,
+// so that a key reaches it well within a frame.
+constexpr double kPumpIntervalMs = 1.0;
+
+double SteadyMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+class WindowHost : public pc::Host {
+ public:
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  ~WindowHost() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  }
+
+  void Attach(pc::Machine& machine) {
+    keys_.emplace(machine.keyboard);
+    keys_->TakeLocks(SDL_GetModState());
+    mouse_.emplace(machine.mouse);
+    UpdatePicture();
+    last_call_ms_ = SteadyMs();
+    Present(machine, last_call_ms_);
+  }
+
+  uint32_t ClockMs() override {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+  }
+
+  uint32_t PollBudgetSpent(pc::Machine& machine) override {
+    double now = SteadyMs();
+    double gap = now - last_call_ms_;
+    max_busy_gap_ms_ = std::max(max_busy_gap_ms_, gap);
+    last_call_ms_ = now;
+    Pump(machine, now);
+    if (now >= next_frame_ms_) {
+      Present(machine, now);
+      next_frame_ms_ = std::max(next_frame_ms_ + kFrameMs, now);
+    }
+    // Polls are not all alike: aim at the interval, within a factor of four a step.
+    double scale = std::clamp(kPumpIntervalMs / std::max(gap, 0.001), 0.25, 4.0);
+    budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
+    return budget_;
+  }
+
+  void Idle(pc::Machine& machine) override {
+    double now = SteadyMs();
+    bool input = Pump(machine, now);
+    Present(machine, now);
+    if (!input) {
+      double wake = now + kIdleWakeMs;
+      if (auto r = keys_->next_repeat_ms()) wake = std::min(wake, double(*r));
+      if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
+      int timeout = std::max(0, int(std::ceil(wake - now)));
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeout)) Handle(machine, e, SteadyMs());
+      Pump(machine, SteadyMs());
+    }
+    last_call_ms_ = SteadyMs();
+  }
+
+  void Delay(pc::Machine& machine, uint32_t ms) override {
+    double end = SteadyMs() + ms;
+    for (double now = SteadyMs(); now < end; now = SteadyMs()) {
+      Pump(machine, now);
+      Present(machine, now);
+      SDL_Event e;
+      int timeout = std::max(1, int(std::min(end - now, kFrameMs)));
+      if (SDL_WaitEventTimeout(&e, timeout)) Handle(machine, e, SteadyMs());
+    }
+    last_call_ms_ = SteadyMs();
+  }
+
+  void Sound(uint32_t hz) override { tone_.Play(hz); }
+
+  void WriteStats(const char* path, double run_ms) const {
+    std::ofstream out(path);
+    out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nmax_busy_gap_ms " << max_busy_gap_ms_ << "\n";
+  }
+
+ private:
+  // Handles every waiting event; true when there was one.
+  bool Pump(pc::Machine& machine, double now) {
+    bool any = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      Handle(machine, e, now);
+      any = true;
+    }
+    keys_->Repeat(uint64_t(now));
+    mouse_->Update(uint64_t(now));
+    if (auto to = mouse_->MovedByProgram(picture_); to && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) {
+      SDL_WarpMouseInWindow(window_, to->x, to->y);
+      skip_motion_ = true;
+    }
+    return any;
+  }
+
+  void Handle(pc::Machine& machine, const SDL_Event& e, double now) {
+    uint64_t ms = uint64_t(now);
+    switch (e.type) {
+      case SDL_QUIT:
+        machine.set_exit_requested(true);
+        break;
+      case SDL_KEYDOWN:
+        keys_->KeyDown(e.key, ms);
+        break;
+      case SDL_KEYUP:
+        keys_->KeyUp(e.key, ms);
+        break;
+      case SDL_TEXTINPUT:
+        keys_->TextInput(e.text.text, SDL_GetModState() & KMOD_CAPS, ms);
+        break;
+      case SDL_MOUSEMOTION:
+        // The motion that moving the desktop's pointer after the program's makes is no mouse motion.
+        mouse_->Motion(e.motion.x, e.motion.y, skip_motion_ ? 0 : e.motion.xrel, skip_motion_ ? 0 : e.motion.yrel,
+                       picture_);
+        skip_motion_ = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        mouse_->Button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, ms);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_->ReleaseAll();
+        UpdatePicture();
+        watch_.Invalidate();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void UpdatePicture() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    picture_ = LetterBox(w, h);
+  }
+
+  void Present(pc::Machine& machine, double now) {
+    pc::BlinkPhase phase = pc::BlinkPhaseAt(uint64_t(now));
+    if (!watch_.Changed(machine, phase)) return;
+    pc::Frame frame = pc::RenderScreen(machine, phase);
+    if (texture_ == nullptr || frame.width_px != texture_width_ || frame.height_px != texture_height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width_px,
+                                   frame.height_px);
+      texture_width_ = frame.width_px;
+      texture_height_ = frame.height_px;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width_px * 3);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect box = LetterBox(w, h);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &box);
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0, texture_height_ = 0;
+  std::optional<KeyTranslator> keys_;
+  std::optional<MouseTranslator> mouse_;
+  SDL_Rect picture_{0, 0, 640, 480};
+  pc::DisplayWatch watch_;
+  Tone tone_;
+  bool skip_motion_ = false;
+  uint32_t budget_ = 1000;
+  double last_call_ms_ = 0;
+  double next_frame_ms_ = 0;
+  double max_busy_gap_ms_ = 0;
+  uint64_t frames_ = 0;
+};
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0;
+}
+
+// Whether the renderer draws with OpenGL emulated on the processor: there
+// SDL's own blitting costs a fraction of it.
+bool OnEmulatedGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software") != std::string::npos;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && !OnEmulatedGpu(renderer)) return renderer;
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  // The software renderer's window surface straight to the display, not through GL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+int NoWindow(const std::string& name, const std::string& reason) {
+  std::cerr << name << ": cannot open a window: " << reason << "\n"
+            << "To run without a window, give it a script: " << name << " --script FILE (see " << name
+            << " --help).\n";
+  return 1;
+}
+
+}  // namespace
+
+int RunWindow(const std::string& program_name, const std::string& title, pc::MachineConfig config,
+              const Program& program) {
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
+    return NoWindow(program_name, "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  // Pixels stay sharp when the picture is scaled; signals end the program as usual.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(program_name, SDL_GetError());
+
+  // The largest whole multiple of 640 x 480 that leaves a tenth of the desktop free.
+  int scale = 1;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+    scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                        480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
+  if (renderer == nullptr) {
+    std::string reason = SDL_GetError();
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return NoWindow(program_name, reason);
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  // The machine's own pointer is drawn instead, while the program shows it.
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+
+  int code = 0;
+  double start = SteadyMs();
+  {
+    WindowHost host(window, renderer);
+    pc::Machine machine(host, std::move(config));
+    host.Attach(machine);
+    code = pc::RunProgram(machine, program);
+    if (const char* stats = std::getenv("ZORVANE_WINDOW_STATS")) host.WriteStats(stats, SteadyMs() - start);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace window

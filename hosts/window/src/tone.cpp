@@ -1,0 +1,50 @@
+#include "tone.h"
+
+#include <cmath>
+
+namespace window {
+
+namespace {
+// A quarter of full scale: a beep, not a blast.
+constexpr int16_t kAmplitude = 8000;
+}  // namespace
+
+Tone::~Tone() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Tone::Play(uint32_t hz) {
+  hz_.store(hz);
+  if (hz != 0 && !tried_) {
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = 44100;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      want.callback = &Tone::Fill;
+      want.userdata = this;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      sample_rate_ = have.freq;
+    }
+  }
+  // A paused device costs nothing while the speaker is silent.
+  if (device_ != 0) SDL_PauseAudioDevice(device_, hz == 0 ? 1 : 0);
+}
+
+void Tone::Fill(void* self, Uint8* stream, int length) {
+  Tone& t = *static_cast<Tone*>(self);
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  int samples = length / int(sizeof(int16_t));
+  uint32_t hz = t.hz_.load();
+  double step = t.sample_rate_ > 0 ? double(hz) / t.sample_rate_ : 0;
+  for (int i = 0; i < samples; ++i) {
+    out[i] = hz == 0 ? 0 : t.phase_ < 0.5 ? kAmplitude : int16_t(-kAmplitude);
+    t.phase_ += step;
+    t.phase_ -= std::floor(t.phase_);
+  }
+}
+
+}  // namespace window
