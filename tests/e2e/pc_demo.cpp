@@ -6,7 +6,7 @@
 //   graph DRIVER MODE | setgraphmode M | closegraph | pixel X Y C | bar X1 Y1 X2 Y2
 //   out X Y TEXT | palette I V | rgb R G B REG | beep | keys N | mouse | poll
 //   time | exec PROGRAM ARGS | exit CODE
-//   typematic DELAY RATE | count MS | fill COLOUR | spin | busyclock
+//   typematic DELAY RATE | count MS | fill COLOUR | spin | busyclock | pause MS
 //
 // With the word "echo" every line it writes also goes to standard output, so
 // that a test of the window sees what the machine received. Closing the
@@ -168,6 +168,8 @@ void Demo(pc::Machine& m) {
       while (!m.keyboard.KeyWaiting()) {
       }
       Say(m, "key at " + std::to_string(m.scheduler.ClockMs()));
+    } else if (verb == "pause" && in >> a) {
+      m.Delay(uint32_t(a));
     } else if (verb == "exit" && in >> a) m.Halt(a);
     else Say(m, "? " + line);
   }

@@ -5,7 +5,7 @@
 # standard output ("echo"); what the window shows is compared with the
 # script host's picture of the same screen and with single pixels.
 #   run.sh PC_DEMO
-demo=$1
+demo=$(realpath "$1")
 work=$(mktemp -d)
 demo_pid=""
 xvfb_pid=""
@@ -137,12 +137,28 @@ expect_pixel wide.png 775 250 FF8100 "the picture's right edge"
 expect_pixel wide.png 790 250 000000 "the right bar"
 xdotool click 3
 
-# 7. The program's exit code is the run's.
+# 7. The speaker: with no sound device the program runs on, silently.
+send "beep"
+send "writeln after the beep"
+expect "after the beep"
+
+# 8. What is typed while the program pauses waits for it, beyond the 16
+#    keystrokes of the BIOS's buffer.
+send "pause 1500"
+send "writeln typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789"
+expect "typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789\$"
+
+# 9. The program's exit code is the run's.
 send "exit 7"
-wait "$demo_pid"
-status=$?
-demo_pid=""
-[ "$status" = 7 ] || fail "exit status $status, expected 7"
+for _ in $(seq 50); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  fail "the program did not end"
+else
+  wait "$demo_pid"
+  status=$?
+  demo_pid=""
+  [ "$status" = 7 ] || fail "exit status $status, expected 7"
+fi
 
 if [ "$failed" != 0 ]; then
   echo "--- what the program wrote:"; cat out; echo "--- its errors:"; cat err

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -27,6 +28,8 @@ constexpr uint32_t kIdleWakeMs = 25;
 // The host wants to be called about this often while the program computes,
 // so that a key reaches it well within a frame.
 constexpr double kPumpIntervalMs = 1.0;
+// Key events kept while the BIOS's buffer is full (beyond this they are lost, as on a PC).
+constexpr size_t kMaxTypedAhead = 1024;
 
 double SteadyMs() {
   using namespace std::chrono;
@@ -61,17 +64,18 @@ class WindowHost : public pc::Host {
 
   uint32_t PollBudgetSpent(pc::Machine& machine) override {
     double now = SteadyMs();
-    double gap = now - last_call_ms_;
-    max_busy_gap_ms_ = std::max(max_busy_gap_ms_, gap);
-    last_call_ms_ = now;
+    double computed = now - last_call_ms_;  // by the program since the host last returned
+    max_busy_gap_ms_ = std::max(max_busy_gap_ms_, computed);
     Pump(machine, now);
     if (now >= next_frame_ms_) {
-      Present(machine, now);
+      if (Present(machine, now)) ++busy_frames_;
       next_frame_ms_ = std::max(next_frame_ms_ + kFrameMs, now);
     }
     // Polls are not all alike: aim at the interval, within a factor of four a step.
-    double scale = std::clamp(kPumpIntervalMs / std::max(gap, 0.001), 0.25, 4.0);
+    double scale = std::clamp(kPumpIntervalMs / std::max(computed, 0.001), 0.25, 4.0);
     budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
+    last_call_ms_ = SteadyMs();
+    busy_ms_ += last_call_ms_ - now + computed;
     return budget_;
   }
 
@@ -85,7 +89,7 @@ class WindowHost : public pc::Host {
       if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
       int timeout = std::max(0, int(std::ceil(wake - now)));
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, timeout)) Handle(machine, e, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
       Pump(machine, SteadyMs());
     }
     last_call_ms_ = SteadyMs();
@@ -98,7 +102,7 @@ class WindowHost : public pc::Host {
       Present(machine, now);
       SDL_Event e;
       int timeout = std::max(1, int(std::min(end - now, kFrameMs)));
-      if (SDL_WaitEventTimeout(&e, timeout)) Handle(machine, e, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
     }
     last_call_ms_ = SteadyMs();
   }
@@ -107,23 +111,49 @@ class WindowHost : public pc::Host {
 
   void WriteStats(const char* path, double run_ms) const {
     std::ofstream out(path);
-    out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nmax_busy_gap_ms " << max_busy_gap_ms_ << "\n";
+    out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nbusy_frames " << busy_frames_
+        << "\nbusy_seconds " << busy_ms_ / 1000 << "\nmax_busy_gap_ms " << max_busy_gap_ms_ << "\n";
   }
 
  private:
   // Handles every waiting event; true when there was one.
   bool Pump(pc::Machine& machine, double now) {
-    bool any = false;
+    bool any = DeliverTypedAhead(machine, now);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      Handle(machine, e, now);
+      Take(machine, e, now);
       any = true;
     }
-    keys_->Repeat(uint64_t(now));
+    if (typed_ahead_.empty()) keys_->Repeat(uint64_t(now));
     mouse_->Update(uint64_t(now));
     if (auto to = mouse_->MovedByProgram(picture_); to && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) {
       SDL_WarpMouseInWindow(window_, to->x, to->y);
       skip_motion_ = true;
+    }
+    return any;
+  }
+
+  static bool BufferFull(const pc::Machine& machine) {
+    return machine.keyboard.waiting_count() >= pc::Keyboard::kBufferSize;
+  }
+
+  // Keys typed while the BIOS's buffer is full wait here rather than be lost,
+  // in the order typed.
+  void Take(pc::Machine& machine, const SDL_Event& e, double now) {
+    bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+    if (key && (!typed_ahead_.empty() || BufferFull(machine))) {
+      if (typed_ahead_.size() < kMaxTypedAhead) typed_ahead_.push_back(e);
+      return;
+    }
+    Handle(machine, e, now);
+  }
+
+  bool DeliverTypedAhead(pc::Machine& machine, double now) {
+    bool any = false;
+    while (!typed_ahead_.empty() && !BufferFull(machine)) {
+      Handle(machine, typed_ahead_.front(), now);
+      typed_ahead_.pop_front();
+      any = true;
     }
     return any;
   }
@@ -169,9 +199,10 @@ class WindowHost : public pc::Host {
     picture_ = LetterBox(w, h);
   }
 
-  void Present(pc::Machine& machine, double now) {
+  // Shows what changed; false when nothing had.
+  bool Present(pc::Machine& machine, double now) {
     pc::BlinkPhase phase = pc::BlinkPhaseAt(uint64_t(now));
-    if (!watch_.Changed(machine, phase)) return;
+    if (!watch_.Changed(machine, phase)) return false;
     pc::Frame frame = pc::RenderScreen(machine, phase);
     if (texture_ == nullptr || frame.width_px != texture_width_ || frame.height_px != texture_height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -189,6 +220,7 @@ class WindowHost : public pc::Host {
     SDL_RenderCopy(renderer_, texture_, nullptr, &box);
     SDL_RenderPresent(renderer_);
     ++frames_;
+    return true;
   }
 
   SDL_Window* window_;
@@ -196,6 +228,7 @@ class WindowHost : public pc::Host {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
   std::optional<KeyTranslator> keys_;
+  std::deque<SDL_Event> typed_ahead_;
   std::optional<MouseTranslator> mouse_;
   SDL_Rect picture_{0, 0, 640, 480};
   pc::DisplayWatch watch_;
@@ -204,8 +237,12 @@ class WindowHost : public pc::Host {
   uint32_t budget_ = 1000;
   double last_call_ms_ = 0;
   double next_frame_ms_ = 0;
-  double max_busy_gap_ms_ = 0;
+  // For measuring (ZORVANE_WINDOW_STATS): presents, and the time between
+  // polls that the program spent computing.
   uint64_t frames_ = 0;
+  uint64_t busy_frames_ = 0;
+  double busy_ms_ = 0;
+  double max_busy_gap_ms_ = 0;
 };
 
 bool Set(const char* name) {

@@ -1,24 +1,47 @@
 #include "tone.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace window {
 
 namespace {
+
 // A quarter of full scale: a beep, not a blast.
 constexpr int16_t kAmplitude = 8000;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Whether there is a sound server or card to try: without one, opening the
+// sound library only fills the terminal with its complaints.
+bool SoundDeviceLikely() {
+  if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    std::string dir(runtime);
+    if (Exists(dir + "/pulse/native") || Exists(dir + "/pipewire-0")) return true;
+  }
+  return Exists("/dev/snd");
+}
+
 }  // namespace
 
 Tone::~Tone() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Tone::Play(uint32_t hz) {
   hz_.store(hz);
   if (hz != 0 && !tried_) {
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audio_initialised_ = SoundDeviceLikely() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audio_initialised_) {
       SDL_AudioSpec want{}, have{};
       want.freq = 44100;
       want.format = AUDIO_S16SYS;

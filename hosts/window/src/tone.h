@@ -22,6 +22,7 @@ class Tone {
 
   SDL_AudioDeviceID device_ = 0;
   bool tried_ = false;
+  bool audio_initialised_ = false;
   int sample_rate_ = 0;
   std::atomic<uint32_t> hz_{0};
   double phase_ = 0;  // of the wave, in cycles (audio thread only)
