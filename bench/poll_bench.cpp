@@ -8,17 +8,9 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "quiet_host.h"
 
 namespace {
-
-// A host with nothing to deliver: the budget is what a real host asks for.
-struct QuietHost : pc::Host {
-  uint32_t ClockMs() override { return 0; }
-  uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
-  void Idle(pc::Machine&) override {}
-  void Delay(pc::Machine&, uint32_t) override {}
-  void Sound(uint32_t) override {}
-};
 
 // A stand-in for one iterate of a map, so that both loops do the same work.
 inline double Step(double x) { return 1.0 - 1.4 * x * x; }

@@ -1,0 +1,189 @@
+// The maps: iterates per second of ApplyMap for each, and the batch kernel
+// (map, strictly-inside window test, PlotPoint into the framebuffer) beside a
+// baseline measured in the same run: the same formula plainly on doubles,
+// without guards, dispatch or rounding, plotting into a plain array. The
+// kernel's counter vs_baseline is its rate over the baseline's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "core/maps.h"
+#include "quiet_host.h"
+
+namespace {
+
+struct Setup {
+  const char* name;
+  int16_t id;
+  double a, b, c, d, mu;
+  double x, y;       // start point: an orbit that stays bounded
+  double half_size;  // the window, -half_size .. half_size before fitting
+};
+constexpr Setup kSetups[] = {
+    {"A", 1, 1, 1, 1, 1, 0, 0.1, 0.1, 4},       {"B", 2, 1, 1, 1, 1, 0, 0.1, 0.1, 12},
+    {"C", 3, 1, 1, 1, 1, 76, 0.3, 0.1, 0.4},     {"D", 4, 1.4, 0.3, 1, 1, 0, 0.1, 0.1, 1.5},
+    {"E", 5, -0.5, 0.5, 1, 1, 0, 0.1, 0.1, 1},   {"F", 6, -0.5, 0.5, 0.5, 0.5, 0, 0.1, 0.1, 1.5},
+    {"G", 7, 2.1, 1, 1, 1, 0, 0.1, 0.1, 1},      {"H", 8, -1, 0, 0, 0, 1, 0.3, 0.2, 0.6},
+    {"I", 9, 3.7, 3.5, 1, 1, 0, 0.3, 0.2, 1},    {"J", 10, 1.2, 2, 1, 1, 0, 0.5, 0.2, 35},
+    {"K", 11, 0.3, 1, 1, 1, 0, 0.5, 0.2, 20},    {"L", 12, 1.0 / 3, 4, 1, 1, 0, 0.1, 0.2, 1.2},
+    {"M", 13, 1, 1, 1, 1, 0, 0.1, 0.2, 8},
+};
+
+// A machine in VGA 640 x 480 with the run state set up for one map.
+struct Bench {
+  explicit Bench(const Setup& s) : machine(host, {}), run(machine) {
+    for (pc::HeldDriver held : pc::kHeldDrivers) machine.graphics.RegisterBGIdriver(held);
+    int16_t driver = pc::driver::kVga, mode = 2;
+    machine.graphics.InitGraph(driver, mode, "");
+    core::VitalInfo& v = run.vital;
+    v.a = s.a;
+    v.b = s.b;
+    v.c = s.c;
+    v.d = s.d;
+    core::SetMu(v, s.mu);
+    v.window = {-s.half_size, s.half_size, -s.half_size, s.half_size};
+    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
+    core::FitWindowToAspect(v);
+    core::ComputeWindowScale(v);
+    v.current = {s.x, s.y};
+  }
+  QuietHost host;
+  pc::Machine machine;
+  core::RunState run;
+};
+
+// The baseline: plain doubles, a plain array.
+struct Plain {
+  explicit Plain(const Bench& b, const Setup& s)
+      : a(s.a), bb(s.b), c(s.c), d(s.d), mu(s.mu), cos_mu(std::cos(s.mu * std::numbers::pi / 180)),
+        sin_mu(std::sin(s.mu * std::numbers::pi / 180)), x(s.x), y(s.y), xmin(b.run.vital.window.xmin),
+        xmax(b.run.vital.window.xmax), ymin(b.run.vital.window.ymin), ymax(b.run.vital.window.ymax),
+        sx(b.run.vital.scale_x), sy(b.run.vital.scale_y) {}
+
+  void Plot(double px, double py) {
+    if (xmin < px && px < xmax && ymin < py && py < ymax)
+      pixels[size_t(int((ymax - py) * sy + 0.5)) * 640 + size_t(int((px - xmin) * sx + 0.5))] = 15;
+  }
+  bool Lit(double px, double py) {
+    if (px < xmin || px > xmax || py < ymin || py > ymax) return false;
+    return pixels[size_t(int((ymax - py) * sy + 0.5)) * 640 + size_t(int((px - xmin) * sx + 0.5))] != 0;
+  }
+  double Random() { return double((state = state * 6364136223846793005ull + 1442695040888963407ull) >> 11) * 0x1p-53; }
+
+  double a, bb, c, d, mu, cos_mu, sin_mu, x, y, xmin, xmax, ymin, ymax, sx, sy;
+  uint8_t* pixels = nullptr;  // 640 x 480
+  uint64_t state = 1;
+};
+
+// The point and the window in locals, as plain code would have them.
+template <class StepFn>
+void PlainLoop(Plain& p, int n, StepFn step, bool mirror) {
+  Plain q = p;
+  uint8_t* pixels = p.pixels;
+  const double xmin = p.xmin, xmax = p.xmax, ymin = p.ymin, ymax = p.ymax, sx = p.sx, sy = p.sy;
+  auto plot = [&](double px, double py) {
+    if (xmin < px && px < xmax && ymin < py && py < ymax)
+      pixels[size_t(int((ymax - py) * sy + 0.5)) * 640 + size_t(int((px - xmin) * sx + 0.5))] = 15;
+  };
+  for (int i = 0; i < n; ++i) {
+    step(q);
+    plot(q.x, q.y);
+    if (mirror) plot(-q.x, -q.y);
+  }
+  p.x = q.x;
+  p.y = q.y;
+  p.state = q.state;
+}
+
+void PlainInverse(Plain& p) {
+  double u = p.x - p.a, v = p.y - p.bb;
+  double theta = u == 0 ? (v < 0 ? -std::numbers::pi / 4 : std::numbers::pi / 4) : std::atan(v / u) / 2;
+  if (u < 0) theta += std::numbers::pi / 2;
+  double s = std::sqrt(std::sqrt(u * u + v * v));
+  double x1 = std::cos(theta) * s, y1 = std::sin(theta) * s;
+  if (p.Random() < p.c) {
+    bool first = y1 != 0 ? ((-p.x * x1) / y1 < p.y ? y1 > 0 : y1 < 0) : (x1 > 0) == (p.x > 0);
+    p.x = first ? x1 : -x1;
+    p.y = first ? y1 : -y1;
+    if (p.Lit(p.x, p.y)) p.x = -p.x, p.y = -p.y;
+    if (p.Lit(p.x, p.y) && p.Random() < 0.5) p.x = -p.x, p.y = -p.y;
+  } else if (p.Random() < p.d) {
+    bool first = p.Random() < 0.5;
+    double cx = first ? x1 : -x1, cy = first ? y1 : -y1;
+    bool dark = !p.Lit(cx, cy) && cx >= p.xmin && cx <= p.xmax && cy >= p.ymin && cy <= p.ymax;
+    p.x = dark ? cx : -cx;
+    p.y = dark ? cy : -cy;
+  } else {
+    double k = p.Random() < 0.5 ? -1 : 1;
+    p.x = x1 * k;
+    p.y = y1 * k;
+  }
+}
+
+void RunPlain(Plain& p, int16_t id, int n) {
+  switch (id) {
+    case 1: return PlainLoop(p, n, [](Plain& q) { q.x = q.c * q.x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(q.x) * q.bb; }, false);
+    case 2: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.c * x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(x) * q.bb; }, false);
+    case 3: return PlainLoop(p, n, [](Plain& q) { double t = q.y - q.x * q.x; double x = q.x; q.x = q.cos_mu * x - t * q.sin_mu; q.y = x * q.sin_mu + t * q.cos_mu; }, false);
+    case 4: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a - q.bb * q.y - x * x; q.y = x; }, false);
+    case 5: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = x * x - q.y * q.y + q.a; q.y = 2 * x * q.y + q.bb; }, false);
+    case 6: return PlainLoop(p, n, PlainInverse, true);
+    case 7: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * q.y * (1 - q.bb * x - (1 - q.bb) * q.y); }, false);
+    case 8: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * x + q.bb * q.y + x * x * q.c + q.d * x * q.y + q.y * q.y * q.mu; }, false);
+    case 9: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - x - q.y); q.y = q.bb * x * q.y; }, false);
+    case 10: return PlainLoop(p, n, [](Plain& q) { double x = q.x; double y = q.y < -1 ? -1 : q.y; q.x = q.a * x * std::exp((1 - std::sqrt(1 + y)) / q.bb); q.y = q.a * x - q.x; }, false);
+    case 11: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = 2 * q.a * q.y - x + (1 - q.a) * 4 * q.y * q.y / (q.y * q.y + 1); }, false);
+    case 12: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - 2 * q.y) + q.y; q.y = q.bb * q.y * (1 - q.y); }, false);
+    case 13: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = 1 - q.y + std::fabs(x); q.y = x; }, false);
+    default: return;
+  }
+}
+
+constexpr int kChunk = 4096;
+
+void BM_ApplyMap(benchmark::State& state, const Setup& s) {
+  Bench b(s);
+  for (auto _ : state) {
+    core::ApplyMap(b.run, s.id);
+    benchmark::DoNotOptimize(b.run.vital.current);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BatchKernel(benchmark::State& state, const Setup& s) {
+  using Clock = std::chrono::steady_clock;
+  Bench b(s);
+  Plain plain(b, s);
+  std::vector<uint8_t> frame(640 * 480);
+  plain.pixels = frame.data();
+  double kernel_s = 0, baseline_s = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    core::IterateOrbit(b.run, s.id, kChunk, [] { return false; });
+    auto t1 = Clock::now();
+    RunPlain(plain, s.id, kChunk);
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::DoNotOptimize(b.machine.graphics.pixels().data());
+    double k = std::chrono::duration<double>(t1 - t0).count();
+    kernel_s += k;
+    baseline_s += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(k);
+  }
+  state.SetItemsProcessed(state.iterations() * kChunk);
+  state.counters["vs_baseline"] = kernel_s > 0 ? baseline_s / kernel_s : 0;
+}
+
+const bool registered = [] {
+  for (const Setup& s : kSetups) {
+    benchmark::RegisterBenchmark((std::string("BM_ApplyMap/") + s.name).c_str(), BM_ApplyMap, s);
+    benchmark::RegisterBenchmark((std::string("BM_BatchKernel/") + s.name).c_str(), BM_BatchKernel, s)
+        ->UseManualTime();
+  }
+  return true;
+}();
+
+}  // namespace
