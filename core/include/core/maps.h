@@ -185,17 +185,18 @@ template <class Poll>
 int32_t IterateOrbit(RunState& run, int16_t function_id, int32_t count, Poll&& poll) {
   return WithMap(function_id, [&](auto map) -> int32_t {
     constexpr bool mirror = decltype(map)::kMirrored;
-    // The point, the window and the colour are kept here, out of memory that
-    // a plotted pixel might share as far as the compiler knows.
+    // The point, the parameters, the window and the screen are kept here, out
+    // of memory that a plotted pixel might share as far as the compiler knows.
+    // (The loop changes neither the mode nor the window.)
     WorldPoint point = run.vital.current;
     const maps::MapParams params(run.vital);
     const InsideMapping window(run.vital);
     const uint8_t colour = uint8_t(run.vital.plot_colour);
-    pc::Graphics& graphics = run.machine.graphics;
+    const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
     auto plot = [&](double x, double y) {
       if (!window.StrictlyInside(x, y)) return;
       Pixel p = window.PixelInside(x, y);
-      graphics.PutPixel(p.column, p.row, colour);
+      screen.PutPixel(p.column, p.row, colour);
     };
     int32_t n = 0;
     while (n < count) {
