@@ -122,9 +122,11 @@ TEST(ScriptHost, AClickIsReleasedOnceTheProgramHasSeenTheButton) {
     m.Idle();  // the pointer moves
     m.Idle();  // the button goes down
     buttons.push_back(m.mouse.Status().buttons);
-    m.Idle();  // released here, and the key arrives
+    m.Idle();  // released here: the release is this wait's input
     buttons.push_back(m.mouse.Status().buttons);
     EXPECT_EQ(m.mouse.Status().x, 104);
+    EXPECT_FALSE(m.keyboard.KeyWaiting());
+    m.Idle();  // and the key arrives at the next
     EXPECT_TRUE(m.keyboard.KeyWaiting());
     m.Halt(0);
   });

@@ -117,6 +117,7 @@ void ScriptHost::Idle(pc::Machine& machine) {
     if (!seen && ++click_->waits < kClickPatienceWaits) return;
     machine.mouse.HostSetButtons(machine.mouse.buttons() & ~click_->buttons);
     click_.reset();
+    return;  // the release is this wait's input
   }
   if (!pending_keys_.empty()) {
     ScriptKey next = pending_keys_.front();
