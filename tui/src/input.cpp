@@ -166,7 +166,6 @@ void Tui::MouseHide() {
 int16_t Tui::MouseX() { return mouse_present_ ? machine_.mouse.Status().x : 0; }
 int16_t Tui::MouseY() { return mouse_present_ ? machine_.mouse.Status().y : 0; }
 bool Tui::MouseButtonUp(uint16_t mask) { return !mouse_present_ || (machine_.mouse.Status().buttons & mask) == 0; }
-bool Tui::MouseAnyButton() { return mouse_present_ && (machine_.mouse.Buttons() & 7) != 0; }
 
 void Tui::MouseMoveTo(int x, int y) {
   if (mouse_present_) machine_.mouse.MoveTo(x, y);
@@ -178,6 +177,12 @@ void Tui::MouseSetGraphicsCursor(int hot_x, int hot_y, const std::array<uint16_t
 
 void Tui::MouseSetHardwareCursor(uint8_t start_line, uint8_t end_line) {
   if (mouse_present_) machine_.mouse.SetTextCursor(true, start_line, end_line);
+}
+
+bool Tui::MouseMoved() {
+  if (!mouse_present_) return false;
+  pc::MouseMotion m = machine_.mouse.ReadMotion();
+  return m.dx != 0 || m.dy != 0;
 }
 
 Motion Tui::MouseHorizontalMotion() {

@@ -44,6 +44,7 @@ struct IterationStack {
   int16_t last_batch_start = 0;
   std::array<IterationPoint, 1000> entries{};
   IterationPoint& entry(int number) { return entries[size_t(number - 1)]; }
+  const IterationPoint& entry(int number) const { return entries[size_t(number - 1)]; }
 };
 
 struct VitalInfo {

@@ -97,15 +97,25 @@ class Tui {
 
   // The mouse; without a driver each gives its "no mouse" value at once.
   void MouseReset();
+  // A reset after a change of video mode: the driver learns the mode, and
+  // whether a mouse is present stays as it was.
+  void MouseResetKeepingPresence() {
+    bool present = mouse_present_;
+    MouseReset();
+    mouse_present_ = present;
+  }
   void MouseShow();
   void MouseHide();
   int16_t MouseX();
   int16_t MouseY();
   bool MouseButtonUp(uint16_t mask);
-  bool MouseAnyButton();
+  // The batch's poll after every iterate: kept inline.
+  bool MouseAnyButton() { return mouse_present_ && (machine_.mouse.Buttons() & 7) != 0; }
   void MouseMoveTo(int x, int y);
   void MouseSetGraphicsCursor(int hot_x, int hot_y, const std::array<uint16_t, 32>& masks);
   void MouseSetHardwareCursor(uint8_t start_line, uint8_t end_line);
+  // One reading of the motion counters: whether the mouse moved on either axis.
+  bool MouseMoved();
   Motion MouseHorizontalMotion();
   Motion MouseVerticalMotion();
   void MouseArrowCursor() { MouseSetGraphicsCursor(1, 1, kArrowPointer); }
