@@ -6,6 +6,7 @@
 #include "core/maps.h"
 #include "screen/screen.h"
 #include "shell/auxiliary.h"
+#include "shell/help.h"
 
 namespace screen {
 namespace {
@@ -300,6 +301,7 @@ void GraphicsScreenLoop(Program& p) {
       case 'D': shell::DumpVitalInfo(p); break;
       case 'O': shell::ShellToDos(p); break;
       case 'H': ToggleText(p); break;
+      case key::kF1: shell::QuickCommandSummary(p); break;
       case 'Q':
         Wrapped(p, [&] {
           if (shell::ReallyQuit(p) == 'Y') p.running = false;

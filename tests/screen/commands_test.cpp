@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "shell/auxiliary.h"
 #include "shell/errors.h"
+#include "shell/help.h"
 
 namespace {
 
@@ -138,6 +139,26 @@ TEST(ErrorTexts, CodesAndChildEndings) {
   EXPECT_EQ(shell::ChildEndText(0x00FF), "Normal");
   EXPECT_EQ(shell::ChildEndText(0x0100), "Ctrl-C");
   EXPECT_EQ(shell::ChildEndText(0x0400), "Error result #4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuickCommandSummary, TwentyThreeRowsThenAKey) {
+  std::vector<std::string> rows = shell::QuickCommandSummaryRows();
+  ASSERT_EQ(rows.size(), 23u);
+  for (const std::string& r : rows) EXPECT_EQ(r.size(), 79u);
+  EXPECT_EQ(rows[0].substr(0, 45), "Zorvane! Ver. 3.11      Quick Command Summary");
+  EXPECT_EQ(rows[8].substr(39, 11), "L&R Buttons");
+  EXPECT_EQ(rows[13], rows[2]);
+  ProgramRun r("key x\n");
+  r.StartUp();
+  std::string shown;
+  r.host.on_idle = [&] { shown = r.Row(1) + "|" + r.Row(25); };
+  r.Run([&] { shell::QuickCommandSummary(r.p); });
+  EXPECT_EQ(shown.substr(0, 18), "Zorvane! Ver. 3.11");
+  EXPECT_NE(shown.find("Press any key or mouse button to continue. . . "), std::string::npos);
 }
 
 }  // namespace

@@ -223,3 +223,29 @@ TEST(GraphicsScreen, QuitAsksWhenThePictureIsUnsaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsScreen, TheMouseMovesTheCursorItsLeftButtonIteratesAndTheMiddleOneLeaves) {
+  Loop l("mouse 400 300\nclick left\nclick middle\n", {"VGA2"});
+  EXPECT_EQ(l.RunLoop(), 0);
+  EXPECT_EQ(l.p.cursor.column, 400);
+  EXPECT_EQ(l.p.cursor.row, 300);
+  EXPECT_GT(l.PictureLit(), 100) << "the left button iterated the point under the pointer";
+  EXPECT_TRUE(l.p.running);
+  EXPECT_FALSE(l.machine.mouse.pointer_shown()) << "no pointer left on the picture";
+}
+
+TEST(GraphicsScreen, BothButtonsLeaveAndTheRightOneDrawsABand) {
+  Loop both("click left+right\n", {"VGA2"});
+  EXPECT_EQ(both.RunLoop(), 0);
+  EXPECT_EQ(both.PictureLit(), 0);
+  // Right: the band from the pointer; a second right click completes it.
+  Loop band("mouse 300 200\nclick right\nmouse 340 300\nclick right\nclick middle\n", {"VGA2"});
+  const core::GraphicsWindow old = band.p.run.vital.window;
+  band.RunLoop();
+  EXPECT_LT(band.p.run.vital.window.xmax - band.p.run.vital.window.xmin, old.xmax - old.xmin) << "zoomed in";
+  EXPECT_EQ(band.p.run.vital.horizontal, core::Horizontal::kY) << "40 wide, 100 tall";
+}
+
+}  // namespace

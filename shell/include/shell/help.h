@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "screen/program.h"
+
+namespace shell {
+
+// F1 on either screen: the quick command summary, until a key or a click.
+void QuickCommandSummary(screen::Program& p);
+// Its 23 rows of 79 characters.
+std::vector<std::string> QuickCommandSummaryRows();
+
+}  // namespace shell
