@@ -73,7 +73,7 @@ Command WaitForCommand(Program& p, const char* prompt, bool band) {
       if (band) mark();
       if (!p.screen.text_hidden) DrawStatusLine(p, prompt);
     }
-    p.machine().Idle();
+    t.Wait();
   }
   if (!band && mouse) t.MouseHide();
   else mark();

@@ -15,6 +15,10 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 words=""
 [ -f "$case_dir/words" ] && words=$(cat "$case_dir/words")
 [ -f "$case_dir/script" ] && cp "$case_dir/script" script
+# The program runs from a link in the case's folder, so that its settings
+# file is the folder's own.
+ln -s "$binary" "$(basename "$binary")"
+binary="$work/$(basename "$binary")"
 if [ -f "$case_dir/args" ]; then set -- $(cat "$case_dir/args"); else set -- --script script $words; fi
 "$binary" "$@" >stdout 2>stderr </dev/null
 status=$?

@@ -223,7 +223,7 @@ void Tui::WaitKeyOrButton() {
     WaitButtonRelease(100);
     return;
   }
-  pc::Keystroke k = machine_.keyboard.Read();
+  pc::Keystroke k = machine_.keyboard.Read();  // (a key waits: no wait here)
   last_edit_key_ = k.character != 0 ? k.character : k.scan_code;
 }
 

@@ -41,6 +41,7 @@ void Tui::StartUp() {
 }
 
 uint8_t Tui::ReadBiosKey() {
+  while (machine_.keyboard.waiting_count() == 0) Wait();
   pc::Keystroke k = machine_.keyboard.Read();
   last_scan_code_ = k.scan_code;
   return k.character;

@@ -105,7 +105,7 @@ std::string FormatRealWide(double x) {
 
 std::string FormatInteger(int32_t n) { return std::to_string(n); }
 
-double ReadNumber(std::string_view text) {
+std::optional<double> ParseNumber(std::string_view text) {
   // A sign, digits with at most one point (one digit at least), and an
   // exponent of E or e, a sign and digits.
   size_t i = 0, n = text.size();
@@ -120,13 +120,13 @@ double ReadNumber(std::string_view text) {
     ++i;
     mantissa += digits();
   }
-  if (mantissa == 0) return 0;
+  if (mantissa == 0) return std::nullopt;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return 0;
+    if (digits() == 0) return std::nullopt;
   }
-  if (i != n) return 0;
+  if (i != n) return std::nullopt;
   return std::strtod(std::string(text).c_str(), nullptr);
 }
 

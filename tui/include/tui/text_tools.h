@@ -3,6 +3,7 @@
 // characters a field refuses, the texts of numbers, and string tools.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,8 +71,10 @@ std::string FormatReal(double x, int decimals);
 // The scientific form, 17 characters wide: a blank before non-negative values.
 std::string FormatRealWide(double x);
 std::string FormatInteger(int32_t n);
-// A decimal or scientific number, the whole text; 0 when it is empty or not a number.
-double ReadNumber(std::string_view text);
+// A decimal or scientific number, the whole text; nothing when it is empty or not a number.
+std::optional<double> ParseNumber(std::string_view text);
+// The same, 0 when it is no number.
+inline double ReadNumber(std::string_view text) { return ParseNumber(text).value_or(0); }
 
 void TrimLeft(std::string& text);
 void TrimRight(std::string& text);

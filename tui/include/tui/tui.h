@@ -60,6 +60,10 @@ extern const std::array<uint16_t, 32> kCrosshairPointer;
 // Motion reported by the driver's counters.
 enum Motion : uint8_t { kRight = 0, kLeftward = 1, kUpward = 2, kDownward = 3, kNoMotion = 4 };
 
+// Thrown from a wait of the program when the user asks to end it (the
+// window's close button): the main loop catches it and asks as Q does.
+struct CloseRequested {};
+
 class Tui {
  public:
   // The menu colours come from the run state's settings.
@@ -160,9 +164,19 @@ class Tui {
 
   static constexpr int kMaxPopups = 10;
 
+  // The program waits for the user: one pass of a waiting loop. A request
+  // to close ends the wait with CloseRequested.
+  void Wait() {
+    machine_.Idle();
+    if (machine_.exit_requested()) [[unlikely]] {
+      machine_.set_exit_requested(false);
+      throw CloseRequested{};
+    }
+  }
+  // The open popups are forgotten (their dialogs were left by CloseRequested).
+  void DropPopups() { popups_.clear(); in_edit_menu_ = false; }
+
  private:
-  // The program waits for the user: one pass of a waiting loop.
-  void Wait() { machine_.Idle(); }
   bool Monochrome() const { return machine_.video.mode_byte() == 7; }
   void ShowEditShape(bool insert);
   void RedrawFrom(const std::string& text, size_t from, int back, int blanks, bool insert);

@@ -1,0 +1,196 @@
+#include "shell/main_program.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <new>
+#include <ucontext.h>
+
+#include "core/window.h"
+#include "screen/graphics_screen.h"
+#include "screen/screen.h"
+#include "shell/auxiliary.h"
+#include "shell/command_screen.h"
+#include "shell/errors.h"
+#include "shell/settings.h"
+
+namespace shell {
+namespace {
+
+// A crash of the program (a bad memory access, an integer division by zero)
+// becomes the run-time error it would have been: the signal handler comes
+// back here, where the abnormal end is reported. Signal handlers can reach
+// nothing else, so this is the one state outside the run state.
+sigjmp_buf crash_return;
+volatile sig_atomic_t crash_code = 0;
+volatile uintptr_t crash_address = 0;
+
+void OnCrash(int signal, siginfo_t*, void* context) {
+  crash_code = signal == SIGFPE ? 200 : 216;  // division by zero; General Protection fault
+#if defined(__x86_64__)
+  crash_address = uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#else
+  (void)context;
+#endif
+  siglongjmp(crash_return, 1);
+}
+
+void CatchCrashes() {
+  struct sigaction action {};
+  action.sa_sigaction = OnCrash;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &action, nullptr);
+}
+
+// The error place as the report shows it: two 16-bit halves of the address.
+uint32_t ErrorPlace(uintptr_t address) { return uint32_t(address & 0xFFFFFFFFu); }
+
+std::string RightAligned(int n, size_t width) {
+  std::string s = std::to_string(n);
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+// The abnormal-end handler: at every end, and after a run-time error it
+// reports the error and offers to save the picture.
+void AbnormalEnd(screen::Program& p) {
+  pc::Machine& m = p.machine();
+  if (!m.error_place()) return;
+  const int code = m.exit_code();
+  const uint32_t place = *m.error_place();
+  try {
+    screen::LeaveGraphicsMode(p);
+    pc::TextOutput& out = m.text;
+    out.WriteLn("The program is terminating abnormally as a result of runtime");
+    out.WriteLn("error " + RightAligned(code, 3) + ": " + ErrorCodeText(int16_t(code)));
+    out.WriteLn();
+    out.WriteLn("The error was encountered at segment: " + std::to_string(place >> 16));
+    out.WriteLn("                              offset: " + std::to_string(place & 0xFFFF));
+    out.WriteLn();
+    out.WriteLn("Please report to the programmer these numbers, the version number");
+    out.WriteLn("of the program, and what you were doing when the error happened.");
+    out.WriteLn();
+    if (code != 203) {
+      out.WriteLn("Zorvane! can attempt to save the current graphics screen.");
+      out.Write("Do you want to do this? (Y/N) ");
+      while (!p.tui.KeyWaiting()) p.tui.Wait();
+      out.WriteLn();
+      tui::KeyCode k = p.tui.ReadKeyCode();
+      if ((k == 'Y' || k == 'y') && p.save_graph) p.save_graph(p);
+    }
+  } catch (const tui::CloseRequested&) {
+    // Closing the window here is a "no".
+  }
+  m.text.WriteLn();
+}
+
+void SetSpans(screen::Program& p) {
+  core::SetOrientation(p.run.vital, core::Horizontal::kX, p.machine().graphics);
+  p.cursor.column = int16_t(p.graphics.max_x / 2);
+  p.cursor.row = int16_t(p.graphics.max_y / 2);
+  p.run.vital.aspect_ratio = 4.0 / 3.0;
+}
+
+// The run's two screens until Q. A close request from the window is Q.
+void Alternate(screen::Program& p) {
+  enum { kHelpPage, kGraphicsScreen, kCommandScreen } next = kHelpPage;
+  p.running = true;
+  while (p.running) {
+    try {
+      switch (next) {
+        case kHelpPage:
+          StartUpHelpPage(p);
+          screen::LeaveGraphicsMode(p);
+          if (p.reload_user_function) p.reload_user_function(p);
+          next = kGraphicsScreen;
+          break;
+        case kGraphicsScreen:
+          next = kCommandScreen;
+          screen::GraphicsScreenLoop(p);
+          break;
+        case kCommandScreen:
+          p.tui.BiosGotoXY(1, 1);
+          CommandScreen(p);
+          break;
+      }
+    } catch (const tui::CloseRequested&) {
+      if (next == kHelpPage) next = kGraphicsScreen;
+      for (bool asked = false; !asked;) {
+        try {
+          p.tui.DropPopups();
+          screen::LeaveGraphicsMode(p);
+          if (ReallyQuit(p) == 'Y') p.running = false;
+          asked = true;
+        } catch (const tui::CloseRequested&) {
+          // closed again while asked: ask again
+        }
+      }
+    }
+  }
+}
+
+void Run(screen::Program& p) {
+  pc::Machine& m = p.machine();
+  core::VitalInfo& v = p.run.vital;
+  p.tui.StartUp();
+  m.AddExitAction([&p] { AbnormalEnd(p); });
+  const bool caps_lock = p.tui.CapsLockOn();
+  p.tui.SetCapsLock(false);
+  m.speaker.NoSound();
+  screen::SetUpGraphics(p);
+  SetSpans(p);
+  p.tui.MouseCheckCommandLine();
+  screen::AllocatePictureBands(p);
+  SetSpans(p);
+  m.text.TextMode();
+  v.plot_colour = 15;
+  v.julia_colour = core::StartJuliaColour(p.graphics.palette_size);
+  v.menu_text_colour = 7;
+  v.menu_back_colour = 3;
+  v.save_screen_default = 'Y';
+  v.keyboard_repeat = 'Y';
+  v.user_function_file = "ZORVANE!.FRM";
+  v.text_editor = "(none)";
+  const std::string settings = SettingsPath(m);
+  ReadSettings(p, settings);
+  m.text.TextMode();
+  if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
+  pc::Graphics& g = m.graphics;
+  g.SetPalette(15, int16_t(p.graphics.palette_size));
+  for (int16_t reg : {63, 23, 7, 63, 63}) g.SetRGBPalette(reg, 63, 63, 63);
+  core::SetOrientation(v, core::Horizontal::kX, g);
+  core::FitWindowToAspect(v);
+  core::ComputeWindowScale(v);
+  v.working_window = v.window;
+  Alternate(p);
+  screen::LeaveGraphicsMode(p);
+  WriteSettings(p, settings);
+  p.tui.SetCapsLock(caps_lock);
+  m.Halt(0);
+}
+
+}  // namespace
+
+std::string SettingsPath(pc::Machine& machine) {
+  std::string own = machine.dos.ParamStr(0);
+  size_t slash = own.rfind(pc::kPathSeparator);
+  std::string directory = slash == std::string::npos ? "" : own.substr(0, slash + 1);
+  if (directory.empty()) {
+    std::string current;
+    if (machine.dos.GetCurrentDir(0, current) == 0) directory = current + pc::kPathSeparator;
+  }
+  return directory + "Zorvane!.ini";
+}
+
+void RunZorvane(pc::Machine& machine) {
+  screen::Program p(machine);
+  CatchCrashes();
+  if (sigsetjmp(crash_return, 1) != 0) machine.RunError(crash_code, ErrorPlace(crash_address));
+  try {
+    Run(p);
+  } catch (const std::bad_alloc&) {
+    machine.RunError(203, ErrorPlace(uintptr_t(__builtin_return_address(0))));
+  }
+}
+
+}  // namespace shell

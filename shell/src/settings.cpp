@@ -1,0 +1,125 @@
+#include "shell/settings.h"
+
+#include <cmath>
+#include <optional>
+
+#include "tui/text_tools.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kDefaultUserFunctionFile = "Zorvane!.frm";
+
+// The first word of a line as a 16-bit integer, as a read of one takes it.
+std::optional<int16_t> Integer(std::string line) {
+  tui::TrimLeft(line);
+  std::string word = line.substr(0, line.find_first_of(" \t"));
+  size_t i = (!word.empty() && (word[0] == '+' || word[0] == '-')) ? 1 : 0;
+  if (i == word.size() || word.find_first_not_of("0123456789", i) != std::string::npos) return std::nullopt;
+  long v = std::strtol(word.c_str(), nullptr, 10);
+  if (v < -32768 || v > 32767) return std::nullopt;
+  return int16_t(v);
+}
+
+std::optional<double> Real(std::string line) {
+  tui::TrimLeft(line);
+  return tui::ParseNumber(line.substr(0, line.find_first_of(" \t")));
+}
+
+char YesOrNo(char c) {
+  c = char(tui::UpCase(uint8_t(c)));
+  return c == 'N' || c == 'Y' ? c : 'Y';
+}
+
+}  // namespace
+
+uint16_t ReadSettings(screen::Program& p, const std::string& path) {
+  core::VitalInfo& v = p.run.vital;
+  pc::DosFile file;
+  if (uint16_t code = file.Open(path)) return code;
+  uint16_t last = 0;
+  // The next line, or nothing at the end of the file.
+  auto next = [&]() -> std::optional<std::string> {
+    if (file.Eof()) return std::nullopt;
+    std::string line;
+    if ((last = file.ReadLine(line)) != 0) return std::nullopt;
+    return line;
+  };
+  auto integer = [&](int16_t fallback) {
+    std::optional<std::string> line = next();
+    std::optional<int16_t> value = line ? Integer(*line) : std::nullopt;
+    return value.value_or(fallback);
+  };
+  auto character = [&](char fallback) {
+    std::optional<std::string> line = next();
+    return !line ? fallback : line->empty() ? '\r' : (*line)[0];
+  };
+  auto text = [&](const char* fallback) {
+    std::optional<std::string> line = next();
+    return line ? line->substr(0, 50) : std::string(fallback);
+  };
+
+  v.menu_text_colour = integer(7);
+  v.menu_back_colour = integer(3);
+  v.plot_colour = integer(15);
+  {
+    std::optional<std::string> line = next();
+    std::optional<double> value = line ? Real(*line) : std::nullopt;
+    v.aspect_ratio = value.value_or(4.0 / 3.0);
+  }
+  v.save_screen_default = character('Y');
+  v.user_function_file = text(kDefaultUserFunctionFile);
+  v.text_editor = text("(none)");
+  v.julia_colour = integer(int16_t(v.plot_colour - 1));
+  if (v.julia_colour == 0) v.julia_colour = p.machine().graphics.GetPaletteSize();
+  p.screen.text_hidden = integer(0) != 0;
+  v.keyboard_repeat = character('Y');
+  file.Close();
+
+  auto clamp = [](int16_t& c, int16_t hi) { c = std::clamp<int16_t>(c, 0, hi); };
+  clamp(v.menu_text_colour, 15);
+  clamp(v.menu_back_colour, 15);
+  clamp(v.plot_colour, 255);
+  clamp(v.julia_colour, 255);
+  v.aspect_ratio = std::clamp(std::fabs(v.aspect_ratio), core::R48(1e-8), core::R48(1e8));
+  v.save_screen_default = YesOrNo(v.save_screen_default);
+  tui::RemoveSpaces(v.user_function_file);
+  if (v.user_function_file.empty()) v.user_function_file = kDefaultUserFunctionFile;
+  pc::DosFile user_function;
+  if (user_function.Open(v.user_function_file) != 0) v.user_function_file = kDefaultUserFunctionFile;
+  user_function.Close();
+  tui::RemoveSpaces(v.text_editor);
+  if (v.text_editor.empty()) v.text_editor = "(none)";
+  v.keyboard_repeat = YesOrNo(v.keyboard_repeat);
+  return last;
+}
+
+uint16_t WriteSettings(screen::Program& p, const std::string& path) {
+  const core::VitalInfo& v = p.run.vital;
+  const std::string fresh = path + ".new";
+  pc::DosFile file;
+  if (uint16_t code = file.Create(fresh)) return code;
+  const std::string lines[] = {
+      tui::FormatInteger(v.menu_text_colour),
+      tui::FormatInteger(v.menu_back_colour),
+      tui::FormatInteger(v.plot_colour),
+      tui::FormatRealWide(v.aspect_ratio),
+      std::string(1, v.save_screen_default),
+      v.user_function_file,
+      v.text_editor,
+      tui::FormatInteger(v.julia_colour),
+      p.screen.text_hidden ? "1" : "0",
+      std::string(1, v.keyboard_repeat),
+  };
+  uint16_t code = 0;
+  for (const std::string& line : lines)
+    if (code == 0) code = file.WriteLine(line);
+  if (uint16_t closed = file.Close(); code == 0) code = closed;
+  if (code != 0) {
+    pc::DosErase(fresh);
+    return code;
+  }
+  return pc::DosRename(fresh, path);
+}
+
+}  // namespace shell

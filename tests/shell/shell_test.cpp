@@ -1,0 +1,210 @@
+// The program shell: the settings file, the command screen's clicks, start-up
+// and shutdown around the run, the close button and the abnormal end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../screen/program_fixture.h"
+#include "shell/command_screen.h"
+#include "shell/main_program.h"
+#include "shell/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  TempDir() : path(fs::temp_directory_path() / ("zorvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++n))) {
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string File(const std::string& name) const { return (path / name).string(); }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name), std::ios::binary) << text; }
+  fs::path path;
+  static inline int n = 0;
+};
+
+TEST(Settings, ReadingCorrectsWhatItFinds) {
+  TempDir dir;
+  dir.Write("my fn.frm", "");
+  dir.Write("myfn.frm", "; a user function\r\n");
+  struct {
+    const char* what;
+    std::string file;
+    int text, back, plot;
+    double aspect;
+    char save;
+    std::string user_function, editor;
+    int julia;
+    bool hidden;
+    char repeat;
+  } cases[] = {
+      {"colours out of range", "20\r\n-3\r\n-3\r\n", 15, 0, 0, 4.0 / 3, 'Y', "Zorvane!.frm", "(none)", 0, false, 'Y'},
+      {"a negative aspect ratio", "7\r\n3\r\n15\r\n-2\r\n", 7, 3, 15, 2, 'Y', "Zorvane!.frm", "(none)", 14, false, 'Y'},
+      {"aspect 0", "7\r\n3\r\n15\r\n0\r\n", 7, 3, 15, 1e-8, 'Y', "Zorvane!.frm", "(none)", 14, false, 'Y'},
+      {"aspect 5e9", "7\r\n3\r\n15\r\n5e9\r\nn\r\n", 7, 3, 15, 1e8, 'N', "Zorvane!.frm", "(none)", 14, false, 'Y'},
+      {"letters corrected", "7\r\n3\r\n15\r\n1\r\nx\r\n\r\n e d \r\n9\r\n1\r\nq\r\n", 7, 3, 15, 1, 'Y', "Zorvane!.frm", "ed",
+       9, true, 'Y'},
+      {"blanks in the user function's name", "7\r\n3\r\n15\r\n1\r\nY\r\n my fn.frm \r\n(none)\r\n", 7, 3, 15, 1, 'Y',
+       dir.File("myfn.frm"), "(none)", 14, false, 'Y'},
+      {"a Julia colour of 0 is the palette size", "7\r\n3\r\n15\r\n1\r\nY\r\nZorvane!.frm\r\n(none)\r\n0\r\n0\r\nN\r\n", 7,
+       3, 15, 1, 'Y', "Zorvane!.frm", "(none)", 16, false, 'N'},
+      {"no number where one belongs", "seven\r\n3x\r\n", 7, 3, 15, 4.0 / 3, 'Y', "Zorvane!.frm", "(none)", 14, false, 'Y'},
+  };
+  for (auto& c : cases) {
+    std::string file = c.file;
+    // The user function's name is written relative to the folder of the test.
+    if (std::string(c.what) == "blanks in the user function's name")
+      file = "7\r\n3\r\n15\r\n1\r\nY\r\n " + dir.path.string() + "/my fn.frm \r\n(none)\r\n";
+    dir.Write("Zorvane!.ini", file);
+    ProgramRun r("", {"VGA2"});
+    screen::SetUpGraphics(r.p);
+    shell::ReadSettings(r.p, dir.File("Zorvane!.ini"));
+    const core::VitalInfo& v = r.p.run.vital;
+    EXPECT_EQ(v.menu_text_colour, c.text) << c.what;
+    EXPECT_EQ(v.menu_back_colour, c.back) << c.what;
+    EXPECT_EQ(v.plot_colour, c.plot) << c.what;
+    EXPECT_NEAR(v.aspect_ratio, c.aspect, 1e-9 * c.aspect) << c.what;
+    EXPECT_EQ(v.save_screen_default, c.save) << c.what;
+    EXPECT_EQ(v.user_function_file, c.user_function) << c.what;
+    EXPECT_EQ(v.text_editor, c.editor) << c.what;
+    EXPECT_EQ(v.julia_colour, c.julia) << c.what;
+    EXPECT_EQ(r.p.screen.text_hidden, c.hidden) << c.what;
+    EXPECT_EQ(v.keyboard_repeat, c.repeat) << c.what;
+  }
+}
+
+TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesBack) {
+  TempDir dir;
+  ProgramRun r("", {"VGA2"});
+  screen::SetUpGraphics(r.p);
+  core::VitalInfo& v = r.p.run.vital;
+  EXPECT_NE(shell::ReadSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  EXPECT_EQ(v.user_function_file, "ZORVANE!.FRM") << "no test for its existence";
+  v.menu_text_colour = 14;
+  v.menu_back_colour = 1;
+  v.plot_colour = 12;
+  v.aspect_ratio = 1.2345678901;
+  v.save_screen_default = 'N';
+  v.text_editor = "/usr/bin/vi";
+  v.julia_colour = 9;
+  r.p.screen.text_hidden = true;
+  v.keyboard_repeat = 'N';
+  EXPECT_EQ(shell::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  EXPECT_FALSE(fs::exists(dir.File("Zorvane!.ini.new"))) << "the new file took the old one's place";
+  ProgramRun back("", {"VGA2"});
+  screen::SetUpGraphics(back.p);
+  shell::ReadSettings(back.p, dir.File("Zorvane!.ini"));
+  const core::VitalInfo& w = back.p.run.vital;
+  EXPECT_EQ(w.menu_text_colour, 14);
+  EXPECT_EQ(w.menu_back_colour, 1);
+  EXPECT_EQ(w.plot_colour, 12);
+  EXPECT_NEAR(w.aspect_ratio, 1.2345678901, 1e-10);
+  EXPECT_EQ(w.save_screen_default, 'N');
+  EXPECT_EQ(w.user_function_file, "Zorvane!.frm") << "the default name, which does not exist, falls back to itself";
+  EXPECT_EQ(w.text_editor, "/usr/bin/vi");
+  EXPECT_EQ(w.julia_colour, 9);
+  EXPECT_TRUE(back.p.screen.text_hidden);
+  EXPECT_EQ(w.keyboard_repeat, 'N');
+  std::ifstream in(dir.File("Zorvane!.ini"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.substr(0, 33), "14\r\n1\r\n12\r\n 1.2345678901E+00\r\nN\r\n");
+  EXPECT_NE(shell::WriteSettings(r.p, dir.File("no/such/folder/Zorvane!.ini")), 0) << "failure is only a code";
+}
+
+TEST(CommandScreen, ClicksOnRowsAndColumns) {
+  struct {
+    int column, row;
+    tui::KeyCode command;
+  } cases[] = {
+      {10, 6, 'F'}, {58, 6, 'Z'}, {0, 0, 'F'},  {5, 1, 'F'},   {3, 7, 'E'},  {3, 15, 'I'}, {39, 20, 'G'},
+      {40, 20, 'U'}, {10, 23, 'H'}, {45, 23, 'J'}, {5, 24, tui::key::kF1}, {50, 24, tui::key::kEscape},
+      {67, 24, tui::key::kEscape}, {68, 24, 'Q'}, {75, 24, 'Q'}, {10, 10, ' '}, {10, 2, ' '}, {10, 19, ' '},
+  };
+  for (auto& c : cases) EXPECT_EQ(shell::CommandAt(c.column, c.row), c.command) << c.column << "," << c.row;
+}
+
+TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten) {
+  TempDir dir;
+  pc::MachineConfig c;
+  c.arguments = {dir.File("zorvane")};
+  PauseWatchingHost host(Parse("key x\nkey q\n"));
+  pc::Machine m(host, c);
+  m.keyboard.set_flags(pc::key_flags::kCapsLock);
+  bool caps_while_running = true;
+  host.on_idle = [&] { caps_while_running = (m.keyboard.flags() & pc::key_flags::kCapsLock) != 0; };
+  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_FALSE(caps_while_running);
+  EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock);
+  EXPECT_TRUE(fs::exists(dir.File("Zorvane!.ini")));
+  EXPECT_EQ(m.keyboard.typematic_rate_code(), 0) << "the fastest repeat at start-up";
+}
+
+TEST(Program, TheCloseButtonIsQ) {
+  TempDir dir;
+  pc::MachineConfig c;
+  c.arguments = {dir.File("zorvane")};
+  // Close on the graphics screen after Space made the picture unsaved: asked; N goes on.
+  PauseWatchingHost host(Parse("key x\nkey Space\nkey n\nkey q\nkey y\n"));
+  pc::Machine m(host, c);
+  int idles = 0;
+  std::string question;
+  host.on_idle = [&] {
+    ++idles;
+    if (idles == 3) m.set_exit_requested(true);
+    for (int row = 1; row <= 25 && question.empty(); ++row) {
+      std::string s;
+      for (int col = 0; col < 80; ++col) s += char(m.video.character(col, row - 1));
+      if (s.find("Really quit?") != std::string::npos) question = s;
+    }
+  };
+  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_NE(question.find("(Current Graphics Screen has not been saved.) (Y/N)"), std::string::npos);
+  // With nothing to lose the close ends the run at once, the settings written.
+  TempDir quiet;
+  pc::MachineConfig qc;
+  qc.arguments = {quiet.File("zorvane")};
+  PauseWatchingHost qhost(Parse("key x\n"));
+  pc::Machine qm(qhost, qc);
+  qhost.on_idle = [&] { qm.set_exit_requested(true); };
+  EXPECT_EQ(pc::RunProgram(qm, shell::RunZorvane), 0);
+  EXPECT_TRUE(fs::exists(quiet.File("Zorvane!.ini")));
+}
+
+TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
+  for (int code : {205, 203}) {
+    TempDir dir;
+    pc::MachineConfig c;
+    c.arguments = {dir.File("zorvane")};
+    PauseWatchingHost host(Parse("key x\nkey n\n"));
+    pc::Machine m(host, c);
+    bool raised = false;
+    std::string screen_text;
+    host.on_idle = [&] {
+      if (!raised) {
+        raised = true;
+        m.RunError(code, 0x00120034);
+      }
+      screen_text.clear();
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) screen_text += char(m.video.character(col, row));
+    };
+    EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), code);
+    std::string all;
+    for (int row = 0; row < 25; ++row) {
+      std::string s;
+      for (int col = 0; col < 80; ++col) s += char(m.video.character(col, row));
+      all += s + "\n";
+    }
+    EXPECT_NE(all.find("The program is terminating abnormally as a result of runtime"), std::string::npos) << code;
+    EXPECT_NE(all.find(code == 205 ? "error 205: Floating point overflow" : "error 203: Heap overflow error"),
+              std::string::npos);
+    EXPECT_NE(all.find("The error was encountered at segment: 18"), std::string::npos);
+    EXPECT_NE(all.find("                              offset: 52"), std::string::npos);
+    EXPECT_EQ(all.find("Do you want to do this? (Y/N)") != std::string::npos, code != 203) << code;
+    EXPECT_FALSE(fs::exists(dir.File("Zorvane!.ini"))) << "an abnormal end writes no settings";
+  }
+}
+
+}  // namespace
