@@ -2,6 +2,7 @@
 // and shutdown around the run, the close button and the abnormal end.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -208,3 +209,4 @@ TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
 }
 
 }  // namespace
+

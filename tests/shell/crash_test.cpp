@@ -1,0 +1,40 @@
+// A crash of the program becomes a run-time error. The jump back from the
+// signal leaves the frames between unwound, so this test runs on its own,
+// without the leak check.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "../screen/program_fixture.h"
+#include "shell/main_program.h"
+
+namespace {
+
+TEST(Program, ACrashSignalBecomesItsRunTimeError) {
+  struct {
+    int signal, code;
+    const char* text;
+  } cases[] = {{SIGFPE, 200, "error 200: division by zero"}, {SIGSEGV, 216, "error 216: General Protection fault"}};
+  for (auto& c : cases) {
+    pc::MachineConfig config;
+    config.arguments = {(std::filesystem::temp_directory_path() / "zorvane-crash" / "zorvane").string()};
+    PauseWatchingHost host(Parse("key x\nkey n\n"));
+    pc::Machine m(host, config);
+    bool raised = false;
+    host.on_idle = [&] {
+      if (!raised) {
+        raised = true;
+        std::raise(c.signal);
+      }
+    };
+    EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), c.code);
+    std::string all;
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) all += char(m.video.character(col, row));
+    EXPECT_NE(all.find(c.text), std::string::npos) << c.code;
+    signal(c.signal, SIG_DFL);
+  }
+}
+
+}  // namespace
