@@ -6,47 +6,14 @@
 # script host's picture of the same screen and with single pixels.
 #   run.sh PC_DEMO
 demo=$(realpath "$1")
-work=$(mktemp -d)
-demo_pid=""
-xvfb_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
-
-# A display of its own, whatever number is free.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
-[ -s display ] || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }
-DISPLAY=:$(cat display)
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-"$demo" echo >out 2>err &
-demo_pid=$!
-wid=$(timeout 10 xdotool search --sync --name '^pc_demo$' | head -1)
-[ -n "$wid" ] || { echo "no window"; cat err; exit 1; }
-xdotool windowmove "$wid" 0 0
-xdotool windowfocus --sync "$wid"
+. "$(dirname "$(realpath "$0")")/lib.sh"
+start_window "$demo" pc_demo echo
 
 send() { xdotool type --delay 10 "$1"; xdotool key Return; }
 # Waits for a line the program wrote (a fixed string, whole line or prefix).
 expect() {
   for _ in $(seq 50); do grep -q "^$1" out && return 0; sleep 0.1; done
   fail "the program did not write '$1'"; return 1
-}
-shot() { sleep 0.3; import -window "$wid" "$1"; }
-# The colour of one pixel of a picture, as RRGGBB.
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'; }
-expect_pixel() {
-  got=$(pixel "$1" "$2" "$3")
-  [ "$got" = "$4" ] || fail "$5: pixel $2,$3 of $1 is $got, expected $4"
 }
 # The script host's picture of what a script leaves on the screen.
 reference() {
@@ -62,10 +29,8 @@ send "cursor 32 0"
 send "writeln Hi there!"
 expect "Hi there!"
 shot text.png
-convert text.png -sample '640x400!' text-sampled.png
 reference "type cursor 32 0" "key Enter" "type writeln Hi there!" "key Enter" "png text-ref.png"
-diff_pixels=$(compare -metric AE text-sampled.png text-ref.png null: 2>&1)
-[ "$diff_pixels" = "0" ] || fail "the text screen differs from the machine's in $diff_pixels pixels"
+expect_text_screen text.png text-ref.png "the text screen"
 
 # 2. Keys: extended keys, their Shift, Ctrl and Alt forms, Caps Lock, and Alt
 #    with keypad digits, each as character:scan code and the flag byte (where
@@ -150,19 +115,5 @@ expect "typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789\$"
 
 # 9. The program's exit code is the run's.
 send "exit 7"
-for _ in $(seq 50); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$demo_pid" 2>/dev/null; then
-  fail "the program did not end"
-else
-  wait "$demo_pid"
-  status=$?
-  demo_pid=""
-  [ "$status" = 7 ] || fail "exit status $status, expected 7"
-fi
-
-if [ "$failed" != 0 ]; then
-  echo "--- what the program wrote:"; cat out; echo "--- its errors:"; cat err
-  mkdir -p /tmp/window-test-failure && cp ./*.png out err /tmp/window-test-failure/ 2>/dev/null
-  echo "(screenshots kept in /tmp/window-test-failure)"
-fi
-exit $failed
+expect_exit 7
+finish
