@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tui/keyboard_rate.h"
 #include "tui/tui.h"
 
 namespace tui {
@@ -90,16 +91,33 @@ KeyCode Tui::ReadKeyOrMouse() {
   return result;
 }
 
+namespace {
+
+// The virtual PC's BIOS keyboard, whose extended services always exist.
+class MachineBios : public BiosKeyboardServices {
+ public:
+  explicit MachineBios(pc::Keyboard& keyboard) : keyboard_(keyboard) {}
+  bool StoreKeystroke(uint16_t k) override { return keyboard_.Store(k); }
+  std::optional<uint16_t> ExtendedRead() override {
+    if (keyboard_.waiting_count() == 0) return std::nullopt;
+    return keyboard_.ExtendedRead().word();
+  }
+  void SetTypematicRate(uint8_t delay, uint8_t rate) override { keyboard_.SetTypematic(delay, rate); }
+
+ private:
+  pc::Keyboard& keyboard_;
+};
+
+}  // namespace
+
 bool Tui::HasExtendedKeyboard() {
-  machine_.keyboard.Store(0xFFFF);
-  for (int i = 0; i < 16 && machine_.keyboard.waiting_count() > 0; ++i)
-    if (machine_.keyboard.ExtendedRead().word() == 0xFFFF) return true;
-  return false;
+  MachineBios bios(machine_.keyboard);
+  return tui::HasExtendedKeyboard(bios);
 }
 
 void Tui::SetTypematic(int delay, int rate) {
-  if (!HasExtendedKeyboard()) return;
-  machine_.keyboard.SetTypematic(uint8_t(std::clamp(delay, 0, 3)), uint8_t(std::clamp(rate, 0, 31)));
+  MachineBios bios(machine_.keyboard);
+  tui::SetTypematic(bios, delay, rate);
 }
 
 bool Tui::ShiftDown() const { return machine_.keyboard.flags() & (kf::kRightShift | kf::kLeftShift); }
