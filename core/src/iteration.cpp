@@ -8,13 +8,6 @@ namespace {
 
 namespace key = tui::key;
 
-tui::EditMenu MenuIn(const screen::Program& p) {
-  tui::EditMenu m;
-  m.text_colour = p.run.vital.menu_text_colour;
-  m.background_colour = p.run.vital.menu_back_colour;
-  return m;
-}
-
 }  // namespace
 
 bool CheckIterationAbort(screen::Program& p) {
@@ -36,7 +29,7 @@ void IterateStack(screen::Program& p, bool quiet) {
   IterationStack& st = v.stack;
   if (st.plotted_count + 1 > st.point_count && !quiet) {
     screen::LeaveGraphicsMode(p);
-    tui::EditMenu box = MenuIn(p);
+    tui::EditMenu box = tui::MenuIn(p.run.vital);
     box.title = "Iterate Points";
     box.labels[0] = "Before you can iterate the points on the iteration stack, you have to enter";
     box.labels[1] = "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). ";
@@ -81,7 +74,7 @@ void IterateStack(screen::Program& p, bool quiet) {
 void AddEndpointsBack(screen::Program& p) {
   IterationStack& st = p.run.vital.stack;
   screen::LeaveGraphicsMode(p);
-  tui::EditMenu pick = MenuIn(p);
+  tui::EditMenu pick = tui::MenuIn(p.run.vital);
   pick.title = "Add endpoints back onto Iteration Stack";
   pick.help_line = "<Enter> accepts, <Esc> aborts";
   const char* lines[] = {"Continue iteration only the last batch of points on the iterations stack",
@@ -102,7 +95,7 @@ void AddEndpointsBack(screen::Program& p) {
   int first = 1, last = st.point_count;
   if (choice == 1) first = st.last_batch_start + 1;
   if (choice == 3) {
-    tui::EditMenu form = MenuIn(p);
+    tui::EditMenu form = tui::MenuIn(p.run.vital);
     tui::EditMenuValues values;
     form.title = "Specify points to continue iterating";
     form.help_line = "<Enter> accept, <Esc> abort, <F1> help";

@@ -11,13 +11,6 @@ namespace {
 
 namespace key = tui::key;
 
-tui::EditMenu BoxIn(const screen::Program& p) {
-  tui::EditMenu m;
-  m.text_colour = p.run.vital.menu_text_colour;
-  m.background_colour = p.run.vital.menu_back_colour;
-  return m;
-}
-
 std::string RightAligned(int n, size_t width) {
   std::string s = std::to_string(n);
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
@@ -38,7 +31,7 @@ uint8_t ReallyQuit(screen::Program& p) {
 
 void ShellToDos(screen::Program& p) {
   screen::LeaveGraphicsMode(p);
-  tui::EditMenu box = BoxIn(p);
+  tui::EditMenu box = tui::MenuIn(p.run.vital);
   box.title = "Shell to DOS";
   box.help_line = "Type 'Exit' to return to Zorvane!";
   const char* lines[] = {
@@ -109,7 +102,7 @@ void ListPoints(screen::Program& p) {
 
 void DumpVitalInfo(screen::Program& p) {
   screen::LeaveGraphicsMode(p);
-  tui::EditMenu box = BoxIn(p);
+  tui::EditMenu box = tui::MenuIn(p.run.vital);
   box.title = "Dump Vital Info to Printer";
   box.labels[0] = "Note: Program will hang unless a printer is on-line!";
   box.count = 1;
@@ -129,7 +122,7 @@ void DumpVitalInfo(screen::Program& p) {
     if (code == 0) code = printer.EndJob();
     if (code != 0) {
       // The run goes on and the picture stays: a box says what failed.
-      tui::EditMenu error = BoxIn(p);
+      tui::EditMenu error = tui::MenuIn(p.run.vital);
       error.title = "Dump Vital Info to Printer";
       error.labels[0] = ErrorCodeText(int16_t(code));
       error.count = 1;

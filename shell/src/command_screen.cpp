@@ -143,12 +143,6 @@ void CommandScreen(screen::Program& p) {
 }
 
 void StartUpHelpPage(screen::Program& p) {
-  screen::LeaveGraphicsMode(p);
-  pc::TextOutput& out = p.machine().text;
-  out.TextBackground(uint8_t(p.run.vital.menu_back_colour));
-  out.TextColor(uint8_t(p.run.vital.menu_text_colour));
-  out.ClrScr();
-  p.tui.HideTextCursor();
   auto key_line = [](std::string name, std::string text) { return Columns(std::string(8, ' ') + name, {{18, text}}); };
   const std::vector<std::string> rows = {
       " Zorvane! version 3.11",
@@ -176,10 +170,7 @@ void StartUpHelpPage(screen::Program& p) {
       std::string(18, ' ') + "able to use it.",
       "",
   };
-  for (const std::string& row : rows) out.WriteLn(row);
-  out.Write(std::string(17, ' '));
-  p.tui.PressAnyKey();
-  p.tui.RestoreTextCursor();
+  ShowHelpScreen(p, rows);
 }
 
 }  // namespace shell

@@ -45,18 +45,23 @@ std::vector<std::string> QuickCommandSummaryRows() {
   };
 }
 
-void QuickCommandSummary(screen::Program& p) {
+void ShowHelpScreen(screen::Program& p, const std::vector<std::string>& rows) {
   screen::LeaveGraphicsMode(p);
   pc::TextOutput& out = p.machine().text;
   out.TextBackground(uint8_t(p.run.vital.menu_back_colour));
   out.TextColor(uint8_t(p.run.vital.menu_text_colour));
   out.ClrScr();
   p.tui.HideTextCursor();
-  for (const std::string& row : QuickCommandSummaryRows()) out.WriteLn(row);
-  out.WriteLn();
+  for (const std::string& row : rows) out.WriteLn(row);
   out.Write(std::string(17, ' '));
   p.tui.PressAnyKey();
   p.tui.RestoreTextCursor();
+}
+
+void QuickCommandSummary(screen::Program& p) {
+  std::vector<std::string> rows = QuickCommandSummaryRows();
+  rows.emplace_back();  // an empty line before the prompt
+  ShowHelpScreen(p, rows);
 }
 
 }  // namespace shell

@@ -46,7 +46,9 @@ TEST(AddEndpointsBack, TheRangeRules) {
     const core::IterationStack& st = r.p.run.vital.stack;
     EXPECT_EQ(st.point_count, c.want_count) << c.what;
     EXPECT_EQ(st.plotted_count, c.plotted) << c.what;
-    if (c.first_copied > 0) EXPECT_EQ(double(st.entry(c.count + 1).start.x), c.first_copied) << c.what;
+    if (c.first_copied > 0) {
+      EXPECT_EQ(double(st.entry(c.count + 1).start.x), c.first_copied) << c.what;
+    }
   }
 }
 

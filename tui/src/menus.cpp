@@ -65,6 +65,20 @@ void CenterVertically(EditMenu& menu) {
   menu.top = int16_t(height > 23 ? 1 : (23 - height) / 2 + 1);
 }
 
+// On the monochrome text mode every box is black on light grey.
+void Tui::UseMonochromeColours(EditMenu& menu) const {
+  if (!Monochrome()) return;
+  menu.background_colour = 7;
+  menu.text_colour = 0;
+}
+
+EditMenu MenuIn(const core::VitalInfo& vital) {
+  EditMenu m;
+  m.text_colour = vital.menu_text_colour;
+  m.background_colour = vital.menu_back_colour;
+  return m;
+}
+
 void Tui::SetColours(int16_t background, int16_t text) {
   machine_.text.TextBackground(uint8_t(background));
   machine_.text.TextColor(uint8_t(text));
@@ -139,10 +153,7 @@ void Tui::RunEditMenu(EditMenu& menu, EditMenuValues& values) {
   in_edit_menu_ = true;
   if (menu.initial > menu.count) menu.initial = 1;
   edit_menu_field_ = std::max<int>(menu.initial, 1);
-  if (Monochrome()) {
-    menu.background_colour = 7;
-    menu.text_colour = 0;
-  }
+  UseMonochromeColours(menu);
   int16_t height = BoxHeight(menu);
   KeepBoxOnScreen(menu, height, true);
   box_height_ = height;
@@ -214,10 +225,7 @@ void Tui::RunEditMenu(EditMenu& menu, EditMenuValues& values) {
 
 int Tui::PickMenu(EditMenu& menu) {
   FitLabels(menu);
-  if (Monochrome()) {
-    menu.background_colour = 7;
-    menu.text_colour = 0;
-  }
+  UseMonochromeColours(menu);
   int16_t height = BoxHeight(menu);
   KeepBoxOnScreen(menu, height, false);
   const int saved_height = box_height_, saved_offset = row_offset_;
@@ -270,10 +278,7 @@ int Tui::PickMenu(EditMenu& menu) {
 
 bool Tui::DrawBox(EditMenu& menu, bool as_popup) {
   menu.letters.fill(' ');
-  if (Monochrome()) {
-    menu.background_colour = 7;
-    menu.text_colour = 0;
-  }
+  UseMonochromeColours(menu);
   int16_t height = BoxHeight(menu);
   KeepBoxOnScreen(menu, height, false);
   box_height_ = height;

@@ -6,6 +6,8 @@
 
 namespace shell {
 
+// A help screen in the menu colours: its rows, then a key or a click.
+void ShowHelpScreen(screen::Program& p, const std::vector<std::string>& rows);
 // F1 on either screen: the quick command summary, until a key or a click.
 void QuickCommandSummary(screen::Program& p);
 // Its 23 rows of 79 characters.

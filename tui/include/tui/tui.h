@@ -42,6 +42,8 @@ struct EditMenuValues {
   std::function<void()> help;
 };
 
+// A box in the menu colours of the settings.
+EditMenu MenuIn(const core::VitalInfo& vital);
 void SetAllKinds(EditMenuValues& values, FieldKind kind);
 void ClearAllSets(EditMenuValues& values);
 // Widths and places, by the box's contents.
@@ -188,6 +190,7 @@ class Tui {
   void KeepBoxOnScreen(EditMenu& menu, int16_t& height, bool form);
   void ShowHelpBox(const std::string& title, const std::vector<std::string>& lines);
   void SetColours(int16_t background, int16_t text);
+  void UseMonochromeColours(EditMenu& menu) const;
 
   pc::Machine& machine_;
   const core::VitalInfo& vital_;
