@@ -66,17 +66,25 @@ Command WaitForCommand(Program& p, const char* prompt, bool band) {
   mark();
   if (band) t.MouseHide();
   else if (mouse) t.MouseShow();
-  while (!t.KeyWaiting() && !t.MouseAnyButton()) {
-    if (mouse && t.MouseMoved()) {
-      if (band) mark();
-      TakePointer(p);
-      if (band) mark();
-      if (!p.screen.text_hidden) DrawStatusLine(p, prompt);
+  auto unmark = [&] {
+    if (!band && mouse) t.MouseHide();
+    else mark();
+  };
+  try {
+    while (!t.KeyWaiting() && !t.MouseAnyButton()) {
+      if (mouse && t.MouseMoved()) {
+        if (band) mark();
+        TakePointer(p);
+        if (band) mark();
+        if (!p.screen.text_hidden) DrawStatusLine(p, prompt);
+      }
+      t.Wait();
     }
-    t.Wait();
+  } catch (const tui::CloseRequested&) {
+    unmark();  // the cursor's mark must not stay in the picture
+    throw;
   }
-  if (!band && mouse) t.MouseHide();
-  else mark();
+  unmark();
   if (mouse) TakePointer(p);
 
   Command c;
