@@ -119,7 +119,10 @@ Frame RenderScreen(const Machine& machine, BlinkPhase phase) {
   Frame frame = RenderDisplay(machine, phase.characters_visible);
   bool graphics = machine.graphics.shown();
   const TextVideo& video = machine.video;
-  if (!graphics && !video.cursor_hidden() && phase.cursor_visible) {
+  // A text pointer in hardware mode is the adapter's one cursor, moved to the
+  // pointer's cell: the BIOS cursor does not show beside it.
+  const bool hardware_pointer = machine.mouse.pointer_shown() && machine.mouse.text_pointer().hardware;
+  if (!graphics && !hardware_pointer && !video.cursor_hidden() && phase.cursor_visible) {
     const CursorState& c = video.cursor();
     int first = 0, last = 0;
     if (c.column < TextVideo::kColumns && c.row < TextVideo::kRows && CursorLines(c.start_line, c.end_line, first, last))

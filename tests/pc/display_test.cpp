@@ -115,3 +115,20 @@ TEST(Display, AWatchSeesEveryChangeAndOnlyTheBlinksThatShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Display, AHardwareTextPointerIsTheOneCursor) {
+  TestMachine t;
+  uint16_t buttons = 0;
+  t.machine.mouse.Reset(buttons);
+  t.machine.mouse.SetTextCursor(true, 1, 13);
+  t.machine.mouse.MoveTo(80, 40);  // cell 10, 5
+  t.machine.mouse.Show();
+  t.machine.video.SetCursorPosition(20, 70);
+  pc::Frame f = pc::RenderScreen(t.machine, {true, true});
+  EXPECT_EQ(LitLines(f, 10, 5), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(LitLines(f, 70, 20), std::vector<int>{}) << "no BIOS cursor beside it";
+}
+
+}  // namespace
