@@ -173,6 +173,18 @@ TEST(Program, TheCloseButtonIsQ) {
   EXPECT_TRUE(fs::exists(quiet.File("Zorvane!.ini")));
 }
 
+TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
+  TempDir dir;
+  pc::MachineConfig c;
+  c.arguments = {dir.File("zorvane"), "MAN"};
+  PauseWatchingHost host(Parse("key Enter\n"));
+  pc::Machine m(host, c);
+  m.keyboard.set_flags(pc::key_flags::kCapsLock);
+  host.on_idle = [&] { m.set_exit_requested(true); };
+  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock) << "Caps Lock given back";
+}
+
 TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
   for (int code : {205, 203}) {
     TempDir dir;
