@@ -35,10 +35,7 @@ void IterateStack(screen::Program& p, bool quiet) {
     box.labels[1] = "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). ";
     box.count = 2;
     box.help_line = "Press any key or mouse button to continue . . .";
-    tui::FitLabelWidth(box);
-    tui::CenterBox(box);
-    tui::CenterVertically(box);
-    p.tui.ShowTextBox(box);
+    p.tui.ShowCentredTextBox(box);
     return;
   }
   screen::EnterGraphicsMode(p);

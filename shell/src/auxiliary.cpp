@@ -127,10 +127,7 @@ void DumpVitalInfo(screen::Program& p) {
       error.labels[0] = ErrorCodeText(int16_t(code));
       error.count = 1;
       error.help_line = "Press any key or mouse button to continue . . .";
-      tui::FitLabelWidth(error);
-      tui::CenterBox(error);
-      tui::CenterVertically(error);
-      p.tui.ShowTextBox(error);
+      p.tui.ShowCentredTextBox(error);
     }
   }
   p.tui.BiosGotoXY(1, 1);

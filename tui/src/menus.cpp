@@ -316,6 +316,13 @@ void Tui::ShowTextBox(EditMenu& menu) {
   RestoreTextCursor();
 }
 
+void Tui::ShowCentredTextBox(EditMenu& menu) {
+  FitLabelWidth(menu);
+  CenterBox(menu);
+  CenterVertically(menu);
+  ShowTextBox(menu);
+}
+
 void Tui::DrawTextBox(EditMenu& menu) {
   pc::TextOutput& out = machine_.text;
   const int left = out.window_left(), top = out.window_top(), right = out.window_right(), bottom = out.window_bottom();
@@ -362,10 +369,7 @@ void Tui::ShowHelpBox(const std::string& title, const std::vector<std::string>& 
   m.text_colour = vital_.menu_text_colour;
   m.background_colour = vital_.menu_back_colour == 1 ? 0 : 1;
   if (m.text_colour == m.background_colour) m.background_colour = int16_t((m.text_colour + 1) % 15);
-  FitLabelWidth(m);
-  CenterBox(m);
-  CenterVertically(m);
-  ShowTextBox(m);
+  ShowCentredTextBox(m);
   BiosGotoXY(x, y);
   machine_.text.set_text_attribute(attribute);
   box_height_ = height;

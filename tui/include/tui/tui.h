@@ -153,6 +153,8 @@ class Tui {
   void RunEditMenu(EditMenu& menu, EditMenuValues& values);
   int PickMenu(EditMenu& menu);
   void ShowTextBox(EditMenu& menu);
+  // ShowTextBox of a box fitted to its lines and centred on the screen.
+  void ShowCentredTextBox(EditMenu& menu);
   void DrawTextBox(EditMenu& menu);
   uint8_t AskYesNoBox(const std::string& prompt, uint8_t default_answer);
   void EditMenuHelp();
