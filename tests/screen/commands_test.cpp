@@ -164,3 +164,24 @@ TEST(QuickCommandSummary, TwentyThreeRowsThenAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellToDos, TheBoxTheShellAndBack) {
+  pc::MachineConfig config;
+  config.environment = {"COMSPEC=/bin/true"};
+  ProgramRun r("key x\n", {}, config);
+  r.StartUp();
+  std::string shown;
+  r.host.on_idle = [&] {
+    for (int row = 1; row <= 25; ++row) shown += r.Row(row) + "\n";
+  };
+  EXPECT_EQ(r.Run([&] { shell::ShellToDos(r.p); }), 0);
+  EXPECT_NE(shown.find("Shell to DOS"), std::string::npos);
+  EXPECT_NE(shown.find("Now attempting to shell to DOS."), std::string::npos);
+  EXPECT_NE(shown.find("Type 'Exit' to return to Zorvane!"), std::string::npos);
+  EXPECT_NE(shown.find("Returning to Zorvane!"), std::string::npos);
+  EXPECT_EQ(r.machine.dos.DosExitCode(), 0) << "the shell ran";
+}
+
+}  // namespace
