@@ -22,10 +22,11 @@ void F(RunState& run, const MapParams& k, WorldPoint& p) {
   VitalInfo& v = run.vital;
   const double x = p.x, y = p.y;
   if (Escaped(x, y, kSmallLimit)) return;
-  Real48 u = x - k.a;
+  // The steps on the way are not held values: they stay doubles.
+  double u = x - k.a;
   if (std::fabs(u) < R48(1e-8)) u = RealSign(u) * R48(1e-8);
-  Real48 w = y - k.b;
-  Real48 theta;
+  const double w = y - k.b;
+  double theta;
   if (std::fabs(u) < R48(1e-16)) {
     theta = R48(std::numbers::pi / 4);
     if (w < 0) theta = -theta;
@@ -33,7 +34,7 @@ void F(RunState& run, const MapParams& k, WorldPoint& p) {
     theta = std::atan(w / u) / 2;
   }
   if (u < 0) theta = theta + R48(1.570796327);
-  Real48 s = std::sqrt(std::sqrt(u * u + w * w));
+  double s = std::sqrt(std::sqrt(u * u + w * w));
   const WorldPoint p1{std::cos(theta) * s, std::sin(theta) * s};
   const WorldPoint p2 = Negated(p1);
 
