@@ -57,7 +57,7 @@ TEST(IterateStack, WithNothingToIterateTheNoticeAndNothingDrawn) {
   r.StartUp();
   std::string notice;
   r.host.on_idle = [&] {
-    for (int row = 1; row <= 25; ++row) notice += r.Row(row);
+    notice += ScreenText(r.machine);
   };
   r.Run([&] { core::IterateStack(r.p, false); });
   EXPECT_NE(notice.find("Iterate Points"), std::string::npos);
@@ -89,11 +89,7 @@ TEST(ListPoints, PagesOfFifteenWithNoneForUnplottedPoints) {
   r.StartUp();
   FillStack(r.p, 16, 14, 4);
   std::vector<std::string> pages;
-  r.host.on_idle = [&] {
-    std::string page;
-    for (int row = 1; row <= 25; ++row) page += r.Row(row) + "\n";
-    pages.push_back(page);
-  };
+  r.host.on_idle = [&] { pages.push_back(ScreenText(r.machine)); };
   r.Run([&] { shell::ListPoints(r.p); });
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_NE(pages[0].find("16 total iteration points"), std::string::npos);
@@ -124,7 +120,7 @@ TEST(DumpVitalInfo, EnterPrintsNothingAndAFailingPrinterSaysWhy) {
   yes.StartUp();
   std::string box;
   yes.host.on_idle = [&] {
-    for (int row = 1; row <= 25; ++row) box += yes.Row(row);
+    box += ScreenText(yes.machine);
   };
   EXPECT_EQ(yes.Run([&] { shell::DumpVitalInfo(yes.p); }), 0) << "the run goes on";
   EXPECT_NE(box.find("Error writing to Printer"), std::string::npos);
@@ -174,7 +170,7 @@ TEST(ShellToDos, TheBoxTheShellAndBack) {
   r.StartUp();
   std::string shown;
   r.host.on_idle = [&] {
-    for (int row = 1; row <= 25; ++row) shown += r.Row(row) + "\n";
+    shown += ScreenText(r.machine);
   };
   EXPECT_EQ(r.Run([&] { shell::ShellToDos(r.p); }), 0);
   EXPECT_NE(shown.find("Shell to DOS"), std::string::npos);

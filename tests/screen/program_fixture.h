@@ -29,11 +29,7 @@ struct ProgramRun {
   int Run(const std::function<void()>& body) {
     return pc::RunProgram(machine, [&](pc::Machine&) { body(); });
   }
-  std::string Row(int row) const {
-    std::string s;
-    for (int col = 0; col < pc::TextVideo::kColumns; ++col) s += char(machine.video.character(col, row - 1));
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(machine, row); }
   int LitPixels() const {
     int n = 0;
     for (uint8_t c : machine.graphics.pixels()) n += c != 0;

@@ -28,7 +28,7 @@ TEST(SetUpGraphics, ManShowsTheDialogAndEnterKeepsTheShownNumbers) {
   ProgramRun r("key Enter\nkey Enter\n", {"MAN"});
   std::string screen_text;
   r.host.on_idle = [&] {
-    if (screen_text.empty()) for (int row = 1; row <= 25; ++row) screen_text += r.Row(row) + "\n";
+    if (screen_text.empty()) screen_text = ScreenText(r.machine);
   };
   r.Run([&] { screen::SetUpGraphics(r.p); });
   EXPECT_EQ(r.machine.graphics.GetDriver(), 9);
@@ -54,7 +54,7 @@ TEST(SetUpGraphics, AnUnknownAdapterAndNumbersOutOfRange) {
   ProgramRun n("type 9\nkey Enter\ntype 2\nkey Enter\n", {}, none);
   std::string first_screen;
   n.host.on_idle = [&] {
-    if (first_screen.empty()) for (int row = 1; row <= 25; ++row) first_screen += n.Row(row) + "\n";
+    if (first_screen.empty()) first_screen = ScreenText(n.machine);
   };
   n.Run([&] { screen::SetUpGraphics(n.p); });
   EXPECT_NE(first_screen.find("No graphics adapter is detected."), std::string::npos);

@@ -29,10 +29,7 @@ TEST(Program, ACrashSignalBecomesItsRunTimeError) {
       }
     };
     EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), c.code);
-    std::string all;
-    for (int row = 0; row < 25; ++row)
-      for (int col = 0; col < 80; ++col) all += char(m.video.character(col, row));
-    EXPECT_NE(all.find(c.text), std::string::npos) << c.code;
+    EXPECT_NE(ScreenText(m).find(c.text), std::string::npos) << c.code;
     signal(c.signal, SIG_DFL);
   }
 }

@@ -155,8 +155,7 @@ TEST(Program, TheCloseButtonIsQ) {
     ++idles;
     if (idles == 3) m.set_exit_requested(true);
     for (int row = 1; row <= 25 && question.empty(); ++row) {
-      std::string s;
-      for (int col = 0; col < 80; ++col) s += char(m.video.character(col, row - 1));
+      std::string s = ScreenRow(m, row);
       if (s.find("Really quit?") != std::string::npos) question = s;
     }
   };
@@ -193,23 +192,14 @@ TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
     PauseWatchingHost host(Parse("key x\nkey n\n"));
     pc::Machine m(host, c);
     bool raised = false;
-    std::string screen_text;
     host.on_idle = [&] {
       if (!raised) {
         raised = true;
         m.RunError(code, 0x00120034);
       }
-      screen_text.clear();
-      for (int row = 0; row < 25; ++row)
-        for (int col = 0; col < 80; ++col) screen_text += char(m.video.character(col, row));
     };
     EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), code);
-    std::string all;
-    for (int row = 0; row < 25; ++row) {
-      std::string s;
-      for (int col = 0; col < 80; ++col) s += char(m.video.character(col, row));
-      all += s + "\n";
-    }
+    const std::string all = ScreenText(m);
     EXPECT_NE(all.find("The program is terminating abnormally as a result of runtime"), std::string::npos) << code;
     EXPECT_NE(all.find(code == 205 ? "error 205: Floating point overflow" : "error 203: Heap overflow error"),
               std::string::npos);

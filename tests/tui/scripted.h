@@ -25,6 +25,19 @@ struct PauseWatchingHost : script::ScriptHost {
   std::function<void()> on_idle;
 };
 
+// A screen row (1-based) as its code page 437 characters, and the whole
+// screen as its 25 rows, each ended by a line feed.
+inline std::string ScreenRow(const pc::Machine& machine, int row) {
+  std::string s;
+  for (int col = 0; col < pc::TextVideo::kColumns; ++col) s += char(machine.video.character(col, row - 1));
+  return s;
+}
+inline std::string ScreenText(const pc::Machine& machine) {
+  std::string all;
+  for (int row = 1; row <= pc::TextVideo::kRows; ++row) all += ScreenRow(machine, row) + "\n";
+  return all;
+}
+
 inline std::vector<script::ScriptLine> Parse(std::string_view text) {
   auto parsed = script::ParseScript(text);
   if (auto* error = std::get_if<script::ParseError>(&parsed))
@@ -48,12 +61,7 @@ struct Scripted {
   int Run(const std::function<void()>& body) {
     return pc::RunProgram(machine, [&](pc::Machine&) { body(); });
   }
-  // A screen row (1-based) as its code page 437 characters.
-  std::string Row(int row) const {
-    std::string s;
-    for (int col = 0; col < pc::TextVideo::kColumns; ++col) s += char(machine.video.character(col, row - 1));
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(machine, row); }
   uint8_t Attr(int column, int row) const { return machine.video.attribute(column - 1, row - 1); }
 
   PauseWatchingHost host;

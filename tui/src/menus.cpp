@@ -98,6 +98,19 @@ void Tui::PutText(int column, const std::string& text) {
   }
 }
 
+// The title on the box's first row and the help line on its last, centred in `width`.
+void Tui::DrawTitleAndHelp(const EditMenu& menu, int width, int height) {
+  pc::TextOutput& out = machine_.text;
+  if (!menu.title.empty()) {
+    out.GotoXY(1, 1);
+    WriteCentred(menu.title, width);
+  }
+  if (!menu.help_line.empty()) {
+    out.GotoXY(1, height);
+    WriteCentred(menu.help_line, width);
+  }
+}
+
 void Tui::DrawLine(const EditMenu& menu, int line, bool highlighted) {
   int row = line + 1 + row_offset_;
   if (row < 1 || row > box_height_) return;  // cut off a box that did not fit
@@ -175,15 +188,8 @@ void Tui::RunEditMenu(EditMenu& menu, EditMenuValues& values) {
     out.Window(menu.left, menu.top, right, menu.top + height);
     SetColours(menu.background_colour, menu.text_colour);
     out.ClrScr();
-    if (!menu.title.empty()) {
-      out.GotoXY(1, 1);
-      WriteCentred(menu.title, menu.label_width + menu.value_width + 3);
-    }
+    DrawTitleAndHelp(menu, menu.label_width + menu.value_width + 3, height);
     for (int i = 1; i <= menu.count; ++i) DrawLine(menu, i, false);
-    if (!menu.help_line.empty()) {
-      out.GotoXY(1, height);
-      WriteCentred(menu.help_line, menu.label_width + menu.value_width + 3);
-    }
     out.Window(menu.left + menu.label_width + 2, menu.top, right, menu.top + height);
     for (int i = 1; i <= menu.count; ++i) write_value(i);
     RestoreTextCursor();
@@ -236,18 +242,11 @@ int Tui::PickMenu(EditMenu& menu) {
   SetColours(menu.background_colour, menu.text_colour);
   out.ClrScr();
   HideTextCursor();
-  if (!menu.title.empty()) {
-    out.GotoXY(1, 1);
-    WriteCentred(menu.title, menu.label_width + 2);
-  }
+  DrawTitleAndHelp(menu, menu.label_width + 2, height);
   if (menu.initial > menu.count) menu.initial = 1;
   pick_line_ = in_edit_menu_ ? edit_menu_field_ : std::max<int>(menu.initial, 1);
   if (pick_line_ > menu.count) pick_line_ = 1;
   for (int i = 1; i <= menu.count; ++i) DrawLine(menu, i, i == pick_line_);
-  if (!menu.help_line.empty()) {
-    out.GotoXY(1, height);
-    WriteCentred(menu.help_line, menu.label_width + 2);
-  }
   KeyCode k = 0;
   for (;;) {
     machine_.Delay(25);
@@ -291,19 +290,12 @@ bool Tui::DrawBox(EditMenu& menu, bool as_popup) {
   SetColours(menu.background_colour, menu.text_colour);
   out.ClrScr();
   HideTextCursor();
-  if (!menu.title.empty()) {
-    out.GotoXY(1, 1);
-    WriteCentred(menu.title, menu.label_width + 2);
-  }
+  DrawTitleAndHelp(menu, menu.label_width + 2, height);
   for (int i = 1; i <= menu.count; ++i) {
     int row = i + 1 + row_offset_;
     if (row < 1 || row > height) continue;
     out.GotoXY(1, row);
     PutText((menu.label_width - int(menu.labels[i - 1].size()) + 2) / 2 + 1, menu.labels[i - 1]);
-  }
-  if (!menu.help_line.empty()) {
-    out.GotoXY(1, height);
-    WriteCentred(menu.help_line, menu.label_width + 2);
   }
   return opened;
 }

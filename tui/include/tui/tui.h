@@ -186,6 +186,7 @@ class Tui {
   void RedrawFrom(const std::string& text, size_t from, int back, int blanks, bool insert);
   void InsertCode(std::string& text, size_t& place, int maximum, const CharSet& rejected, bool insert, uint8_t c);
   void DrawLine(const EditMenu& menu, int line, bool highlighted);
+  void DrawTitleAndHelp(const EditMenu& menu, int width, int height);
   void WriteCentred(const std::string& text, int width);
   void PutText(int column, const std::string& text);
   bool DrawBox(EditMenu& menu, bool as_popup);
