@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/maps.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace {
 

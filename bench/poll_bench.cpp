@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "../bench/quiet_host.h"
 #include "core/real48.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/settings.h"
+#include "support/quiet_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/zorvane-settings-fuzz-" + std::to_string(getpid()) + ".ini";
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   QuietHost host;
   pc::Machine machine(host, {});
-  screen::Program p(machine);
+  program::Program p(machine);
   shell::ReadSettings(p, path);
   const core::VitalInfo& v = p.run.vital;
   if (v.menu_text_colour < 0 || v.menu_text_colour > 15 || v.plot_colour < 0 || v.plot_colour > 255) __builtin_trap();

@@ -6,12 +6,15 @@
 #include <new>
 #include <ucontext.h>
 
+#include "commands/abnormal_end.h"
+#include "commands/auxiliary.h"
+#include "commands/help.h"
+#include "commands/user_function.h"
 #include "core/window.h"
-#include "screen/graphics_screen.h"
-#include "screen/screen.h"
-#include "shell/auxiliary.h"
-#include "shell/command_screen.h"
-#include "shell/errors.h"
+#include "program/setup.h"
+#include "program/switching.h"
+#include "screens/command_screen.h"
+#include "screens/graphics_screen.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -46,45 +49,7 @@ void CatchCrashes() {
 // The error place as the report shows it: two 16-bit halves of the address.
 uint32_t ErrorPlace(uintptr_t address) { return uint32_t(address & 0xFFFFFFFFu); }
 
-std::string RightAligned(int n, size_t width) {
-  std::string s = std::to_string(n);
-  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
-}
-
-// The abnormal-end handler: at every end, and after a run-time error it
-// reports the error and offers to save the picture.
-void AbnormalEnd(screen::Program& p) {
-  pc::Machine& m = p.machine();
-  if (!m.error_place()) return;
-  const int code = m.exit_code();
-  const uint32_t place = *m.error_place();
-  try {
-    screen::LeaveGraphicsMode(p);
-    pc::TextOutput& out = m.text;
-    out.WriteLn("The program is terminating abnormally as a result of runtime");
-    out.WriteLn("error " + RightAligned(code, 3) + ": " + ErrorCodeText(int16_t(code)));
-    out.WriteLn();
-    out.WriteLn("The error was encountered at segment: " + std::to_string(place >> 16));
-    out.WriteLn("                              offset: " + std::to_string(place & 0xFFFF));
-    out.WriteLn();
-    out.WriteLn("Please report to the programmer these numbers, the version number");
-    out.WriteLn("of the program, and what you were doing when the error happened.");
-    out.WriteLn();
-    if (code != 203) {
-      out.WriteLn("Zorvane! can attempt to save the current graphics screen.");
-      out.Write("Do you want to do this? (Y/N) ");
-      while (!p.tui.KeyWaiting()) p.tui.Wait();
-      out.WriteLn();
-      tui::KeyCode k = p.tui.ReadKeyCode();
-      if ((k == 'Y' || k == 'y') && p.save_graph) p.save_graph(p);
-    }
-  } catch (const tui::CloseRequested&) {
-    // Closing the window here is a "no".
-  }
-  m.text.WriteLn();
-}
-
-void SetSpans(screen::Program& p) {
+void SetSpans(program::Program& p) {
   core::SetOrientation(p.run.vital, core::Horizontal::kX, p.machine().graphics);
   p.cursor.column = int16_t(p.graphics.max_x / 2);
   p.cursor.row = int16_t(p.graphics.max_y / 2);
@@ -92,25 +57,25 @@ void SetSpans(screen::Program& p) {
 }
 
 // The run's two screens until Q. A close request from the window is Q.
-void Alternate(screen::Program& p) {
+void Alternate(program::Program& p) {
   enum { kHelpPage, kGraphicsScreen, kCommandScreen } next = kHelpPage;
   p.running = true;
   while (p.running) {
     try {
       switch (next) {
         case kHelpPage:
-          StartUpHelpPage(p);
-          screen::LeaveGraphicsMode(p);
-          if (p.reload_user_function) p.reload_user_function(p);
+          commands::StartUpHelpPage(p);
+          program::LeaveGraphicsMode(p);
+          commands::LoadUserFunctionFile(p);
           next = kGraphicsScreen;
           break;
         case kGraphicsScreen:
           next = kCommandScreen;
-          screen::GraphicsScreenLoop(p);
+          screens::GraphicsScreenLoop(p);
           break;
         case kCommandScreen:
           p.tui.BiosGotoXY(1, 1);
-          CommandScreen(p);
+          screens::CommandScreen(p);
           break;
       }
     } catch (const tui::CloseRequested&) {
@@ -118,8 +83,8 @@ void Alternate(screen::Program& p) {
       for (bool asked = false; !asked;) {
         try {
           p.tui.DropPopups();
-          screen::LeaveGraphicsMode(p);
-          if (ReallyQuit(p) == 'Y') p.running = false;
+          program::LeaveGraphicsMode(p);
+          if (commands::ReallyQuit(p) == 'Y') p.running = false;
           asked = true;
         } catch (const tui::CloseRequested&) {
           // closed again while asked: ask again
@@ -129,20 +94,20 @@ void Alternate(screen::Program& p) {
   }
 }
 
-void Run(screen::Program& p) {
+void Run(program::Program& p) {
   pc::Machine& m = p.machine();
   core::VitalInfo& v = p.run.vital;
   p.tui.StartUp();
-  m.AddExitAction([&p] { AbnormalEnd(p); });
+  m.AddExitAction([&p] { commands::ReportAbnormalEnd(p); });
   const bool caps_lock = p.tui.CapsLockOn();
   const std::string settings = SettingsPath(m);
   p.tui.SetCapsLock(false);
   m.speaker.NoSound();
   try {
-    screen::SetUpGraphics(p);
+    program::SetUpGraphics(p);
     SetSpans(p);
     p.tui.MouseCheckCommandLine();
-    screen::AllocatePictureBands(p);
+    program::AllocatePictureBands(p);
     SetSpans(p);
     m.text.TextMode();
     v.plot_colour = 15;
@@ -169,7 +134,7 @@ void Run(screen::Program& p) {
     m.Halt(0);
   }
   Alternate(p);
-  screen::LeaveGraphicsMode(p);
+  program::LeaveGraphicsMode(p);
   WriteSettings(p, settings);
   p.tui.SetCapsLock(caps_lock);
   m.Halt(0);
@@ -189,7 +154,7 @@ std::string SettingsPath(pc::Machine& machine) {
 }
 
 void RunZorvane(pc::Machine& machine) {
-  screen::Program p(machine);
+  program::Program p(machine);
   CatchCrashes();
   if (sigsetjmp(crash_return, 1) != 0) machine.RunError(crash_code, ErrorPlace(crash_address));
   try {

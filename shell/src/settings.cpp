@@ -33,7 +33,7 @@ char YesOrNo(char c) {
 
 }  // namespace
 
-uint16_t ReadSettings(screen::Program& p, const std::string& path) {
+uint16_t ReadSettings(program::Program& p, const std::string& path) {
   core::VitalInfo& v = p.run.vital;
   pc::DosFile file;
   if (uint16_t code = file.Open(path)) return code;
@@ -94,7 +94,7 @@ uint16_t ReadSettings(screen::Program& p, const std::string& path) {
   return last;
 }
 
-uint16_t WriteSettings(screen::Program& p, const std::string& path) {
+uint16_t WriteSettings(program::Program& p, const std::string& path) {
   const core::VitalInfo& v = p.run.vital;
   const std::string fresh = path + ".new";
   pc::DosFile file;

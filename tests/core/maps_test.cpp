@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "../pc/test_machine.h"
 #include "core/maps.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <random>
 
-#include "../pc/test_machine.h"
 #include "core/numeric.h"
 #include "core/real48.h"
 #include "core/run_state.h"
+#include "support/test_machine.h"
 
 namespace {
 

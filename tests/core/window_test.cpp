@@ -2,8 +2,8 @@
 // and its inverse.
 #include <gtest/gtest.h>
 
-#include "../pc/test_machine.h"
 #include "core/window.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

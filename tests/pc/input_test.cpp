@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/keys.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pc/font.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "../screen/program_fixture.h"
 #include "shell/main_program.h"
+#include "support/program_fixture.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-// The program shell: the settings file, the command screen's clicks, start-up
-// and shutdown around the run, the close button and the abnormal end.
+// The program shell: the settings file, start-up and shutdown around the
+// run, the close button and the abnormal end.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
-#include "../screen/program_fixture.h"
-#include "shell/command_screen.h"
 #include "shell/main_program.h"
 #include "shell/settings.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST(Settings, ReadingCorrectsWhatItFinds) {
       file = "7\r\n3\r\n15\r\n1\r\nY\r\n " + dir.path.string() + "/my fn.frm \r\n(none)\r\n";
     dir.Write("Zorvane!.ini", file);
     ProgramRun r("", {"VGA2"});
-    screen::SetUpGraphics(r.p);
+    program::SetUpGraphics(r.p);
     shell::ReadSettings(r.p, dir.File("Zorvane!.ini"));
     const core::VitalInfo& v = r.p.run.vital;
     EXPECT_EQ(v.menu_text_colour, c.text) << c.what;
@@ -79,7 +78,7 @@ TEST(Settings, ReadingCorrectsWhatItFinds) {
 TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesBack) {
   TempDir dir;
   ProgramRun r("", {"VGA2"});
-  screen::SetUpGraphics(r.p);
+  program::SetUpGraphics(r.p);
   core::VitalInfo& v = r.p.run.vital;
   EXPECT_NE(shell::ReadSettings(r.p, dir.File("Zorvane!.ini")), 0);
   EXPECT_EQ(v.user_function_file, "ZORVANE!.FRM") << "no test for its existence";
@@ -95,7 +94,7 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   EXPECT_EQ(shell::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
   EXPECT_FALSE(fs::exists(dir.File("Zorvane!.ini.new"))) << "the new file took the old one's place";
   ProgramRun back("", {"VGA2"});
-  screen::SetUpGraphics(back.p);
+  program::SetUpGraphics(back.p);
   shell::ReadSettings(back.p, dir.File("Zorvane!.ini"));
   const core::VitalInfo& w = back.p.run.vital;
   EXPECT_EQ(w.menu_text_colour, 14);
@@ -112,18 +111,6 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text.substr(0, 33), "14\r\n1\r\n12\r\n 1.2345678901E+00\r\nN\r\n");
   EXPECT_NE(shell::WriteSettings(r.p, dir.File("no/such/folder/Zorvane!.ini")), 0) << "failure is only a code";
-}
-
-TEST(CommandScreen, ClicksOnRowsAndColumns) {
-  struct {
-    int column, row;
-    tui::KeyCode command;
-  } cases[] = {
-      {10, 6, 'F'}, {58, 6, 'Z'}, {0, 0, 'F'},  {5, 1, 'F'},   {3, 7, 'E'},  {3, 15, 'I'}, {39, 20, 'G'},
-      {40, 20, 'U'}, {10, 23, 'H'}, {45, 23, 'J'}, {5, 24, tui::key::kF1}, {50, 24, tui::key::kEscape},
-      {67, 24, tui::key::kEscape}, {68, 24, 'Q'}, {75, 24, 'Q'}, {10, 10, ' '}, {10, 2, ' '}, {10, 19, ' '},
-  };
-  for (auto& c : cases) EXPECT_EQ(shell::CommandAt(c.column, c.row), c.command) << c.column << "," << c.row;
 }
 
 TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten) {

@@ -1,7 +1,7 @@
 // The field editor, the numeric field and the prompts, typed at by scripts.
 #include <gtest/gtest.h>
 
-#include "scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Keys and the mouse as the program reads them.
 #include <gtest/gtest.h>
 
-#include "scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Forms, pick menus, boxes and popups on the text screen.
 #include <gtest/gtest.h>
 
-#include "scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tui/keyboard_rate.h"
+#include "keyboard_rate/keyboard_rate.h"
 #include "tui/tui.h"
 
 namespace tui {
@@ -94,7 +94,7 @@ KeyCode Tui::ReadKeyOrMouse() {
 namespace {
 
 // The virtual PC's BIOS keyboard, whose extended services always exist.
-class MachineBios : public BiosKeyboardServices {
+class MachineBios : public keyboard_rate::BiosKeyboardServices {
  public:
   explicit MachineBios(pc::Keyboard& keyboard) : keyboard_(keyboard) {}
   bool StoreKeystroke(uint16_t k) override { return keyboard_.Store(k); }
@@ -112,12 +112,12 @@ class MachineBios : public BiosKeyboardServices {
 
 bool Tui::HasExtendedKeyboard() {
   MachineBios bios(machine_.keyboard);
-  return tui::HasExtendedKeyboard(bios);
+  return keyboard_rate::HasExtendedKeyboard(bios);
 }
 
 void Tui::SetTypematic(int delay, int rate) {
   MachineBios bios(machine_.keyboard);
-  tui::SetTypematic(bios, delay, rate);
+  keyboard_rate::SetTypematic(bios, delay, rate);
 }
 
 bool Tui::ShiftDown() const { return machine_.keyboard.flags() & (kf::kRightShift | kf::kLeftShift); }

@@ -130,6 +130,11 @@ std::optional<double> ParseNumber(std::string_view text) {
   return std::strtod(std::string(text).c_str(), nullptr);
 }
 
+std::string PadLeft(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
 void TrimLeft(std::string& text) { text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' ')); }
 
 void TrimRight(std::string& text) {

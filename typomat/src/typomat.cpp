@@ -87,7 +87,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, RepeatSett
     return 0;
   }
   HostBios bios(setter);
-  if (!tui::HasExtendedKeyboard(bios)) {
+  if (!keyboard_rate::HasExtendedKeyboard(bios)) {
     out << "An extended keyboard is not detected.\n"
         << "An extended keyboard is required in order to change the repeat rate.  Sorry.\n\n";
     return 0;
@@ -102,7 +102,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, RepeatSett
     Error(out);
     return 0;
   }
-  tui::SetTypematic(bios, int(*delay), int(*rate));
+  keyboard_rate::SetTypematic(bios, int(*delay), int(*rate));
   return 0;
 }
 

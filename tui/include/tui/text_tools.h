@@ -76,6 +76,8 @@ std::optional<double> ParseNumber(std::string_view text);
 // The same, 0 when it is no number.
 inline double ReadNumber(std::string_view text) { return ParseNumber(text).value_or(0); }
 
+// Blanks before the text up to the width.
+std::string PadLeft(std::string text, size_t width);
 void TrimLeft(std::string& text);
 void TrimRight(std::string& text);
 void RemoveSpaces(std::string& text);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/keyboard_rate.h"
+#include "keyboard_rate/keyboard_rate.h"
 
 namespace typomat {
 
@@ -29,7 +29,7 @@ double IntervalMs(uint8_t rate_code);
 
 // The BIOS keyboard of Typomat: its extended services exist only where the
 // host lets a program set the repeat; its buffer holds what the test stores.
-class HostBios : public tui::BiosKeyboardServices {
+class HostBios : public keyboard_rate::BiosKeyboardServices {
  public:
   explicit HostBios(RepeatSetter& setter) : setter_(setter) {}
   bool StoreKeystroke(uint16_t keystroke) override;

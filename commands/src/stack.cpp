@@ -1,0 +1,147 @@
+#include "commands/stack.h"
+
+#include "commands/auxiliary.h"
+#include "core/maps.h"
+#include "program/switching.h"
+
+namespace commands {
+namespace {
+
+namespace key = tui::key;
+
+}  // namespace
+
+bool CheckIterationAbort(program::Program& p) {
+  tui::Tui& t = p.tui;
+  const bool key_waiting = t.KeyWaiting();
+  const bool button = t.MouseAnyButton();
+  if (!key_waiting && !button) [[likely]] return false;
+  tui::KeyCode k = key::kSpace;
+  if (!button) k = tui::UpCase(t.ReadKeyCode());
+  const bool right_or_middle = !t.MouseButtonUp(pc::mouse_button::kRight | pc::mouse_button::kMiddle);
+  if (!right_or_middle && (k == key::kSpace || k == key::kUp || k == key::kLeft || k == key::kRight || k == key::kDown))
+    return false;
+  if (t.MouseAnyButton()) t.WaitButtonRelease(100);
+  return true;
+}
+
+void IterateStack(program::Program& p, bool quiet) {
+  core::VitalInfo& v = p.run.vital;
+  core::IterationStack& st = v.stack;
+  if (st.plotted_count + 1 > st.point_count && !quiet) {
+    program::LeaveGraphicsMode(p);
+    tui::EditMenu box = tui::MenuIn(p.run.vital);
+    box.title = "Iterate Points";
+    box.labels[0] = "Before you can iterate the points on the iteration stack, you have to enter";
+    box.labels[1] = "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). ";
+    box.count = 2;
+    box.help_line = "Press any key or mouse button to continue . . .";
+    p.tui.ShowCentredTextBox(box);
+    return;
+  }
+  program::EnterGraphicsMode(p);
+  v.picture_saved = false;
+  p.screen.picture_held = false;
+  v.screen_blank = false;
+  st.last_batch_start = st.plotted_count;
+  for (int32_t i = int32_t(st.plotted_count) + 1; i <= st.point_count; ++i) {
+    core::IterationPoint& entry = st.entry(i);
+    v.current = entry.start;
+    if (core::StrictlyInside(v.window, v.current.x, v.current.y)) core::PlotPoint(p.run, v.current.x, v.current.y);
+    bool stopped = false;
+    core::IterateOrbit(p.run, v.function_id, v.iteration_count, [&] { return stopped = CheckIterationAbort(p); });
+    entry.end = v.current;
+    if (stopped) {
+      // The interrupted point counts as iterated with what was drawn of it.
+      program::SavePicture(p);
+      st.plotted_count = int16_t(i);
+      return;
+    }
+  }
+  st.plotted_count = st.point_count;
+  program::SavePicture(p);
+  p.tui.BiosGotoXY(1, 1);
+  if (quiet) return;
+  for (int group = 0; group < 3; ++group) {
+    if (group > 0) p.machine().Delay(50);
+    p.tui.Beep();
+    p.tui.Beep();
+  }
+}
+
+void AddEndpointsBack(program::Program& p) {
+  core::IterationStack& st = p.run.vital.stack;
+  program::LeaveGraphicsMode(p);
+  tui::EditMenu pick = tui::MenuIn(p.run.vital);
+  pick.title = "Add endpoints back onto Iteration Stack";
+  pick.help_line = "<Enter> accepts, <Esc> aborts";
+  const char* lines[] = {"Continue iteration only the last batch of points on the iterations stack",
+                         "Continue iterating all points on the iteration stack",
+                         "Specify which points to continue iterating"};
+  const char letters[] = {'L', 'A', 'S'};
+  for (int i = 0; i < 3; ++i) {
+    pick.labels[i] = lines[i];
+    pick.letters[i] = letters[i];
+  }
+  pick.count = 3;
+  pick.initial = 1;
+  tui::FitLabelWidth(pick);
+  tui::CenterBox(pick);
+  tui::CenterVertically(pick);
+  int choice = p.tui.PickMenu(pick);
+  if (choice == 0) return;
+  int first = 1, last = st.point_count;
+  if (choice == 1) first = st.last_batch_start + 1;
+  if (choice == 3) {
+    tui::EditMenu form = tui::MenuIn(p.run.vital);
+    tui::EditMenuValues values;
+    form.title = "Specify points to continue iterating";
+    form.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+    form.labels[0] = "First point to continue iterating ";
+    form.labels[1] = "Last point to continue iterating ";
+    form.count = 2;
+    tui::SetAllKinds(values, tui::FieldKind::kNumber);
+    values.widths[0] = values.widths[1] = 0;
+    values.numbers[0] = st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1;
+    values.numbers[1] = st.point_count > 0 ? st.point_count : 1;
+    values.help = [&p] { p.tui.EditMenuHelp(); };
+    tui::FitFormWidths(form, values);
+    tui::CenterForm(form);
+    tui::CenterVertically(form);
+    p.tui.RunEditMenu(form, values);
+    if (p.tui.last_edit_key() == key::kEscape) return;
+    first = core::Low16(core::SaturatingRound(values.numbers[0]));
+    last = core::Low16(core::SaturatingRound(values.numbers[1]));
+    if (last > st.point_count) last = st.point_count;
+    if (last < 1) last = 1;
+    if (first < 1) first = 1;
+    if (first > last) first = last;
+  }
+  for (int i = first; i <= last; ++i) {
+    int k = st.point_count + (i - first + 1);
+    if (k >= 1 && k <= core::IterationStack::kMaxPoints) st.entry(k).start = st.entry(i).end;
+  }
+  if (first <= last) st.point_count = int16_t(std::min(st.point_count + (last - first + 1), int(core::IterationStack::kMaxPoints)));
+}
+
+void AskClearStack(program::Program& p) {
+  core::IterationStack& st = p.run.vital.stack;
+  if (st.point_count == 0) return;
+  if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
+  p.tui.BiosGotoXY(1, 9);
+  if (p.tui.AskYesNoBox("Clear Iteration Stack? (Y/N)", 'Y') == 'Y') st.point_count = st.plotted_count = 0;
+}
+
+void EraseGraphics(program::Program& p) {
+  if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
+  uint8_t answer = 0;
+  if (!p.run.vital.screen_blank) {
+    p.tui.BiosGotoXY(1, 9);
+    answer = p.tui.AskYesNoBox("Erase current graphics screen? (Y/N)", 'Y');
+    if (answer == key::kEscape) return;
+  }
+  AskClearStack(p);
+  if (answer == 'Y') commands::NewGraphicsScreen(p);
+}
+
+}  // namespace commands

@@ -1,0 +1,7 @@
+#include "commands/user_function.h"
+
+namespace commands {
+
+void LoadUserFunctionFile(program::Program&) {}
+
+}  // namespace commands

@@ -1,0 +1,188 @@
+// Opening the graphics system: the held drivers, the automatic choice, and
+// the dialog for the rest.
+#include <string>
+
+#include "program/setup.h"
+
+namespace program {
+namespace {
+
+std::string AdapterName(int16_t driver) {
+  switch (driver) {
+    case -2: return "No Graphics Adapter detected";
+    case 0: return "Use default graphics driver and mode";
+    case 1: return "CGA";
+    case 2: return "MCGA";
+    case 3: return "EGA";
+    case 4: return "EGA64 (EGA card with 64K of memory)";
+    case 5: return "EGAmono";
+    case 6: return "IBM8514";
+    case 7: return "HercMono (Hercules Monochrome)";
+    case 8: return "AT&T400";
+    case 9: return "VGA";
+    case 10: return "PC3270";
+    default: return "";
+  }
+}
+
+// A line typed at the cursor, echoed (at most 60 characters).
+std::string ReadLine(Program& p) {
+  std::string line;
+  pc::TextOutput& out = p.machine().text;
+  for (;;) {
+    uint8_t c = p.tui.ReadBiosKey();
+    if (c == '\r') return line;
+    if (c == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        out.Write("\b \b");
+      }
+    } else if (c >= ' ' && line.size() < 60) {
+      line += char(c);
+      out.Write(std::string(1, char(c)));
+    }
+  }
+}
+
+// A decimal integer, 0 when the line is not one.
+int16_t ReadInteger(std::string line) {
+  tui::TrimLeft(line);
+  tui::TrimRight(line);
+  double v = tui::ReadNumber(line);
+  if (line.find_first_of(".eE") != std::string::npos || v < -32768 || v > 32767) return 0;
+  return int16_t(v);
+}
+
+void WriteHeading(Program& p) {
+  pc::TextOutput& out = p.machine().text;
+  pc::Graphics& g = p.machine().graphics;
+  out.TextMode();
+  out.Write("Initialize Graphics Screen; Choose Driver and Mode ");
+  out.WriteLn();
+  out.WriteLn();
+  out.WriteLn();
+  if (p.graphics.detected_driver == -2) out.Write("No graphics adapter is detected.");
+  else out.Write("Your computer has the " + AdapterName(p.graphics.detected_driver) + " graphics adapter.");
+  out.WriteLn();
+  if (p.graphics.initialised) {
+    out.WriteLn();
+    out.WriteLn("Current graphics driver is " + AdapterName(g.GetDriver()) + ".");
+    out.WriteLn("Current graphics mode is " + g.GetModeName(g.GetGraphMode()) + ".");
+  }
+}
+
+// Reads a number typed over the shown one, which starts at this column.
+int16_t AskNumber(Program& p, const std::string& prompt, int16_t shown, int column) {
+  pc::TextOutput& out = p.machine().text;
+  out.Write(prompt + std::to_string(shown));
+  out.GotoXY(column, out.WhereY());
+  std::string line = ReadLine(p);
+  return line.empty() ? shown : ReadInteger(line);
+}
+
+void Opened(Program& p) {
+  pc::Graphics& g = p.machine().graphics;
+  p.graphics.initialised = true;
+  p.graphics.max_x = g.GetMaxX();
+  p.graphics.max_y = g.GetMaxY();
+  p.graphics.palette_size = g.GetPaletteSize();
+}
+
+}  // namespace
+
+void SetUpGraphics(Program& p) {
+  pc::Machine& m = p.machine();
+  pc::Graphics& g = m.graphics;
+  pc::TextOutput& out = m.text;
+  GraphicsSetup& s = p.graphics;
+  for (pc::HeldDriver held : pc::kHeldDrivers) {
+    if (g.RegisterBGIdriver(held) < 0) {
+      out.WriteLn("Error registering the graphics driver:" + pc::Graphics::GraphErrorMsg(g.GraphResult()));
+      out.WriteLn("This error should never happen; perhaps this copy of the program is corrupted.");
+      out.WriteLn("Program halted.");
+      m.Halt(1);
+    }
+  }
+  g.DetectGraph(s.detected_driver, s.detected_mode);
+  std::string word;
+  for (int i = 1; i <= m.dos.ParamCount(); ++i) {
+    std::string w = m.dos.ParamStr(i);
+    tui::UpperCase(w);
+    if (w == "MAN" || w == "CGA" || w == "EGA" || w == "VGA" || w == "VGA0" || w == "VGA1" || w == "VGA2" ||
+        w == "HERC")
+      word = w;
+  }
+  s.driver = s.detected_driver;
+  s.mode = s.detected_mode;
+  const int16_t detected = s.detected_driver;
+  if (word != "MAN" && (detected == 1 || detected == 3 || detected == 7 || detected == 9)) {
+    if (word == "CGA") s.driver = 1;
+    else if (word == "EGA") s.driver = 3;
+    else if (word == "HERC") s.driver = 7;
+    else if (word.rfind("VGA", 0) == 0) s.driver = 9;
+    s.mode = s.driver == 1 ? 4 : s.driver == 7 ? 0 : 1;
+    if (word == "VGA0") s.mode = 0;
+    else if (word == "VGA1") s.mode = 1;
+    else if (word == "VGA2") s.mode = 2;
+    s.bgi_path = "./bgi";
+    g.InitGraph(s.driver, s.mode, s.bgi_path);
+    if (g.GraphResult() == 0) return Opened(p);
+    s.initialised = false;
+    g.CloseGraph();
+  }
+
+  for (;;) {  // the driver
+    WriteHeading(p);
+    out.WriteLn();
+    out.WriteLn("These graphics adapters are supported:");
+    out.WriteLn();
+    for (int16_t i = 1; i <= 10; ++i) out.WriteLn("   " + std::to_string(i) + ". " + AdapterName(i));
+    out.WriteLn();
+    s.driver = AskNumber(p, "Type number of Graphics Driver to use: ", s.driver, 40);
+    if (s.driver < 1 || s.driver > 10) s.driver = s.detected_driver;
+    out.WriteLn();
+    out.Write("Path to .bgi files ");
+    s.bgi_path.clear();
+    g.InitGraph(s.driver, s.mode, s.bgi_path);
+    int16_t result = g.GraphResult();
+    if (result == 0) {
+      s.initialised = true;
+      break;
+    }
+    s.initialised = false;
+    s.driver = s.mode = 0;
+    g.DetectGraph(s.driver, s.mode);
+    g.CloseGraph();
+    out.TextMode();
+    out.WriteLn("Error loading graphics drivers");
+    out.WriteLn(pc::Graphics::GraphErrorMsg(result));
+    out.WriteLn();
+    p.tui.PressAnyKey();
+  }
+
+  for (;;) {  // the mode
+    WriteHeading(p);
+    out.WriteLn();
+    out.WriteLn("These graphics modes are available:");
+    out.WriteLn();
+    int16_t lo = 0, hi = 0;
+    g.GetModeRange(s.driver, lo, hi);
+    for (int16_t i = lo; i <= hi; ++i) out.WriteLn("   " + std::to_string(i) + ". " + g.GetModeName(i));
+    out.WriteLn();
+    s.mode = AskNumber(p, "Type number of Graphics Mode to use: ", s.mode, 38);
+    if (s.mode > g.GetMaxMode() || s.mode < lo) s.mode = s.detected_mode;
+    g.InitGraph(s.driver, s.mode, s.bgi_path);
+    int16_t result = g.GraphResult();
+    if (result == 0) break;
+    s.initialised = false;
+    g.CloseGraph();
+    out.TextMode();
+    out.WriteLn("Error loading graphics driver");
+    out.WriteLn(pc::Graphics::GraphErrorMsg(result));
+    out.WriteLn();
+    p.tui.PressAnyKey();
+  }
+  Opened(p);
+}
+
+}  // namespace program
