@@ -1,5 +1,6 @@
 #include "core/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,6 +49,23 @@ WorldPoint CursorToWorld(const VitalInfo& v, int column, int row) {
   const GraphicsWindow& w = v.window;
   if (v.horizontal == Horizontal::kX) return {w.xmin + column / v.scale_x, w.ymax - row / v.scale_y};
   return {w.xmax - row / v.scale_x, w.ymax - column / v.scale_y};
+}
+
+Zoomed ZoomWindow(const GraphicsWindow& old, WorldPoint corner1, WorldPoint corner2, bool zoom_out) {
+  double x1 = corner1.x, y1 = corner1.y, x2 = corner2.x, y2 = corner2.y;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const double ratio = y2 - y1 <= R48(1e-10) ? R48(1e10) : (x2 - x1) / (y2 - y1);
+  Zoomed z{{x1, x2, y1, y2}, ratio < 1 ? Horizontal::kY : Horizontal::kX};
+  if (zoom_out) {
+    const double bw = std::max(x2 - x1, R48(1e-8)), bh = std::max(y2 - y1, R48(1e-8));
+    GraphicsWindow& w = z.window;
+    w.xmin = old.xmin - (x1 - old.xmin) * (old.xmax - old.xmin) / bw;
+    w.xmax = w.xmin + (old.xmax - old.xmin) * (old.xmax - old.xmin) / bw;
+    w.ymin = old.ymin - (y1 - old.ymin) * (old.ymax - old.ymin) / bh;
+    w.ymax = w.ymin + (old.ymax - old.ymin) * (old.ymax - old.ymin) / bh;
+  }
+  return z;
 }
 
 }  // namespace core

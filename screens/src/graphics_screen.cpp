@@ -204,25 +204,11 @@ void Zoom(program::Program& p) {
   commands::AskClearStack(p);
   if (p.cursor.column == p.cursor.anchor_column) ++p.cursor.column;
   if (p.cursor.row == p.cursor.anchor_row) ++p.cursor.row;
-  const core::WorldPoint corner2 = CursorWorld(p);
-  double x1 = corner1.x, y1 = corner1.y, x2 = corner2.x, y2 = corner2.y;
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  const double ratio = y2 - y1 <= core::R48(1e-10) ? core::R48(1e10) : (x2 - x1) / (y2 - y1);
-  core::SetOrientation(v, ratio < 1 ? core::Horizontal::kY : core::Horizontal::kX, p.machine().graphics);
-  core::GraphicsWindow& w = v.working_window;
-  if (zoom_out) {
-    const double bw = std::max(x2 - x1, core::R48(1e-8)), bh = std::max(y2 - y1, core::R48(1e-8));
-    const core::GraphicsWindow old = v.window;
-    w.xmin = old.xmin - (x1 - old.xmin) * (old.xmax - old.xmin) / bw;
-    w.xmax = w.xmin + (old.xmax - old.xmin) * (old.xmax - old.xmin) / bw;
-    w.ymin = old.ymin - (y1 - old.ymin) * (old.ymax - old.ymin) / bh;
-    w.ymax = w.ymin + (old.ymax - old.ymin) * (old.ymax - old.ymin) / bh;
-  } else {
-    w = {x1, x2, y1, y2};
-  }
+  const core::Zoomed zoomed = core::ZoomWindow(v.window, corner1, CursorWorld(p), zoom_out);
+  core::SetOrientation(v, zoomed.horizontal, p.machine().graphics);
+  v.working_window = zoomed.window;
   if (!p.screen.text_hidden) program::RestorePicture(p);
-  v.window = w;
+  v.window = v.working_window;
   core::FitWindowToAspect(v);
   core::ComputeWindowScale(v);
   program::LeaveGraphicsMode(p);

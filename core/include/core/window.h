@@ -70,6 +70,15 @@ struct InsideMapping {
   bool x_horizontal;
 };
 
+// A rubber band's new window: the band itself, or to zoom out the window in
+// which the old one stands as the band stands in the old one. A band taller
+// than wide turns the picture (Y along the screen's width).
+struct Zoomed {
+  GraphicsWindow window;
+  Horizontal horizontal;
+};
+Zoomed ZoomWindow(const GraphicsWindow& old, WorldPoint corner1, WorldPoint corner2, bool zoom_out);
+
 // The world point under a screen pixel: the inverse of the mapping.
 WorldPoint CursorToWorld(const VitalInfo& vital, int column, int row);
 
