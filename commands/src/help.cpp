@@ -7,10 +7,10 @@
 namespace commands {
 namespace {
 
-// One row of 79 characters, each piece at its column (1-based).
+// One row of 79 characters, each piece at its column (counted from 0).
 std::string Row(std::initializer_list<std::pair<int, std::string>> pieces) {
   std::string row(79, ' ');
-  for (const auto& [column, text] : pieces) row.replace(size_t(column - 1), text.size(), text);
+  for (const auto& [column, text] : pieces) row.replace(size_t(column), text.size(), text);
   return row.substr(0, 79);
 }
 

@@ -147,15 +147,19 @@ TEST(QuickCommandSummary, TwentyThreeRowsThenAKey) {
   std::vector<std::string> rows = commands::QuickCommandSummaryRows();
   ASSERT_EQ(rows.size(), 23u);
   for (const std::string& r : rows) EXPECT_EQ(r.size(), 79u);
-  EXPECT_EQ(rows[0].substr(0, 45), "Zorvane! Ver. 3.11      Quick Command Summary");
-  EXPECT_EQ(rows[8].substr(39, 11), "L&R Buttons");
+  // The pieces stand at their columns counted from 0: the longest rows end in column 78.
+  EXPECT_EQ(rows[0].substr(0, 46), " Zorvane! Ver. 3.11      Quick Command Summary");
+  EXPECT_EQ(rows[8].substr(40, 11), "L&R Buttons");
+  EXPECT_EQ(rows[10].substr(40), "MButton/RButton=Escape most of the time");
+  EXPECT_EQ(rows[21].substr(40), "arccosh,arctanh,exp,exp10,logn,log,inv,");
+  EXPECT_EQ(rows[2], " " + std::string(36, '-') + "   " + std::string(39, '-'));
   EXPECT_EQ(rows[13], rows[2]);
   ProgramRun r("key x\n");
   r.StartUp();
   std::string shown;
   r.host.on_idle = [&] { shown = r.Row(1) + "|" + r.Row(25); };
   r.Run([&] { commands::QuickCommandSummary(r.p); });
-  EXPECT_EQ(shown.substr(0, 18), "Zorvane! Ver. 3.11");
+  EXPECT_EQ(shown.substr(0, 19), " Zorvane! Ver. 3.11");
   EXPECT_NE(shown.find("Press any key or mouse button to continue. . . "), std::string::npos);
 }
 
