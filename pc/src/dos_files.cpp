@@ -173,7 +173,11 @@ uint16_t DosErase(std::string_view path) {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), writing_(other.writing_), host_path_(std::move(other.host_path_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      writing_(other.writing_),
+      host_path_(std::move(other.host_path_)),
+      read_position_(other.read_position_),
+      read_limit_(other.read_limit_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -181,6 +185,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     writing_ = other.writing_;
     host_path_ = std::move(other.host_path_);
+    read_position_ = other.read_position_;
+    read_limit_ = other.read_limit_;
   }
   return *this;
 }
@@ -196,6 +202,8 @@ uint16_t DosFile::OpenAs(std::string_view path, bool writing) {
   if (file_ == nullptr) return DosErrorFromErrno(errno ? errno : EIO, writing);
   writing_ = writing;
   host_path_ = host;
+  read_position_ = 0;
+  read_limit_ = UINT64_MAX;
   return dos_error::kOk;
 }
 
@@ -215,23 +223,33 @@ uint16_t DosFile::Close() {
   return failed ? DosErrorFromErrno(e ? e : EIO, writing_) : dos_error::kOk;
 }
 
-uint16_t DosFile::ReadLine(std::string& line) {
+int DosFile::ReadByte() {
+  if (read_position_ >= read_limit_) return EOF;
+  int c = std::getc(file_);
+  if (c != EOF) ++read_position_;
+  return c;
+}
+
+uint16_t DosFile::ReadLine(std::string& line, size_t max_length) {
   line.clear();
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (writing_) return dos_error::kNotOpenForInput;
   errno = 0;
+  // One more than kept, so that a line cut just before its CR still loses the CR.
+  const size_t held = max_length == SIZE_MAX ? max_length : max_length + 1;
   for (;;) {
-    int c = std::getc(file_);
+    int c = ReadByte();
     if (c == EOF) break;
     if (c == 0x1A) {  // Ctrl-Z ends a DOS text file
-      std::fseek(file_, 0, SEEK_END);
+      read_position_ = read_limit_;
       break;
     }
     if (c == '\n') break;
-    line += char(c);
+    if (line.size() < held) line += char(c);
   }
   if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > max_length) line.resize(max_length);
   return dos_error::kOk;
 }
 
@@ -240,7 +258,9 @@ uint16_t DosFile::Read(std::span<uint8_t> bytes, size_t& read_count) {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (writing_) return dos_error::kNotOpenForInput;
   errno = 0;
-  read_count = std::fread(bytes.data(), 1, bytes.size(), file_);
+  uint64_t left = read_limit_ > read_position_ ? read_limit_ - read_position_ : 0;
+  read_count = std::fread(bytes.data(), 1, size_t(std::min<uint64_t>(bytes.size(), left)), file_);
+  read_position_ += read_count;
   if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
   return dos_error::kOk;
 }
@@ -252,7 +272,7 @@ uint16_t DosFile::ReadRecord(std::span<uint8_t> record) {
 }
 
 bool DosFile::Eof() {
-  if (file_ == nullptr || writing_) return true;
+  if (file_ == nullptr || writing_ || read_position_ >= read_limit_) return true;
   int c = std::getc(file_);
   if (c == EOF) return true;
   std::ungetc(c, file_);
@@ -281,6 +301,7 @@ uint16_t DosFile::Seek(uint64_t position) {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   errno = 0;
   if (fseeko(file_, off_t(position), SEEK_SET) != 0) return DosErrorFromErrno(errno ? errno : EIO, writing_);
+  read_position_ = position;
   return dos_error::kOk;
 }
 

@@ -58,6 +58,9 @@ uint16_t DosErase(std::string_view path);
 // destructor on every path.
 class DosFile {
  public:
+  // The longest string a DOS program holds.
+  static constexpr size_t kMaxLineLength = 255;
+
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
@@ -67,11 +70,17 @@ class DosFile {
 
   uint16_t Open(std::string_view path);    // for reading
   uint16_t Create(std::string_view path);  // new or emptied, for writing
+  // Reading ends (Eof) once this many bytes from the start are read, however
+  // long the file is (a device that never ends too). Open clears it.
+  void LimitReading(uint64_t byte_count) { read_limit_ = byte_count; }
   uint16_t Close();
   bool is_open() const { return file_ != nullptr; }
   const std::string& host_path() const { return host_path_; }
 
-  uint16_t ReadLine(std::string& line);
+  // Keeps at most `max_length` characters of the next line and skips the rest
+  // of a longer one without holding it, so that no file's content decides how
+  // much memory a read takes.
+  uint16_t ReadLine(std::string& line, size_t max_length = kMaxLineLength);
   uint16_t Read(std::span<uint8_t> bytes, size_t& read_count);
   // Exactly `record.size()` bytes, else 100 (a short record at the end of file).
   uint16_t ReadRecord(std::span<uint8_t> record);
@@ -84,9 +93,12 @@ class DosFile {
 
  private:
   uint16_t OpenAs(std::string_view path, bool writing);
+  int ReadByte();
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   std::string host_path_;
+  uint64_t read_position_ = 0;
+  uint64_t read_limit_ = UINT64_MAX;
 };
 
 // Attribute bits of directory entries and searches.
