@@ -9,6 +9,10 @@ namespace shell {
 namespace {
 
 constexpr const char* kDefaultUserFunctionFile = "Zorvane!.frm";
+// Ten short lines fit many times over: reading stops here, so that a file that
+// never ends (a link to a device) cannot hold up the start.
+constexpr uint64_t kLongestSettingsFile = 64 * 1024;
+constexpr size_t kLongestText = 50;
 
 // The first word of a line as a 16-bit integer, as a read of one takes it.
 std::optional<int16_t> Integer(std::string line) {
@@ -37,12 +41,13 @@ uint16_t ReadSettings(screen::Program& p, const std::string& path) {
   core::VitalInfo& v = p.run.vital;
   pc::DosFile file;
   if (uint16_t code = file.Open(path)) return code;
+  file.LimitReading(kLongestSettingsFile);
   uint16_t last = 0;
   // The next line, or nothing at the end of the file.
-  auto next = [&]() -> std::optional<std::string> {
+  auto next = [&](size_t max_length = pc::DosFile::kMaxLineLength) -> std::optional<std::string> {
     if (file.Eof()) return std::nullopt;
     std::string line;
-    if ((last = file.ReadLine(line)) != 0) return std::nullopt;
+    if ((last = file.ReadLine(line, max_length)) != 0) return std::nullopt;
     return line;
   };
   auto integer = [&](int16_t fallback) {
@@ -51,12 +56,12 @@ uint16_t ReadSettings(screen::Program& p, const std::string& path) {
     return value.value_or(fallback);
   };
   auto character = [&](char fallback) {
-    std::optional<std::string> line = next();
+    std::optional<std::string> line = next(1);
     return !line ? fallback : line->empty() ? '\r' : (*line)[0];
   };
   auto text = [&](const char* fallback) {
-    std::optional<std::string> line = next();
-    return line ? line->substr(0, 50) : std::string(fallback);
+    std::optional<std::string> line = next(kLongestText);
+    return line ? *line : std::string(fallback);
   };
 
   v.menu_text_colour = integer(7);
