@@ -101,9 +101,8 @@ uint16_t ReadSettings(screen::Program& p, const std::string& path) {
 
 uint16_t WriteSettings(screen::Program& p, const std::string& path) {
   const core::VitalInfo& v = p.run.vital;
-  const std::string fresh = path + ".new";
   pc::DosFile file;
-  if (uint16_t code = file.Create(fresh)) return code;
+  if (uint16_t code = file.Replace(path)) return code;
   const std::string lines[] = {
       tui::FormatInteger(v.menu_text_colour),
       tui::FormatInteger(v.menu_back_colour),
@@ -116,15 +115,9 @@ uint16_t WriteSettings(screen::Program& p, const std::string& path) {
       p.screen.text_hidden ? "1" : "0",
       std::string(1, v.keyboard_repeat),
   };
-  uint16_t code = 0;
   for (const std::string& line : lines)
-    if (code == 0) code = file.WriteLine(line);
-  if (uint16_t closed = file.Close(); code == 0) code = closed;
-  if (code != 0) {
-    pc::DosErase(fresh);
-    return code;
-  }
-  return pc::DosRename(fresh, path);
+    if (uint16_t code = file.WriteLine(line)) return code;  // the old file stays
+  return file.Close();
 }
 
 }  // namespace shell
