@@ -1,9 +1,11 @@
 // Files, paths and directory search: DOS's view of the host's file system.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -75,6 +77,41 @@ bool Glob(std::string_view mask, std::string_view name) {
   }
   while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;
   return m == mask.size();
+}
+
+// The file a path names once its links are followed; a dangling link names
+// the file it would make.
+uint16_t FollowLinks(std::string path, std::string& target) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = path;
+      return dos_error::kOk;
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), link, sizeof link);
+    if (n < 0) return DosErrorFromErrno(errno);
+    if (n == 0 || size_t(n) == sizeof link) return DosErrorFromErrno(ENAMETOOLONG);
+    size_t slash = path.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos) path.assign(link, size_t(n));
+    else path = path.substr(0, slash + 1) + std::string(link, size_t(n));
+  }
+  return DosErrorFromErrno(ELOOP);
+}
+
+// A new file beside `target` under a name no other file has, hidden as the
+// directory search sees names.
+int CreateBeside(const std::string& target, mode_t mode, std::string& created) {
+  static std::atomic<unsigned> serial{0};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    created = folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 uint32_t PackDosTime(time_t t) {
@@ -173,14 +210,23 @@ uint16_t DosErase(std::string_view path) {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), writing_(other.writing_), host_path_(std::move(other.host_path_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      writing_(other.writing_),
+      host_path_(std::move(other.host_path_)),
+      replacement_path_(std::exchange(other.replacement_path_, {})),
+      read_position_(other.read_position_),
+      read_limit_(other.read_limit_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
+    DropReplacement();
     Close();
     file_ = std::exchange(other.file_, nullptr);
     writing_ = other.writing_;
     host_path_ = std::move(other.host_path_);
+    replacement_path_ = std::exchange(other.replacement_path_, {});
+    read_position_ = other.read_position_;
+    read_limit_ = other.read_limit_;
   }
   return *this;
 }
@@ -196,14 +242,82 @@ uint16_t DosFile::OpenAs(std::string_view path, bool writing) {
   if (file_ == nullptr) return DosErrorFromErrno(errno ? errno : EIO, writing);
   writing_ = writing;
   host_path_ = host;
+  read_position_ = 0;
+  read_limit_ = UINT64_MAX;
   return dos_error::kOk;
 }
 
 uint16_t DosFile::Open(std::string_view path) { return OpenAs(path, false); }
 uint16_t DosFile::Create(std::string_view path) { return OpenAs(path, true); }
 
+DosFile::~DosFile() {
+  DropReplacement();
+  Close();
+}
+
+uint16_t DosFile::Replace(std::string_view path) {
+  Close();
+  std::string host, target;
+  if (uint16_t code = ResolveDosPath(path, true, host)) return code;
+  if (uint16_t code = FollowLinks(host, target)) return code;
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return DosErrorFromErrno(errno, true);
+  // A file this user may not write stays as it is; a folder or a device is no
+  // file to put another in the place of.
+  if (exists && !S_ISREG(old.st_mode)) return dos_error::kAccessDenied;
+  if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno, true);
+  std::string beside;
+  int fd = CreateBeside(target, exists ? 0600 : 0666, beside);
+  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosErrorFromErrno(errno, true);
+  if (exists) {
+    // Only root may give a file away: for anyone else the new file stays theirs.
+    [[maybe_unused]] int given = fchown(fd, old.st_uid, old.st_gid);
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+      int e = errno;
+      close(fd);
+      unlink(beside.c_str());
+      return DosErrorFromErrno(e, true);
+    }
+  }
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    int e = errno;
+    close(fd);
+    unlink(beside.c_str());
+    return DosErrorFromErrno(e, true);
+  }
+  writing_ = true;
+  host_path_ = target;
+  replacement_path_ = beside;
+  read_position_ = 0;
+  read_limit_ = UINT64_MAX;
+  return dos_error::kOk;
+}
+
+void DosFile::DropReplacement() {
+  if (replacement_path_.empty()) return;
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  unlink(replacement_path_.c_str());
+  replacement_path_.clear();
+}
+
 uint16_t DosFile::Close() {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
+  if (!replacement_path_.empty()) {
+    int e = std::ferror(file_) ? EIO : 0;
+    auto failure = [] { return errno != 0 ? errno : EIO; };
+    if (e == 0 && std::fflush(file_) != 0) e = failure();
+    // The new file's bytes are on the disk before its name replaces the old one.
+    if (e == 0 && fsync(fileno(file_)) != 0 && errno != EINVAL) e = failure();
+    if (std::fclose(file_) != 0 && e == 0) e = failure();
+    file_ = nullptr;
+    if (e == 0 && std::rename(replacement_path_.c_str(), host_path_.c_str()) != 0) e = failure();
+    if (e != 0) unlink(replacement_path_.c_str());
+    replacement_path_.clear();
+    return DosErrorFromErrno(e, true);
+  }
   errno = 0;
   bool failed = std::ferror(file_) != 0;
   int e = errno;
@@ -215,23 +329,33 @@ uint16_t DosFile::Close() {
   return failed ? DosErrorFromErrno(e ? e : EIO, writing_) : dos_error::kOk;
 }
 
-uint16_t DosFile::ReadLine(std::string& line) {
+int DosFile::ReadByte() {
+  if (read_position_ >= read_limit_) return EOF;
+  int c = std::getc(file_);
+  if (c != EOF) ++read_position_;
+  return c;
+}
+
+uint16_t DosFile::ReadLine(std::string& line, size_t max_length) {
   line.clear();
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (writing_) return dos_error::kNotOpenForInput;
   errno = 0;
+  // One more than kept, so that a line cut just before its CR still loses the CR.
+  const size_t held = max_length == SIZE_MAX ? max_length : max_length + 1;
   for (;;) {
-    int c = std::getc(file_);
+    int c = ReadByte();
     if (c == EOF) break;
     if (c == 0x1A) {  // Ctrl-Z ends a DOS text file
-      std::fseek(file_, 0, SEEK_END);
+      read_position_ = read_limit_;
       break;
     }
     if (c == '\n') break;
-    line += char(c);
+    if (line.size() < held) line += char(c);
   }
   if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > max_length) line.resize(max_length);
   return dos_error::kOk;
 }
 
@@ -240,7 +364,9 @@ uint16_t DosFile::Read(std::span<uint8_t> bytes, size_t& read_count) {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (writing_) return dos_error::kNotOpenForInput;
   errno = 0;
-  read_count = std::fread(bytes.data(), 1, bytes.size(), file_);
+  uint64_t left = read_limit_ > read_position_ ? read_limit_ - read_position_ : 0;
+  read_count = std::fread(bytes.data(), 1, size_t(std::min<uint64_t>(bytes.size(), left)), file_);
+  read_position_ += read_count;
   if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
   return dos_error::kOk;
 }
@@ -252,7 +378,7 @@ uint16_t DosFile::ReadRecord(std::span<uint8_t> record) {
 }
 
 bool DosFile::Eof() {
-  if (file_ == nullptr || writing_) return true;
+  if (file_ == nullptr || writing_ || read_position_ >= read_limit_) return true;
   int c = std::getc(file_);
   if (c == EOF) return true;
   std::ungetc(c, file_);
@@ -281,6 +407,7 @@ uint16_t DosFile::Seek(uint64_t position) {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   errno = 0;
   if (fseeko(file_, off_t(position), SEEK_SET) != 0) return DosErrorFromErrno(errno ? errno : EIO, writing_);
+  read_position_ = position;
   return dos_error::kOk;
 }
 

@@ -9,6 +9,10 @@ namespace shell {
 namespace {
 
 constexpr const char* kDefaultUserFunctionFile = "Zorvane!.frm";
+// Ten short lines fit many times over: reading stops here, so that a file that
+// never ends (a link to a device) cannot hold up the start.
+constexpr uint64_t kLongestSettingsFile = 64 * 1024;
+constexpr size_t kLongestText = 50;
 
 // The first word of a line as a 16-bit integer, as a read of one takes it.
 std::optional<int16_t> Integer(std::string line) {
@@ -37,12 +41,13 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
   core::VitalInfo& v = p.run.vital;
   pc::DosFile file;
   if (uint16_t code = file.Open(path)) return code;
+  file.LimitReading(kLongestSettingsFile);
   uint16_t last = 0;
   // The next line, or nothing at the end of the file.
-  auto next = [&]() -> std::optional<std::string> {
+  auto next = [&](size_t max_length = pc::DosFile::kMaxLineLength) -> std::optional<std::string> {
     if (file.Eof()) return std::nullopt;
     std::string line;
-    if ((last = file.ReadLine(line)) != 0) return std::nullopt;
+    if ((last = file.ReadLine(line, max_length)) != 0) return std::nullopt;
     return line;
   };
   auto integer = [&](int16_t fallback) {
@@ -51,12 +56,12 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
     return value.value_or(fallback);
   };
   auto character = [&](char fallback) {
-    std::optional<std::string> line = next();
+    std::optional<std::string> line = next(1);
     return !line ? fallback : line->empty() ? '\r' : (*line)[0];
   };
   auto text = [&](const char* fallback) {
-    std::optional<std::string> line = next();
-    return line ? line->substr(0, 50) : std::string(fallback);
+    std::optional<std::string> line = next(kLongestText);
+    return line ? *line : std::string(fallback);
   };
 
   v.menu_text_colour = integer(7);
@@ -96,9 +101,8 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
 
 uint16_t WriteSettings(program::Program& p, const std::string& path) {
   const core::VitalInfo& v = p.run.vital;
-  const std::string fresh = path + ".new";
   pc::DosFile file;
-  if (uint16_t code = file.Create(fresh)) return code;
+  if (uint16_t code = file.Replace(path)) return code;
   const std::string lines[] = {
       tui::FormatInteger(v.menu_text_colour),
       tui::FormatInteger(v.menu_back_colour),
@@ -111,15 +115,9 @@ uint16_t WriteSettings(program::Program& p, const std::string& path) {
       p.screen.text_hidden ? "1" : "0",
       std::string(1, v.keyboard_repeat),
   };
-  uint16_t code = 0;
   for (const std::string& line : lines)
-    if (code == 0) code = file.WriteLine(line);
-  if (uint16_t closed = file.Close(); code == 0) code = closed;
-  if (code != 0) {
-    pc::DosErase(fresh);
-    return code;
-  }
-  return pc::DosRename(fresh, path);
+    if (uint16_t code = file.WriteLine(line)) return code;  // the old file stays
+  return file.Close();
 }
 
 }  // namespace shell

@@ -55,23 +55,41 @@ uint16_t DosErase(std::string_view path);
 
 // An open file: text lines (CR LF written; CR LF or LF read), bytes, or
 // fixed-size records. Every call returns its I/O result code. Closed by its
-// destructor on every path.
+// destructor on every path (a replacement is dropped there, see Replace).
 class DosFile {
  public:
+  // The longest string a DOS program holds.
+  static constexpr size_t kMaxLineLength = 255;
+
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
-  ~DosFile() { Close(); }
+  ~DosFile();
 
   uint16_t Open(std::string_view path);    // for reading
   uint16_t Create(std::string_view path);  // new or emptied, for writing
+  // For writing a whole new file in place of `path`: the writes go to a new
+  // file beside it, which Close puts in the old one's place. Until then, and
+  // whenever anything fails (Close's code tells), the old file stays as it was
+  // and nothing else is left behind; a replacement destroyed without Close is
+  // dropped. Links are followed: the file they name is the one replaced (a
+  // dangling link's target is created). An existing file that this user may
+  // not write, or that is not a plain file, is refused (5, or 150) untouched.
+  // The new file takes the old one's permissions, and its owner where allowed.
+  uint16_t Replace(std::string_view path);
+  // Reading ends (Eof) once this many bytes from the start are read, however
+  // long the file is (a device that never ends too). Open clears it.
+  void LimitReading(uint64_t byte_count) { read_limit_ = byte_count; }
   uint16_t Close();
   bool is_open() const { return file_ != nullptr; }
   const std::string& host_path() const { return host_path_; }
 
-  uint16_t ReadLine(std::string& line);
+  // Keeps at most `max_length` characters of the next line and skips the rest
+  // of a longer one without holding it, so that no file's content decides how
+  // much memory a read takes.
+  uint16_t ReadLine(std::string& line, size_t max_length = kMaxLineLength);
   uint16_t Read(std::span<uint8_t> bytes, size_t& read_count);
   // Exactly `record.size()` bytes, else 100 (a short record at the end of file).
   uint16_t ReadRecord(std::span<uint8_t> record);
@@ -84,9 +102,14 @@ class DosFile {
 
  private:
   uint16_t OpenAs(std::string_view path, bool writing);
+  int ReadByte();
+  void DropReplacement();
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   std::string host_path_;
+  std::string replacement_path_;  // the new file beside host_path_ while replacing
+  uint64_t read_position_ = 0;
+  uint64_t read_limit_ = UINT64_MAX;
 };
 
 // Attribute bits of directory entries and searches.

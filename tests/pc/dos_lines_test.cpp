@@ -1,0 +1,94 @@
+// Text lines and the read limit: what a file holds never decides how much a
+// read keeps or how long it goes on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pc/dos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pc::dos_error;
+
+struct Folder {
+  Folder() {
+    char pattern[] = "/tmp/zorvane-lines-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Folder() { fs::remove_all(path); }
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::ofstream(path + "/" + name, std::ios::binary) << content;
+    return path + "/" + name;
+  }
+  std::string path;
+};
+
+std::vector<std::string> Lines(pc::DosFile& f, size_t max_length) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!f.Eof()) {
+    EXPECT_EQ(f.ReadLine(line, max_length), kOk);
+    EXPECT_LE(line.size(), max_length);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(DosLines, ALongLineKeepsItsStartAndTheNextLineFollows) {
+  Folder folder;
+  const std::string long_line(1 << 20, 'a');
+  struct {
+    const char* what;
+    std::string content;
+    size_t max_length;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a megabyte line", long_line + "\r\nnext\r\n", 4, {"aaaa", "next"}},
+      {"cut just before its CR", "abcd\r\nnext\n", 4, {"abcd", "next"}},
+      {"a CR inside the kept part", "ab\rcd\r\n", 4, {"ab\rc"}},
+      {"one short of the cut", "abc\r\n", 4, {"abc"}},
+      {"Ctrl-Z ends the file in a skipped part", "abcdefg\x1A" "hidden\r\nlines\r\n", 4, {"abcd"}},
+      {"a DOS string by default", std::string(300, 'b') + "\r\n", pc::DosFile::kMaxLineLength,
+       {std::string(255, 'b')}},
+  };
+  for (auto& c : cases) {
+    pc::DosFile f;
+    ASSERT_EQ(f.Open(folder.Write("t.txt", c.content)), kOk);
+    EXPECT_EQ(Lines(f, c.max_length), c.lines) << c.what;
+  }
+  pc::DosFile f;
+  ASSERT_EQ(f.Open(folder.Write("t.txt", long_line + "\n")), kOk);
+  std::string line;
+  ASSERT_EQ(f.ReadLine(line), kOk);
+  EXPECT_LT(line.capacity(), 4096u) << "the skipped part was held";
+}
+
+TEST(DosLines, ReadingStopsAtTheLimit) {
+  Folder folder;
+  pc::DosFile f;
+  ASSERT_EQ(f.Open(folder.Write("t.txt", "one\r\ntwo\r\nthree\r\n")), kOk);
+  f.LimitReading(7);
+  EXPECT_EQ(Lines(f, 80), (std::vector<std::string>{"one", "tw"}));
+  EXPECT_EQ(f.Seek(6), kOk);
+  uint8_t bytes[16];
+  size_t got = 0;
+  EXPECT_EQ(f.Read(bytes, got), kOk);
+  EXPECT_EQ(std::string(bytes, bytes + got), "w") << "bytes stop at the same limit";
+  EXPECT_EQ(f.Open(folder.path + "/t.txt"), kOk);
+  EXPECT_EQ(Lines(f, 80).size(), 3u) << "a new open reads to the end";
+}
+
+TEST(DosLines, AFileThatNeverEndsIsReadOnlyToTheLimit) {
+  Folder folder;
+  fs::create_symlink("/dev/zero", folder.path + "/endless.txt");
+  pc::DosFile f;
+  ASSERT_EQ(f.Open(folder.path + "/endless.txt"), kOk);
+  f.LimitReading(64 * 1024);
+  std::vector<std::string> lines = Lines(f, 80);
+  EXPECT_EQ(lines, std::vector<std::string>{std::string(80, '\0')});
+}
+
+}  // namespace
