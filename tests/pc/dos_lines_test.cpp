@@ -7,24 +7,18 @@
 #include <fstream>
 
 #include "pc/dos.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace pc::dos_error;
 
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/zorvane-lines-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::ofstream(path + "/" + name, std::ios::binary) << content;
-    return path + "/" + name;
-  }
-  std::string path;
-};
+// A file of the folder with this content; its path.
+std::string WriteFile(const TempFolder& folder, const std::string& name, const std::string& content) {
+  folder.Write(name, content);
+  return folder.File(name);
+}
 
 std::vector<std::string> Lines(pc::DosFile& f, size_t max_length) {
   std::vector<std::string> lines;
@@ -38,7 +32,7 @@ std::vector<std::string> Lines(pc::DosFile& f, size_t max_length) {
 }
 
 TEST(DosLines, ALongLineKeepsItsStartAndTheNextLineFollows) {
-  Folder folder;
+  TempFolder folder;
   const std::string long_line(1 << 20, 'a');
   struct {
     const char* what;
@@ -56,20 +50,20 @@ TEST(DosLines, ALongLineKeepsItsStartAndTheNextLineFollows) {
   };
   for (auto& c : cases) {
     pc::DosFile f;
-    ASSERT_EQ(f.Open(folder.Write("t.txt", c.content)), kOk);
+    ASSERT_EQ(f.Open(WriteFile(folder, "t.txt", c.content)), kOk);
     EXPECT_EQ(Lines(f, c.max_length), c.lines) << c.what;
   }
   pc::DosFile f;
-  ASSERT_EQ(f.Open(folder.Write("t.txt", long_line + "\n")), kOk);
+  ASSERT_EQ(f.Open(WriteFile(folder, "t.txt", long_line + "\n")), kOk);
   std::string line;
   ASSERT_EQ(f.ReadLine(line), kOk);
   EXPECT_LT(line.capacity(), 4096u) << "the skipped part was held";
 }
 
 TEST(DosLines, ReadingStopsAtTheLimit) {
-  Folder folder;
+  TempFolder folder;
   pc::DosFile f;
-  ASSERT_EQ(f.Open(folder.Write("t.txt", "one\r\ntwo\r\nthree\r\n")), kOk);
+  ASSERT_EQ(f.Open(WriteFile(folder, "t.txt", "one\r\ntwo\r\nthree\r\n")), kOk);
   f.LimitReading(7);
   EXPECT_EQ(Lines(f, 80), (std::vector<std::string>{"one", "tw"}));
   EXPECT_EQ(f.Seek(6), kOk);
@@ -82,7 +76,7 @@ TEST(DosLines, ReadingStopsAtTheLimit) {
 }
 
 TEST(DosLines, AFileThatNeverEndsIsReadOnlyToTheLimit) {
-  Folder folder;
+  TempFolder folder;
   fs::create_symlink("/dev/zero", folder.path + "/endless.txt");
   pc::DosFile f;
   ASSERT_EQ(f.Open(folder.path + "/endless.txt"), kOk);

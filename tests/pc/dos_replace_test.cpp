@@ -13,6 +13,7 @@
 #include <set>
 
 #include "pc/dos.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,46 +22,21 @@ using namespace pc::dos_error;
 
 class DosReplaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zorvane-replace-XXXXXX";
-    root = mkdtemp(pattern);
-  }
-  void TearDown() override { fs::remove_all(root); }
-  std::string Path(const std::string& relative) const { return root + "/" + relative; }
+  std::string Path(const std::string& relative) const { return folder.File(relative); }
   void MakeFile(const std::string& relative, const std::string& content, mode_t mode = 0644) {
-    fs::create_directories(fs::path(Path(relative)).parent_path());
-    std::ofstream(Path(relative), std::ios::binary) << content;
-    chmod(Path(relative).c_str(), mode);
+    folder.Write(relative, content, mode);
   }
-  std::string Content(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // Every name under the folder, links and folders too.
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(root)) names.insert(e.path().lexically_relative(root).string());
-    return names;
-  }
+  std::string Content(const std::string& relative) const { return folder.Content(relative); }
+  std::set<std::string> Names() const { return folder.Names(); }
   uint16_t ReplaceWith(const std::string& relative, const std::string& line) {
     pc::DosFile f;
     if (uint16_t code = f.Replace(Path(relative))) return code;
     if (uint16_t code = f.WriteLine(line)) return code;
     return f.Close();
   }
-  std::string root;
+  TempFolder folder;
+  const std::string& root = folder.path;
 };
-
-// Runs `body` in a child process and gives its result; kCannot when the
-// child could not set itself up.
-constexpr int kCannot = 255;
-int InChild(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kCannot;
-}
 
 TEST_F(DosReplaceTest, TheNewFileTakesTheOldOnesPlaceOnlyAtClose) {
   MakeFile("Zorvane!.ini", "old", 0640);
@@ -149,13 +125,12 @@ TEST_F(DosReplaceTest, AFileThisUserMayNotWriteStaysInAFolderItMayWrite) {
   chmod(root.c_str(), 0777);
   struct stat before;
   stat(Path("Zorvane!.ini").c_str(), &before);
-  int code = InChild([&] {
-    // Root may write any file: an ordinary user, not the file's owner, then.
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kCannot;
-    if (access(root.c_str(), W_OK) != 0 || access(Path("Zorvane!.ini").c_str(), W_OK) == 0) return kCannot;
+  int code = RunInChild([&] {
+    if (!BecomeOrdinaryUser()) return kChildCannot;
+    if (access(root.c_str(), W_OK) != 0 || access(Path("Zorvane!.ini").c_str(), W_OK) == 0) return kChildCannot;
     return int(ReplaceWith("Zorvane!.ini", "new"));
   });
-  if (code == kCannot) GTEST_SKIP() << "cannot run as a user who may not write the file here";
+  if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the file here";
   EXPECT_EQ(code, kAccessDenied);
   EXPECT_EQ(Content("Zorvane!.ini"), "old");
   EXPECT_EQ(Names(), std::set<std::string>{"Zorvane!.ini"});
@@ -168,14 +143,14 @@ TEST_F(DosReplaceTest, AFileThisUserMayNotWriteStaysInAFolderItMayWrite) {
 
 TEST_F(DosReplaceTest, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
   MakeFile("Zorvane!.ini", "old");
-  int code = InChild([&] {
+  int code = RunInChild([&] {
     // A file-size limit makes the write fail as a full disk would.
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{2, 2};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kCannot;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kChildCannot;
     return int(ReplaceWith("Zorvane!.ini", "longer than the limit"));
   });
-  ASSERT_NE(code, kCannot);
+  ASSERT_NE(code, kChildCannot);
   EXPECT_EQ(code, kDiskWriteError);
   EXPECT_EQ(Content("Zorvane!.ini"), "old");
   EXPECT_EQ(Names(), std::set<std::string>{"Zorvane!.ini"});

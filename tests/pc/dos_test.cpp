@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -19,20 +20,10 @@ using namespace pc::dos_error;
 // A fresh folder for each test, removed afterwards.
 class DosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zorvane-dos-XXXXXX";
-    root = mkdtemp(pattern);
-    chmod(root.c_str(), 0755);
-  }
-  void TearDown() override {
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root);
-  }
+  TempFolder folder;
+  const std::string& root = folder.path;
   std::string Path(const std::string& relative) const { return root + "/" + relative; }
-  void MakeFile(const std::string& relative, const std::string& content = "x") {
-    fs::create_directories(fs::path(Path(relative)).parent_path());
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
+  void MakeFile(const std::string& relative, const std::string& content = "x") { folder.Write(relative, content); }
   std::vector<std::string> Find(const std::string& mask, uint8_t attributes) {
     pc::DirSearch search;
     pc::DirEntry e;
@@ -41,7 +32,6 @@ class DosTest : public ::testing::Test {
       names.push_back(e.name);
     return names;
   }
-  std::string root;
 };
 
 TEST(DosWildcards, MatchLikeDos) {

@@ -8,6 +8,7 @@
 
 #include "shell/main_program.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ TEST(Program, ACrashSignalBecomesItsRunTimeError) {
     const char* text;
   } cases[] = {{SIGFPE, 200, "error 200: division by zero"}, {SIGSEGV, 216, "error 216: General Protection fault"}};
   for (auto& c : cases) {
+    TempFolder folder;
     pc::MachineConfig config;
-    config.arguments = {(std::filesystem::temp_directory_path() / "zorvane-crash" / "zorvane").string()};
+    config.arguments = {folder.File("zorvane")};
     PauseWatchingHost host(Parse("key x\nkey n\n"));
     pc::Machine m(host, config);
     bool raised = false;

@@ -14,32 +14,13 @@
 #include "shell/main_program.h"
 #include "shell/settings.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/zorvane-settings-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string File(const std::string& name) const { return path + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
-  std::string Content(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(path)) names.insert(e.path().lexically_relative(path).string());
-    return names;
-  }
-  std::string path;
-};
+using Folder = TempFolder;
 
 // A whole run of the program started from the folder: the settings read at
 // the start and written at the end.
@@ -114,19 +95,12 @@ TEST(SettingsFile, AFileThisUserMayNotWriteStaysAsItIs) {
   chmod(folder.File("Zorvane!.ini").c_str(), 0444);
   struct stat before;
   stat(folder.File("Zorvane!.ini").c_str(), &before);
-  constexpr int kCannot = 255;
-  pid_t pid = fork();
-  if (pid == 0) {
-    // Root may write any file: an ordinary user, not the file's owner, then.
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kCannot);
-    if (access(folder.File("Zorvane!.ini").c_str(), W_OK) == 0) _exit(kCannot);
-    _exit(RunFrom(folder));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannot) GTEST_SKIP() << "cannot run as a user who may not write the file here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const int code = RunInChild([&] {
+    if (!BecomeOrdinaryUser() || access(folder.File("Zorvane!.ini").c_str(), W_OK) == 0) return kChildCannot;
+    return RunFrom(folder);
+  });
+  if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the file here";
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(folder.Content("Zorvane!.ini"), "14\r\n");
   struct stat after;
   stat(folder.File("Zorvane!.ini").c_str(), &after);

@@ -9,24 +9,15 @@
 #include "shell/main_program.h"
 #include "shell/settings.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() : path(fs::temp_directory_path() / ("zorvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++n))) {
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-  void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name), std::ios::binary) << text; }
-  fs::path path;
-  static inline int n = 0;
-};
 
 TEST(Settings, ReadingCorrectsWhatItFinds) {
-  TempDir dir;
+  TempFolder dir;
   dir.Write("my fn.frm", "");
   dir.Write("myfn.frm", "; a user function\r\n");
   struct {
@@ -56,7 +47,7 @@ TEST(Settings, ReadingCorrectsWhatItFinds) {
     std::string file = c.file;
     // The user function's name is written relative to the folder of the test.
     if (std::string(c.what) == "blanks in the user function's name")
-      file = "7\r\n3\r\n15\r\n1\r\nY\r\n " + dir.path.string() + "/my fn.frm \r\n(none)\r\n";
+      file = "7\r\n3\r\n15\r\n1\r\nY\r\n " + dir.path + "/my fn.frm \r\n(none)\r\n";
     dir.Write("Zorvane!.ini", file);
     ProgramRun r("", {"VGA2"});
     program::SetUpGraphics(r.p);
@@ -76,7 +67,7 @@ TEST(Settings, ReadingCorrectsWhatItFinds) {
 }
 
 TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesBack) {
-  TempDir dir;
+  TempFolder dir;
   ProgramRun r("", {"VGA2"});
   program::SetUpGraphics(r.p);
   core::VitalInfo& v = r.p.run.vital;
@@ -114,7 +105,7 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
 }
 
 TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten) {
-  TempDir dir;
+  TempFolder dir;
   pc::MachineConfig c;
   c.arguments = {dir.File("zorvane")};
   PauseWatchingHost host(Parse("key x\nkey q\n"));
@@ -130,7 +121,7 @@ TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten)
 }
 
 TEST(Program, TheCloseButtonIsQ) {
-  TempDir dir;
+  TempFolder dir;
   pc::MachineConfig c;
   c.arguments = {dir.File("zorvane")};
   // Close on the graphics screen after Space made the picture unsaved: asked; N goes on.
@@ -149,7 +140,7 @@ TEST(Program, TheCloseButtonIsQ) {
   EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
   EXPECT_NE(question.find("(Current Graphics Screen has not been saved.) (Y/N)"), std::string::npos);
   // With nothing to lose the close ends the run at once, the settings written.
-  TempDir quiet;
+  TempFolder quiet;
   pc::MachineConfig qc;
   qc.arguments = {quiet.File("zorvane")};
   PauseWatchingHost qhost(Parse("key x\n"));
@@ -160,7 +151,7 @@ TEST(Program, TheCloseButtonIsQ) {
 }
 
 TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
-  TempDir dir;
+  TempFolder dir;
   pc::MachineConfig c;
   c.arguments = {dir.File("zorvane"), "MAN"};
   PauseWatchingHost host(Parse("key Enter\n"));
@@ -173,7 +164,7 @@ TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
 
 TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
   for (int code : {205, 203}) {
-    TempDir dir;
+    TempFolder dir;
     pc::MachineConfig c;
     c.arguments = {dir.File("zorvane")};
     PauseWatchingHost host(Parse("key x\nkey n\n"));

@@ -7,6 +7,7 @@
 
 #include "pc/font.h"
 #include "script/script.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ Png ReadPng(const std::string& path) {
 
 class DumpTest : public ::testing::Test {
  protected:
-  std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+  std::string TempPath(const char* name) { return folder.File(name); }
+  TempFolder folder;
   NoHost host;
   pc::Machine machine{host, {}};
 };
