@@ -69,6 +69,11 @@ void IterateStack(program::Program& p, bool quiet) {
   }
 }
 
+void RunBatch(program::Program& p) {
+  if (p.run.vital.screen_blank) NewGraphicsScreen(p);
+  IterateStack(p, false);
+}
+
 void AddEndpointsBack(program::Program& p) {
   core::IterationStack& st = p.run.vital.stack;
   program::LeaveGraphicsMode(p);

@@ -16,8 +16,7 @@ using program::Program;
 using tui::KeyCode;
 
 void IterateAndShow(Program& p) {
-  if (p.run.vital.screen_blank) commands::NewGraphicsScreen(p);
-  commands::IterateStack(p, false);
+  commands::RunBatch(p);
   GraphicsScreenLoop(p);
 }
 

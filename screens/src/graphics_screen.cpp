@@ -278,8 +278,7 @@ void GraphicsScreenLoop(program::Program& p) {
         break;
       case 'I':
         if (!p.screen.text_hidden) program::RestorePicture(p);
-        if (v.screen_blank) commands::NewGraphicsScreen(p);
-        commands::IterateStack(p, false);
+        commands::RunBatch(p);
         break;
       case 'C': commands::AddEndpointsBack(p); break;
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;

@@ -8,6 +8,8 @@ namespace commands {
 // Iterates the points not yet plotted. The quiet form (Space, the Julia set)
 // shows no notice and does not beep.
 void IterateStack(program::Program& p, bool quiet);
+// I on either screen: the batch, on a fresh graphics screen when nothing is drawn yet.
+void RunBatch(program::Program& p);
 // The poll after every iterate: true when the batch is to stop. Space, the
 // arrows and a left click are swallowed.
 bool CheckIterationAbort(program::Program& p);
