@@ -36,9 +36,23 @@ double SteadyMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr uint64_t kMsPerDay = 86400000;
+
+// Milliseconds since the local midnight.
+double LocalMsOfDay() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  return double(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+}
+
 class WindowHost : public pc::Host {
  public:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer)
+      : window_(window), renderer_(renderer), clock_offset_ms_(LocalMsOfDay() - SteadyMs()) {}
   ~WindowHost() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   }
@@ -48,22 +62,14 @@ class WindowHost : public pc::Host {
     keys_->TakeLocks(SDL_GetModState());
     mouse_.emplace(machine.mouse);
     UpdatePicture();
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
     Present(machine, last_call_ms_);
   }
 
-  uint32_t ClockMs() override {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
-  }
+  uint32_t ClockMs() override { return uint32_t(uint64_t(NowMs()) % kMsPerDay); }
 
   uint32_t PollBudgetSpent(pc::Machine& machine) override {
-    double now = SteadyMs();
+    double now = NowMs();
     double computed = now - last_call_ms_;  // by the program since the host last returned
     max_busy_gap_ms_ = std::max(max_busy_gap_ms_, computed);
     Pump(machine, now);
@@ -74,13 +80,13 @@ class WindowHost : public pc::Host {
     // Polls are not all alike: aim at the interval, within a factor of four a step.
     double scale = std::clamp(kPumpIntervalMs / std::max(computed, 0.001), 0.25, 4.0);
     budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
     busy_ms_ += last_call_ms_ - now + computed;
     return budget_;
   }
 
   void Idle(pc::Machine& machine) override {
-    double now = SteadyMs();
+    double now = NowMs();
     bool input = Pump(machine, now);
     Present(machine, now);
     if (!input) {
@@ -89,22 +95,22 @@ class WindowHost : public pc::Host {
       if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
       int timeout = std::max(0, int(std::ceil(wake - now)));
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
-      Pump(machine, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
+      Pump(machine, NowMs());
     }
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
   }
 
   void Delay(pc::Machine& machine, uint32_t ms) override {
-    double end = SteadyMs() + ms;
-    for (double now = SteadyMs(); now < end; now = SteadyMs()) {
+    double end = NowMs() + ms;
+    for (double now = NowMs(); now < end; now = NowMs()) {
       Pump(machine, now);
       Present(machine, now);
       SDL_Event e;
       int timeout = std::max(1, int(std::min(end - now, kFrameMs)));
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
     }
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
   }
 
   void Sound(uint32_t hz) override { tone_.Play(hz); }
@@ -116,6 +122,12 @@ class WindowHost : public pc::Host {
   }
 
  private:
+  // The machine's clock, counted on past midnight: set from the local time
+  // when the window opens, then kept by the steady clock, as a PC's tick
+  // count is set from its real-time clock at start. Every time of an event,
+  // a frame or a keystroke is on it, so a keystroke's recorded time is exact.
+  double NowMs() const { return SteadyMs() + clock_offset_ms_; }
+
   // Handles every waiting event; true when there was one.
   bool Pump(pc::Machine& machine, double now) {
     bool any = DeliverTypedAhead(machine, now);
@@ -171,7 +183,7 @@ class WindowHost : public pc::Host {
         keys_->KeyUp(e.key, ms);
         break;
       case SDL_TEXTINPUT:
-        keys_->TextInput(e.text.text, SDL_GetModState() & KMOD_CAPS, ms);
+        keys_->TextInput(e.text.text, ms);
         break;
       case SDL_MOUSEMOTION:
         // The motion that moving the desktop's pointer after the program's makes is no mouse motion.
@@ -225,6 +237,7 @@ class WindowHost : public pc::Host {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  double clock_offset_ms_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
   std::optional<KeyTranslator> keys_;
