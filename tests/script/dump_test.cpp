@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "pc/font.h"
 #include "script/script.h"
@@ -42,7 +45,15 @@ Png ReadPng(const std::string& path) {
 
 class DumpTest : public ::testing::Test {
  protected:
-  std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+  // A file of this process's own: other runs of the suite write theirs beside it.
+  std::string TempPath(const char* name) {
+    paths_.push_back(::testing::TempDir() + "zorvane-dump-" + std::to_string(::getpid()) + "-" + name);
+    return paths_.back();
+  }
+  ~DumpTest() override {
+    for (const std::string& path : paths_) std::remove(path.c_str());
+  }
+  std::vector<std::string> paths_;
   NoHost host;
   pc::Machine machine{host, {}};
 };
