@@ -16,6 +16,7 @@
 #include "tone.h"
 #include "window/input.h"
 #include "window/window.h"
+#include "x_errors.h"
 
 namespace window {
 namespace {
@@ -303,6 +304,9 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
   // Pixels stay sharp when the picture is scaled; signals end the program as usual.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Before SDL's X driver starts, which keeps the handler there was and puts it
+  // back before it closes its connections.
+  IgnoreLateWakeupErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(program_name, SDL_GetError());
 
   // The largest whole multiple of 640 x 480 that leaves a tenth of the desktop free.
