@@ -49,7 +49,8 @@ export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # start_window PROGRAM TITLE [ARGS...]: the program's window, at 0,0 and
-# focused: the viewable window of that title of the process started here.
+# focused: the viewable window of that title of the process started here
+# (the window host gives the title to the window that stays).
 start_window() {
   program=$1
   title=$2
@@ -67,11 +68,13 @@ window_shown() {
 }
 
 # shows FILE CHECK [ARGS...]: a screenshot of the window into FILE, then CHECK FILE ARGS.
+# A shot that has not come in 30 s is taken again: import can stall on a
+# window that changes under it, however long it is given.
 shows() {
   file=$1
   check=$2
   shift 2
-  import -window "$wid" "$file" 2>/dev/null && "$check" "$file" "$@"
+  timeout 30 import -window "$wid" "$file" 2>/dev/null && "$check" "$file" "$@"
 }
 # The colour of one pixel of a picture, as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'; }

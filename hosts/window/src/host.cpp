@@ -314,8 +314,10 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
     scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                        480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The title comes once the renderer is there: making one for OpenGL may put
+  // a new window in place of the first, and the titled one is the one that stays.
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   if (renderer == nullptr) {
     std::string reason = SDL_GetError();
@@ -323,6 +325,7 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
     SDL_Quit();
     return NoWindow(program_name, reason);
   }
+  SDL_SetWindowTitle(window, title.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   // The machine's own pointer is drawn instead, while the program shows it.
   SDL_ShowCursor(SDL_DISABLE);
