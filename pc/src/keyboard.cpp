@@ -2,19 +2,19 @@
 
 namespace pc {
 
-bool Keyboard::Push(Keystroke k) {
+bool Keyboard::Push(Keystroke k, uint32_t typed_clock_ms) {
   if (count_ == kBufferSize) return false;
-  buffer_[(head_ + count_) % kBufferSize] = k;
+  buffer_[(head_ + count_) % kBufferSize] = {k, flags_, typed_clock_ms};
   ++count_;
   return true;
 }
 
 Keystroke Keyboard::ExtendedRead() {
   while (count_ == 0) scheduler_.Idle();
-  Keystroke k = buffer_[head_];
+  last_read_ = buffer_[head_];
   head_ = (head_ + 1) % kBufferSize;
   --count_;
-  return k;
+  return last_read_.keystroke;
 }
 
 Keystroke Keyboard::Read() {

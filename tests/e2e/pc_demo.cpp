@@ -4,9 +4,9 @@
 //   write TEXT | writeln TEXT | window L T R B | clrscr | gotoxy C R | where
 //   color F | background B | textmode | cursor START END | bios | direct
 //   graph DRIVER MODE | setgraphmode M | closegraph | pixel X Y C | bar X1 Y1 X2 Y2
-//   out X Y TEXT | palette I V | rgb R G B REG | beep | keys N | mouse | poll
-//   time | exec PROGRAM ARGS | exit CODE
-//   typematic DELAY RATE | count MS | fill COLOUR | spin | busyclock | pause MS
+//   out X Y TEXT | palette I V | rgb R G B REG | beep | keys N | repeats | mouse
+//   poll | time | exec PROGRAM ARGS | exit CODE
+//   typematic DELAY RATE | fill COLOUR | spin | busyclock | pause MS | hold
 //
 // With the word "echo" every line it writes also goes to standard output, so
 // that a test of the window sees what the machine received. Closing the
@@ -100,8 +100,18 @@ void Demo(pc::Machine& m) {
       for (int i = 0; i < a; ++i) {
         while (m.keyboard.waiting_count() == 0) m.Idle();
         pc::Keystroke k = m.keyboard.ExtendedRead();
-        Say(m, Hex2(k.character) + ":" + Hex2(k.scan_code) + " " + Hex2(m.keyboard.flags()));
+        // The flag byte as it was when this key was typed, however late it is read.
+        Say(m, Hex2(k.character) + ":" + Hex2(k.scan_code) + " " + Hex2(m.keyboard.last_read().flags));
       }
+    } else if (verb == "repeats") {
+      // Each keystroke until Enter with the time it was typed, in ms of the
+      // machine's day (a held key's repeats).
+      for (;;) {
+        pc::Keystroke k = ReadKey(m);
+        if (k.character == '\r') break;
+        Say(m, Hex2(k.character) + ":" + Hex2(k.scan_code) + " at " + std::to_string(m.keyboard.last_read().clock_ms));
+      }
+      Say(m, "repeats end");
     } else if (verb == "mouse") {
       uint16_t buttons = 0;
       uint16_t present = m.mouse.Reset(buttons);
@@ -138,19 +148,6 @@ void Demo(pc::Machine& m) {
       Say(m, "exec " + std::to_string(code) + " " + std::to_string(m.dos.DosExitCode()));
     } else if (verb == "typematic" && in >> a >> b) {
       m.keyboard.SetTypematic(uint8_t(a), uint8_t(b));
-    } else if (verb == "count" && in >> a) {
-      // Keystrokes that arrive within so many milliseconds (a held key's repeats).
-      uint32_t end = m.scheduler.ClockMs() + uint32_t(a);
-      int count = 0;
-      while (m.scheduler.ClockMs() < end) {
-        if (m.keyboard.KeyWaiting()) {
-          m.keyboard.Read();
-          ++count;
-        } else {
-          m.Idle();
-        }
-      }
-      Say(m, "count " + std::to_string(count));
     } else if (verb == "fill" && in >> a) {
       m.graphics.SetFillStyle(1, uint16_t(a));
       m.graphics.Bar(0, 0, m.graphics.GetMaxX(), m.graphics.GetMaxY());
@@ -170,6 +167,13 @@ void Demo(pc::Machine& m) {
       Say(m, "key at " + std::to_string(m.scheduler.ClockMs()));
     } else if (verb == "pause" && in >> a) {
       m.Delay(uint32_t(a));
+    } else if (verb == "hold") {
+      // Waits, without reading the keyboard, until the left mouse button is
+      // down, so that what is typed meanwhile waits however long it takes.
+      while (!(m.mouse.Status().buttons & pc::mouse_button::kLeft)) {
+        if (m.exit_requested()) m.Halt(0);
+        m.Idle();
+      }
     } else if (verb == "exit" && in >> a) m.Halt(a);
     else Say(m, "? " + line);
   }

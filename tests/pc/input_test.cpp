@@ -32,6 +32,35 @@ TEST(Keyboard, AKeystrokeIntoAFullBufferIsDropped) {
   EXPECT_EQ(k.waiting_count(), 0);
 }
 
+TEST(Keyboard, AKeystrokeKeepsTheFlagsAndTheTimeItWasTypedWith) {
+  namespace kf = pc::key_flags;
+  TestMachine t;
+  pc::Keyboard& k = t.machine.keyboard;
+  t.host.clock_ms = 1000;
+  k.set_flags(kf::kLeftShift | kf::kNumLock);
+  k.Push({0, 0x0F});  // Shift+Tab
+  k.set_flags(kf::kNumLock);
+  t.host.clock_ms = 1250;
+  k.Push({'b', 0x30}, 1200);  // a repeat that fell due before the host came round
+  k.set_flags(kf::kCapsLock);
+  t.host.clock_ms = 1300;
+  EXPECT_TRUE(k.Store(0x1071));
+  k.set_flags(0);
+  t.host.clock_ms = 5000;
+  const struct {
+    Keystroke keystroke;
+    uint8_t flags;
+    uint32_t clock_ms;
+  } typed[] = {{{0, 0x0F}, kf::kLeftShift | kf::kNumLock, 1000}, {{'b', 0x30}, kf::kNumLock, 1200},
+               {{'q', 0x10}, kf::kCapsLock, 1300}};
+  for (const auto& want : typed) {
+    EXPECT_EQ(k.ExtendedRead(), want.keystroke);
+    EXPECT_EQ(k.last_read().keystroke, want.keystroke);
+    EXPECT_EQ(k.last_read().flags, want.flags) << "the flags when it was typed, not when read";
+    EXPECT_EQ(k.last_read().clock_ms, want.clock_ms);
+  }
+}
+
 TEST(Keyboard, ReadingAnEmptyBufferWaitsForTheHost) {
   TestMachine t;
   t.host.on_idle = [](pc::Machine& m) {

@@ -4,6 +4,7 @@
 # without a display or a console it says it found no extended keyboard.
 #   x.sh TYPOMAT
 typomat=$(realpath "$1")
+test_name=typomat.x
 . "$(dirname "$(realpath "$0")")/../hosts/window/lib.sh"
 for args in "0 0" "3 31" "\$3 \$1F"; do
   # shellcheck disable=SC2086

@@ -16,6 +16,7 @@
 #include "tone.h"
 #include "window/input.h"
 #include "window/window.h"
+#include "x_errors.h"
 
 namespace window {
 namespace {
@@ -36,9 +37,23 @@ double SteadyMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr uint64_t kMsPerDay = 86400000;
+
+// Milliseconds since the local midnight.
+double LocalMsOfDay() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  return double(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+}
+
 class WindowHost : public pc::Host {
  public:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer)
+      : window_(window), renderer_(renderer), clock_offset_ms_(LocalMsOfDay() - SteadyMs()) {}
   ~WindowHost() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   }
@@ -48,22 +63,14 @@ class WindowHost : public pc::Host {
     keys_->TakeLocks(SDL_GetModState());
     mouse_.emplace(machine.mouse);
     UpdatePicture();
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
     Present(machine, last_call_ms_);
   }
 
-  uint32_t ClockMs() override {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
-  }
+  uint32_t ClockMs() override { return uint32_t(uint64_t(NowMs()) % kMsPerDay); }
 
   uint32_t PollBudgetSpent(pc::Machine& machine) override {
-    double now = SteadyMs();
+    double now = NowMs();
     double computed = now - last_call_ms_;  // by the program since the host last returned
     max_busy_gap_ms_ = std::max(max_busy_gap_ms_, computed);
     Pump(machine, now);
@@ -74,13 +81,13 @@ class WindowHost : public pc::Host {
     // Polls are not all alike: aim at the interval, within a factor of four a step.
     double scale = std::clamp(kPumpIntervalMs / std::max(computed, 0.001), 0.25, 4.0);
     budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
     busy_ms_ += last_call_ms_ - now + computed;
     return budget_;
   }
 
   void Idle(pc::Machine& machine) override {
-    double now = SteadyMs();
+    double now = NowMs();
     bool input = Pump(machine, now);
     Present(machine, now);
     if (!input) {
@@ -89,22 +96,22 @@ class WindowHost : public pc::Host {
       if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
       int timeout = std::max(0, int(std::ceil(wake - now)));
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
-      Pump(machine, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
+      Pump(machine, NowMs());
     }
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
   }
 
   void Delay(pc::Machine& machine, uint32_t ms) override {
-    double end = SteadyMs() + ms;
-    for (double now = SteadyMs(); now < end; now = SteadyMs()) {
+    double end = NowMs() + ms;
+    for (double now = NowMs(); now < end; now = NowMs()) {
       Pump(machine, now);
       Present(machine, now);
       SDL_Event e;
       int timeout = std::max(1, int(std::min(end - now, kFrameMs)));
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, SteadyMs());
+      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
     }
-    last_call_ms_ = SteadyMs();
+    last_call_ms_ = NowMs();
   }
 
   void Sound(uint32_t hz) override { tone_.Play(hz); }
@@ -116,6 +123,12 @@ class WindowHost : public pc::Host {
   }
 
  private:
+  // The machine's clock, counted on past midnight: set from the local time
+  // when the window opens, then kept by the steady clock, as a PC's tick
+  // count is set from its real-time clock at start. Every time of an event,
+  // a frame or a keystroke is on it, so a keystroke's recorded time is exact.
+  double NowMs() const { return SteadyMs() + clock_offset_ms_; }
+
   // Handles every waiting event; true when there was one.
   bool Pump(pc::Machine& machine, double now) {
     bool any = DeliverTypedAhead(machine, now);
@@ -171,7 +184,7 @@ class WindowHost : public pc::Host {
         keys_->KeyUp(e.key, ms);
         break;
       case SDL_TEXTINPUT:
-        keys_->TextInput(e.text.text, SDL_GetModState() & KMOD_CAPS, ms);
+        keys_->TextInput(e.text.text, ms);
         break;
       case SDL_MOUSEMOTION:
         // The motion that moving the desktop's pointer after the program's makes is no mouse motion.
@@ -225,6 +238,7 @@ class WindowHost : public pc::Host {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  double clock_offset_ms_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
   std::optional<KeyTranslator> keys_;
@@ -290,6 +304,9 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
   // Pixels stay sharp when the picture is scaled; signals end the program as usual.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Before SDL's X driver starts, which keeps the handler there was and puts it
+  // back before it closes its connections.
+  IgnoreLateWakeupErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(program_name, SDL_GetError());
 
   // The largest whole multiple of 640 x 480 that leaves a tenth of the desktop free.
@@ -297,8 +314,10 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
     scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                        480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The title comes once the renderer is there: making one for OpenGL may put
+  // a new window in place of the first, and the titled one is the one that stays.
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   if (renderer == nullptr) {
     std::string reason = SDL_GetError();
@@ -306,6 +325,7 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
     SDL_Quit();
     return NoWindow(program_name, reason);
   }
+  SDL_SetWindowTitle(window, title.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   // The machine's own pointer is drawn instead, while the program shows it.
   SDL_ShowCursor(SDL_DISABLE);

@@ -56,6 +56,9 @@ std::optional<uint8_t> ToCp437(char32_t c) {
   return std::nullopt;
 }
 
+// The machine's clock of the day at a time counted on past midnight.
+uint32_t OfDay(uint64_t ms) { return uint32_t(ms % 86400000u); }
+
 // Decodes one UTF-8 character at `p`, moving `p` past it (U+FFFD for a bad one).
 char32_t NextUtf8(const char*& p) {
   uint8_t b = uint8_t(*p++);
@@ -79,6 +82,7 @@ uint8_t MakeCodeOf(SDL_Scancode scancode) {
 
 void KeyTranslator::TakeLocks(SDL_Keymod mod) {
   uint8_t flags = keyboard_.flags() & ~(kf::kCapsLock | kf::kNumLock | kf::kScrollLock);
+  desktop_caps_ = mod & KMOD_CAPS;
   if (mod & KMOD_CAPS) flags |= kf::kCapsLock;
   if (mod & KMOD_NUM) flags |= kf::kNumLock;
   if (mod & KMOD_SCROLL) flags |= kf::kScrollLock;
@@ -95,12 +99,13 @@ void KeyTranslator::SetModifierFlags() {
 }
 
 void KeyTranslator::Press(pc::Keystroke k, SDL_Scancode scancode, uint64_t now_ms) {
-  keyboard_.Push(k);
+  keyboard_.Push(k, OfDay(now_ms));
   if (scancode != SDL_SCANCODE_UNKNOWN) held_ = Held{scancode, k, double(now_ms + keyboard_.typematic_delay_ms())};
 }
 
 void KeyTranslator::KeyDown(const SDL_KeyboardEvent& e, uint64_t now_ms) {
   text_make_.reset();
+  desktop_caps_ = e.keysym.mod & KMOD_CAPS;
   // The desktop's own repeat is not used: the held key repeats at the BIOS's rate.
   desktop_repeat_ = e.repeat != 0;
   if (desktop_repeat_) return;
@@ -144,7 +149,8 @@ void KeyTranslator::KeyDown(const SDL_KeyboardEvent& e, uint64_t now_ms) {
   if (std::optional<pc::Keystroke> k = pc::KeystrokeOf(make, keyboard_.flags())) Press(*k, s, now_ms);
 }
 
-void KeyTranslator::KeyUp(const SDL_KeyboardEvent& e, uint64_t) {
+void KeyTranslator::KeyUp(const SDL_KeyboardEvent& e, uint64_t now_ms) {
+  desktop_caps_ = e.keysym.mod & KMOD_CAPS;
   SDL_Scancode s = e.keysym.scancode;
   bool alt_before = left_alt_ || right_alt_;
   switch (s) {
@@ -159,13 +165,13 @@ void KeyTranslator::KeyUp(const SDL_KeyboardEvent& e, uint64_t) {
   SetModifierFlags();
   // Releasing Alt types the character whose number was typed on the keypad.
   if (alt_before && !left_alt_ && !right_alt_ && alt_digits_ > 0) {
-    keyboard_.Push(pc::Keystroke{uint8_t(alt_number_ & 0xFF), 0});
+    keyboard_.Push(pc::Keystroke{uint8_t(alt_number_ & 0xFF), 0}, OfDay(now_ms));
     alt_number_ = alt_digits_ = 0;
   }
   if (held_ && held_->scancode == s) held_.reset();
 }
 
-void KeyTranslator::TextInput(const char* utf8, bool desktop_caps, uint64_t now_ms) {
+void KeyTranslator::TextInput(const char* utf8, uint64_t now_ms) {
   std::optional<uint8_t> make = std::exchange(text_make_, std::nullopt);
   // Text that no fresh character key typed: a repeat, or a Ctrl or Alt command's.
   if (!make && (desktop_repeat_ || swallow_text_)) return;
@@ -177,10 +183,10 @@ void KeyTranslator::TextInput(const char* utf8, bool desktop_caps, uint64_t now_
     // The BIOS's Caps Lock decides the case of letters, where the program set
     // it apart from the desktop's.
     bool machine_caps = keyboard_.flags() & kf::kCapsLock;
-    if (machine_caps != desktop_caps && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+    if (machine_caps != desktop_caps_ && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
     // Only the key's own character has its scan code; composed text has none.
     if (first && make) Press(pc::Keystroke{c, *make}, text_scancode_, now_ms);
-    else keyboard_.Push(pc::Keystroke{c, 0});
+    else keyboard_.Push(pc::Keystroke{c, 0}, OfDay(now_ms));
     first = false;
   }
 }
@@ -195,7 +201,8 @@ void KeyTranslator::ReleaseAll() {
 
 void KeyTranslator::Repeat(uint64_t now_ms) {
   if (!held_ || double(now_ms) < held_->next_ms) return;
-  keyboard_.Push(held_->keystroke);
+  // Typed when it fell due, however late the host came round to it.
+  keyboard_.Push(held_->keystroke, OfDay(uint64_t(held_->next_ms)));
   held_->next_ms += keyboard_.typematic_interval_ms();
   // A host that was kept from calling for a while does not type the missed repeats at once.
   if (held_->next_ms <= double(now_ms)) held_->next_ms = double(now_ms) + keyboard_.typematic_interval_ms();

@@ -29,6 +29,17 @@ constexpr uint8_t kCapsLock = 0x40;
 constexpr uint8_t kInsert = 0x80;
 }  // namespace key_flags
 
+// A keystroke with what the keyboard's side recorded as it queued it: the flag
+// byte at that moment and the machine's clock then (ms of the day). A PC's
+// buffer holds the keystroke only; the record lets a reader tell which shift
+// and lock keys were down with that key, and when it was typed, however much
+// later it reads it.
+struct TypedKeystroke {
+  Keystroke keystroke;
+  uint8_t flags = 0;
+  uint32_t clock_ms = 0;
+};
+
 // The BIOS keyboard: the type-ahead buffer, the flag byte and the typematic
 // setting (interrupt 16h).
 class Keyboard {
@@ -38,8 +49,11 @@ class Keyboard {
   explicit Keyboard(Scheduler& scheduler) : scheduler_(scheduler) {}
 
   // A keystroke from the keyboard (the host's side). Like the BIOS, a
-  // keystroke into a full buffer is dropped: the result is false.
-  bool Push(Keystroke k);
+  // keystroke into a full buffer is dropped: the result is false. It is
+  // recorded with the flag byte as it is now, typed now or at `typed_clock_ms`
+  // of the machine's clock (a host that types it later than it fell due).
+  bool Push(Keystroke k) { return Push(k, scheduler_.ClockMs()); }
+  bool Push(Keystroke k, uint32_t typed_clock_ms);
 
   // AH=00h: waits for a keystroke and takes it. Grey-key characters (E0h with
   // a scan code) come back as 0, as the standard read gives them.
@@ -50,7 +64,7 @@ class Keyboard {
   std::optional<Keystroke> Peek() {
     scheduler_.Tick();
     if (count_ == 0) return std::nullopt;
-    return buffer_[head_];
+    return buffer_[head_].keystroke;
   }
   // The cheap form of AH=01h for the program's polls.
   bool KeyWaiting() {
@@ -62,6 +76,8 @@ class Keyboard {
   // Interrupt 21h AX=0C00h: throws away whatever is typed ahead.
   void Flush() { head_ = count_ = 0; }
   int waiting_count() const { return count_; }
+  // The record of the keystroke that the last Read or ExtendedRead took.
+  const TypedKeystroke& last_read() const { return last_read_; }
 
   // The flag byte at 0040:0017.
   uint8_t flags() const { return flags_; }
@@ -78,7 +94,8 @@ class Keyboard {
 
  private:
   Scheduler& scheduler_;
-  std::array<Keystroke, kBufferSize> buffer_{};
+  std::array<TypedKeystroke, kBufferSize> buffer_{};
+  TypedKeystroke last_read_;
   int head_ = 0;
   int count_ = 0;
   uint8_t flags_ = 0;

@@ -13,29 +13,32 @@ namespace {
 using pc::Keystroke;
 namespace kf = pc::key_flags;
 
-// One desktop event: a key going down or up, or text typed.
+// One desktop event: a key going down or up with the desktop's modifier
+// state it came with, or text typed.
 struct Event {
   enum Kind { kDown, kUp, kRepeat, kText } kind;
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
   const char* text = "";
+  SDL_Keymod mod = KMOD_NONE;
 };
-Event Down(SDL_Scancode s) { return {Event::kDown, s}; }
+Event Down(SDL_Scancode s, SDL_Keymod mod = KMOD_NONE) { return {Event::kDown, s, "", mod}; }
 Event Up(SDL_Scancode s) { return {Event::kUp, s}; }
 Event Repeat(SDL_Scancode s) { return {Event::kRepeat, s}; }
 Event Text(const char* t) { return {Event::kText, SDL_SCANCODE_UNKNOWN, t}; }
 
-SDL_KeyboardEvent KeyEvent(SDL_Scancode s, bool repeat) {
+SDL_KeyboardEvent KeyEvent(SDL_Scancode s, bool repeat, SDL_Keymod mod = KMOD_NONE) {
   SDL_KeyboardEvent e{};
   e.keysym.scancode = s;
+  e.keysym.mod = uint16_t(mod);
   e.repeat = repeat ? 1 : 0;
   return e;
 }
 
 void Feed(window::KeyTranslator& keys, const std::vector<Event>& events, uint64_t now_ms = 0) {
   for (const Event& e : events) {
-    if (e.kind == Event::kText) keys.TextInput(e.text, false, now_ms);
-    else if (e.kind == Event::kUp) keys.KeyUp(KeyEvent(e.scancode, false), now_ms);
-    else keys.KeyDown(KeyEvent(e.scancode, e.kind == Event::kRepeat), now_ms);
+    if (e.kind == Event::kText) keys.TextInput(e.text, now_ms);
+    else if (e.kind == Event::kUp) keys.KeyUp(KeyEvent(e.scancode, false, e.mod), now_ms);
+    else keys.KeyDown(KeyEvent(e.scancode, e.kind == Event::kRepeat, e.mod), now_ms);
   }
 }
 
@@ -118,14 +121,33 @@ TEST(WindowKeys, CapsLockSetByTheProgramDecidesTheCaseOfLetters) {
   pc::Keyboard& kb = t.machine.keyboard;
   window::KeyTranslator keys(kb);
   kb.set_flags(kf::kCapsLock);  // the program switched it on; the desktop's is off
-  keys.KeyDown(KeyEvent(SDL_SCANCODE_A, false), 0);
-  keys.TextInput("a", false, 0);
-  keys.KeyDown(KeyEvent(SDL_SCANCODE_1, false), 0);
-  keys.TextInput("1", false, 0);
+  Feed(keys, {Down(SDL_SCANCODE_A), Text("a"), Down(SDL_SCANCODE_1), Text("1")});
   kb.set_flags(0);  // and off again while the desktop's is on
-  keys.KeyDown(KeyEvent(SDL_SCANCODE_B, false), 0);
-  keys.TextInput("B", true, 0);
+  Feed(keys, {Down(SDL_SCANCODE_B, KMOD_CAPS), Text("B")});
   EXPECT_EQ(Typed(kb), (std::vector<Keystroke>{{'A', 0x1E}, {'1', 0x02}, {'b', 0x30}}));
+}
+
+TEST(WindowKeys, AKeystrokeIsQueuedWithTheFlagsAndTheTimeOfItsKey) {
+  TestMachine t;
+  pc::Keyboard& kb = t.machine.keyboard;
+  window::KeyTranslator keys(kb);
+  // Shift+Tab, then Caps Lock on, a, Caps Lock off, typed before the program reads any.
+  Feed(keys, {Down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), Down(SDL_SCANCODE_TAB, KMOD_LSHIFT)}, 1000);
+  Feed(keys, {Up(SDL_SCANCODE_TAB), Up(SDL_SCANCODE_LSHIFT)}, 1010);
+  Feed(keys, {Down(SDL_SCANCODE_CAPSLOCK, KMOD_CAPS), Down(SDL_SCANCODE_A, KMOD_CAPS), Text("A")}, 1020);
+  Feed(keys, {Down(SDL_SCANCODE_CAPSLOCK)}, 1030);
+  // Midnight is day's end for the machine's clock.
+  Feed(keys, {Down(SDL_SCANCODE_F1)}, 86400000 + 5);
+  const struct {
+    Keystroke keystroke;
+    uint8_t flags;
+    uint32_t clock_ms;
+  } typed[] = {{{0, 0x0F}, kf::kLeftShift, 1000}, {{'A', 0x1E}, kf::kCapsLock, 1020}, {{0, 0x3B}, 0, 5}};
+  for (const auto& want : typed) {
+    EXPECT_EQ(kb.ExtendedRead(), want.keystroke);
+    EXPECT_EQ(kb.last_read().flags, want.flags);
+    EXPECT_EQ(kb.last_read().clock_ms, want.clock_ms);
+  }
 }
 
 TEST(WindowKeys, AHeldKeyRepeatsAtTheBiosRate) {
@@ -144,11 +166,16 @@ TEST(WindowKeys, AHeldKeyRepeatsAtTheBiosRate) {
   EXPECT_EQ(kb.waiting_count(), 3);
   keys.Repeat(9000);
   EXPECT_EQ(kb.waiting_count(), 4) << "a late call types one repeat, not the missed ones";
+  EXPECT_EQ(keys.next_repeat_ms(), 9092u) << "the next after a late one: an interval on";
   Feed(keys, {Up(SDL_SCANCODE_RIGHT)});
   EXPECT_FALSE(keys.next_repeat_ms());
   keys.Repeat(20000);
   EXPECT_EQ(kb.waiting_count(), 4);
-  for (const Keystroke& k : Typed(kb)) EXPECT_EQ(k, (Keystroke{0, 0x4D}));
+  // Each repeat is recorded at the time it fell due, not when the host typed it.
+  for (uint32_t due_ms : {1000u, 1500u, 1591u, 1683u}) {
+    EXPECT_EQ(kb.ExtendedRead(), (Keystroke{0, 0x4D}));
+    EXPECT_EQ(kb.last_read().clock_ms, due_ms);
+  }
 }
 
 TEST(WindowMouse, ThePictureIsTheLargest4To3BoxInTheMiddle) {

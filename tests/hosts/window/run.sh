@@ -6,14 +6,30 @@
 # script host's picture of the same screen and with single pixels.
 #   run.sh PC_DEMO
 demo=$(realpath "$1")
+test_name=window.e2e
 . "$(dirname "$(realpath "$0")")/lib.sh"
 start_window "$demo" pc_demo echo
 
+# A command line, typed at xdotool's own pace between keys (the program takes
+# them whenever it reads: it need not keep up).
 send() { xdotool type --delay 10 "$1"; xdotool key Return; }
-# Waits for a line the program wrote (a fixed string, whole line or prefix).
+# expect LINE: waits for a line the program wrote (a basic regular expression
+# of the whole line or its start), after the line the last expect found.
+seen=0
 expect() {
-  for _ in $(seq 50); do grep -q "^$1" out && return 0; sleep 0.1; done
-  fail "the program did not write '$1'"; return 1
+  eventually written "$1" || { fail "the program did not write '$1'"; return 1; }
+}
+written() {
+  at=$(tail -n +$((seen + 1)) out | grep -n -m 1 "^$1" | cut -d: -f1)
+  [ -n "$at" ] && seen=$((seen + at))
+}
+# press BUTTON LINE: holds a mouse button down until the program has written
+# LINE, so that it sees the press however late it looks (a quick click's hold
+# for a program that looks late is the unit tests' to pin down).
+press() {
+  xdotool mousedown "$1"
+  expect "$2"
+  xdotool mouseup "$1"
 }
 # The script host's picture of what a script leaves on the screen.
 reference() {
@@ -28,15 +44,14 @@ geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 send "cursor 32 0"
 send "writeln Hi there!"
 expect "Hi there!"
-shot text.png
 reference "type cursor 32 0" "key Enter" "type writeln Hi there!" "key Enter" "png text-ref.png"
 expect_text_screen text.png text-ref.png "the text screen"
 
 # 2. Keys: extended keys, their Shift, Ctrl and Alt forms, Caps Lock, and Alt
-#    with keypad digits, each as character:scan code and the flag byte (where
-#    xdotool may have switched Num Lock, 20h, on for the keypad).
+#    with keypad digits, each as character:scan code and the flag byte that
+#    the machine recorded with it (where xdotool may have switched Num Lock,
+#    20h, on for the keypad), however late the program reads them.
 send "keys 9"
-sleep 0.2
 xdotool key F1 shift+F5 ctrl+Left alt+x ctrl+c Up shift+Tab
 xdotool keydown alt key KP_1 KP_3 KP_0 keyup alt
 xdotool key Caps_Lock a Caps_Lock
@@ -44,33 +59,44 @@ for want in "00:3B 00" "00:58 02" "00:73 04" "00:2D 08" "03:2E 04" "00:48 00" "0
   expect "$want"
 done
 
-# 3. A held key repeats at the rate the program set (here 1 s, then 2 a
-#    second), not at the desktop's.
+# 3. A held key repeats at the rate the program set, not at the desktop's:
+#    delay code 3 is 1000 ms, rate code 31 an interval of 500.4 ms. Each
+#    keystroke's time is the one the machine recorded when it was typed, a
+#    repeat's when it fell due, so the gaps do not depend on when the program
+#    got to read them. The key is held until the press and three repeats have
+#    arrived; a host kept from running past a repeat types the next one an
+#    interval after it, so a gap may be longer, never shorter.
 send "typematic 3 31"
-send "count 2600"
-sleep 0.1
+send "writeln rate set"
+expect "rate set"
+send "repeats"
 xdotool keydown b
-sleep 2.2
+expect "62:30 at " && expect "62:30 at " && expect "62:30 at " && expect "62:30 at "
 xdotool keyup b
-if expect "count "; then
-  n=$(sed -n 's/^count //p' out)
-  [ "$n" -ge 3 ] && [ "$n" -le 5 ] || fail "a key held 2.2 s typed $n times, expected 3 to 5"
+xdotool key Return
+if expect "repeats end"; then
+  gaps=$(sed -n 's/^62:30 at //p' out | awk 'NR > 1 { print ($1 - last + 86400000) % 86400000 } { last = $1 }')
+  echo "held b: gaps between keystrokes (ms):" $gaps
+  first=$(echo "$gaps" | head -1)
+  [ "$first" = 1000 ] || fail "the first repeat came $first ms after the press, expected 1000"
+  for gap in $(echo "$gaps" | tail -n +2); do
+    [ "$gap" -ge 500 ] || fail "a repeat came $gap ms after the one before, expected 500 at least"
+  done
+  echo "$gaps" | tail -n +2 | grep -qx '50[01]' || fail "no repeat came 500 ms after the one before"
 fi
 
 # 4. Mouse in text mode: the driver's coordinates (8 per cell, 200 rows), a
-#    click the program sees, the pointer as an inverted cell.
+#    button the program sees, the pointer as an inverted cell.
 send "clrscr"
 send "mouse"
 expect "mouse 65535 3"
 xdotool mousemove --window "$wid" 400 360
 expect "at 400,144 buttons 0"
-xdotool click 1
-expect "at 400,144 buttons 1"
-shot pointer-text.png
+press 1 "at 400,144 buttons 1"
 # Cell 50,18 holds a blank, light grey on black: the pointer shows it grey.
-expect_pixel pointer-text.png 404 347 AAAAAA "the text pointer"
-expect_pixel pointer-text.png 404 300 000000 "beside the text pointer"
-xdotool click 3
+expect_pixels pointer-text.png "the text pointer" "404 347 AAAAAA" "404 300 000000"
+# The right button ends the program's mouse loop.
+press 3 "at 400,144 buttons 2"
 
 # 5. Graphics: 640 x 480 shown one to one, a colour set through the DAC, the
 #    kernel's text, and the driver's arrow at the centre.
@@ -81,10 +107,8 @@ send "out 8 8 Hi there"
 send "mouse"
 expect "mouse 65535 3"
 expect "at 320,240"
-shot graphics.png
-expect_pixel graphics.png 100 100 FF8100 "the DAC colour"
-expect_pixel graphics.png 320 240 000000 "the arrow's outline"
-expect_pixel graphics.png 321 242 FFFFFF "the arrow"
+# The DAC colour, the arrow's outline and the arrow.
+expect_pixels graphics.png "the graphics screen" "100 100 FF8100" "320 240 000000" "321 242 FFFFFF"
 reference "type graph 9 2" "key Enter" "type rgb 63 32 0 1" "key Enter" "type fill 1" "key Enter" \
   "type out 8 8 Hi there" "key Enter" "png graphics-ref.png"
 convert graphics.png -crop 300x200+0+0 +repage graphics-top.png
@@ -94,24 +118,24 @@ diff_pixels=$(compare -metric AE graphics-top.png graphics-ref-top.png null: 2>&
 
 # 6. A wide window shows the picture at 4:3 in the middle, black bars beside it.
 xdotool windowsize "$wid" 900 500
-shot wide.png
-expect_pixel wide.png 50 250 000000 "the left bar"
-expect_pixel wide.png 110 250 000000 "the left bar's inner edge"
-expect_pixel wide.png 125 250 FF8100 "the picture's left edge"
-expect_pixel wide.png 775 250 FF8100 "the picture's right edge"
-expect_pixel wide.png 790 250 000000 "the right bar"
-xdotool click 3
+# The left bar and its inner edge, the picture's left and right edges, the right bar.
+expect_pixels wide.png "the wide window" "50 250 000000" "110 250 000000" "125 250 FF8100" "775 250 FF8100" \
+  "790 250 000000"
+press 3 "at [0-9]*,[0-9]* buttons 2"
 
 # 7. The speaker: with no sound device the program runs on, silently.
 send "beep"
 send "writeln after the beep"
 expect "after the beep"
 
-# 8. What is typed while the program pauses waits for it, beyond the 16
-#    keystrokes of the BIOS's buffer.
-send "pause 1500"
+# 8. What is typed while the program does not read the keyboard waits for
+#    it, beyond the 16 keystrokes of the BIOS's buffer: the program reads
+#    again once the left button is down, which the window learns after every
+#    key typed before it.
+send "hold"
 send "writeln typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789"
-expect "typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789\$"
+xdotool mousemove --window "$wid" 300 200
+press 1 "typed ahead: abcdefghijklmnopqrstuvwxyz 0123456789\$"
 
 # 9. The program's exit code is the run's.
 send "exit 7"

@@ -3,6 +3,7 @@
 # the graphics screen after a key, the command screen after Escape, and Q.
 #   zorvane.sh ZORVANE
 zorvane=$(realpath "$1")
+test_name=window.zorvane
 . "$(dirname "$(realpath "$0")")/lib.sh"
 # Started through a link here, so that its settings file is this folder's.
 ln -s "$zorvane" zorvane
@@ -10,15 +11,11 @@ printf 'png start-ref.png\nkey x\nkey Esc\npng command-ref.png\nkey q\n' > ref.s
 "$work/zorvane" --script ref.script >/dev/null 2>&1
 rm -f Zorvane!.ini
 start_window "$work/zorvane" Zorvane NOMOUSE
-shot start.png
 expect_text_screen start.png start-ref.png "the start-up page"
 xdotool key x
-sleep 0.3
-shot graphics.png
-expect_pixel graphics.png 320 300 000000 "the blank graphics screen"
-expect_pixel graphics.png 20 4 FFFFFF "the status line's text"
+# The blank graphics screen and the status line's text.
+expect_pixels graphics.png "the graphics screen" "320 300 000000" "20 4 FFFFFF"
 xdotool key Escape
-shot command.png
 expect_text_screen command.png command-ref.png "the command screen"
 xdotool key q
 expect_exit 0

@@ -21,6 +21,8 @@ uint8_t MakeCodeOf(SDL_Scancode scancode);
 // desktop's keyboard layout (text input events), scan codes from the key's
 // place on a US keyboard. The left Alt is Alt; the right one types the
 // layout's third characters and is Alt only on keys without a character.
+// Times are the machine's clock in ms, counted on past midnight (so that they
+// never go back); each keystroke is queued with the time it was typed.
 class KeyTranslator {
  public:
   explicit KeyTranslator(pc::Keyboard& keyboard) : keyboard_(keyboard) {}
@@ -29,8 +31,9 @@ class KeyTranslator {
   void TakeLocks(SDL_Keymod mod);
   void KeyDown(const SDL_KeyboardEvent& e, uint64_t now_ms);
   void KeyUp(const SDL_KeyboardEvent& e, uint64_t now_ms);
-  // `desktop_caps`: whether the desktop's Caps Lock is on, which shaped the text.
-  void TextInput(const char* utf8, bool desktop_caps, uint64_t now_ms);
+  // The text a key typed: its case follows the desktop's Caps Lock as the
+  // last key event gave it, not as the desktop has it when the text is taken.
+  void TextInput(const char* utf8, uint64_t now_ms);
   // The window lost the keyboard: every key counts as released.
   void ReleaseAll();
   // Types the held key's repeats that are due.
@@ -49,6 +52,8 @@ class KeyTranslator {
   // A character key was pressed: its text (and so its character) comes next.
   std::optional<uint8_t> text_make_;
   SDL_Scancode text_scancode_ = SDL_SCANCODE_UNKNOWN;
+  // The desktop's Caps Lock with the last key event, which shaped its text.
+  bool desktop_caps_ = false;
   // The last key down was the desktop's own repeat: its text is not typed.
   bool desktop_repeat_ = false;
   // The last key down typed a command (Ctrl, Alt) or a key without a character.
