@@ -1,6 +1,7 @@
 #include "core/iteration.h"
 
-#include "core/maps.h"
+#include "core/orbit.h"
+#include "core/window.h"
 #include "screen/screen.h"
 
 namespace core {

@@ -1,6 +1,6 @@
 #pragma once
 // The thirteen built-in maps, applied to the current point of the run state
-// in place, and the batch's inner loop over them.
+// in place (the batch's loop over them is in core/orbit.h).
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -174,41 +174,6 @@ decltype(auto) WithMap(int16_t function_id, F&& f) {
     case kUserFunction: return f(MapOf<maps::User>{});
     default: return f(MapOf<maps::None>{});
   }
-}
-
-// The inner loop of a batch: `count` steps of the map from the current point
-// (none when count < 1), each iterate that lies strictly inside the window
-// plotted, and with Function F its mirror image (-x, -y) as well. `poll` runs
-// after every iterate; when it says true the loop stops there. Returns the
-// steps made.
-template <class Poll>
-int32_t IterateOrbit(RunState& run, int16_t function_id, int32_t count, Poll&& poll) {
-  return WithMap(function_id, [&](auto map) -> int32_t {
-    constexpr bool mirror = decltype(map)::kMirrored;
-    // The point, the parameters, the window and the screen are kept here, out
-    // of memory that a plotted pixel might share as far as the compiler knows.
-    // (The loop changes neither the mode nor the window.)
-    WorldPoint point = run.vital.current;
-    const maps::MapParams params(run.vital);
-    const InsideMapping window(run.vital);
-    const uint8_t colour = uint8_t(run.vital.plot_colour);
-    const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
-    auto plot = [&](double x, double y) {
-      if (!window.StrictlyInside(x, y)) return;
-      Pixel p = window.PixelInside(x, y);
-      screen.PutPixel(p.column, p.row, colour);
-    };
-    int32_t n = 0;
-    while (n < count) {
-      map(run, params, point);
-      plot(point.x, point.y);
-      if constexpr (mirror) plot(-point.x, -point.y);
-      ++n;
-      if (poll()) break;
-    }
-    run.vital.current = point;
-    return n;
-  });
 }
 
 }  // namespace core
