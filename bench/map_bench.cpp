@@ -1,7 +1,8 @@
-// The maps: iterates per second of ApplyMap for each, and the batch kernel
-// (map, strictly-inside window test, PlotPoint into the framebuffer) beside a
-// baseline measured in the same run: the same formula plainly on doubles,
-// without guards, dispatch or rounding, plotting into a plain array. The
+// The maps: iterates per second of ApplyMap for each, and the batch's kernel,
+// the library's core::IterateOrbit itself (map, strictly-inside window test,
+// plot into the framebuffer, the poll after every iterate), beside a baseline
+// measured in the same run: the same formula plainly on doubles, without
+// guards, dispatch, rounding or poll, plotting into a plain array. The
 // kernel's counter vs_baseline is its rate over the baseline's.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/maps.h"
+#include "core/orbit.h"
 #include "support/quiet_host.h"
 
 namespace {
@@ -160,9 +162,11 @@ void BM_BatchKernel(benchmark::State& state, const Setup& s) {
   std::vector<uint8_t> frame(640 * 480);
   plain.pixels = frame.data();
   double kernel_s = 0, baseline_s = 0;
+  // The batch's own poll, which never finds input here.
+  auto poll = [&b] { return b.machine.keyboard.KeyWaiting() || (b.machine.mouse.Buttons() & 7) != 0; };
   for (auto _ : state) {
     auto t0 = Clock::now();
-    core::IterateOrbit(b.run, s.id, kChunk, [] { return false; });
+    core::IterateOrbit(b.run, s.id, kChunk, poll);
     auto t1 = Clock::now();
     RunPlain(plain, s.id, kChunk);
     auto t2 = Clock::now();

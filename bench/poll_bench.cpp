@@ -1,10 +1,11 @@
 // The batch loop's poll after every iterate (a key peek and a mouse button
-// read), against the same loop without it. Prints each figure and the extra
-// cost of the poll per iterate.
+// read), against the same loop without it. Reports each figure in the format
+// asked for, and the extra cost of the poll per iterate on standard error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "pc/machine.h"
@@ -37,26 +38,38 @@ void BM_LoopWithPoll(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopWithPoll);
 
-class Collector : public benchmark::ConsoleReporter {
+// The display reporter that --benchmark_format asks for, which also keeps
+// each benchmark's time per iteration (the median, with repetitions).
+class Collector : public benchmark::BenchmarkReporter {
  public:
+  Collector() : display_(benchmark::CreateDefaultDisplayReporter()) {}
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns_per_iteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty() || r.aggregate_name == "median")
+        ns_per_iteration[r.run_name.str()] = r.GetAdjustedRealTime();
+    display_->ReportRuns(runs);
   }
+  void Finalize() override { display_->Finalize(); }
   std::map<std::string, double> ns_per_iteration;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> display_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   auto bare = collector.ns_per_iteration.find("BM_BareLoop");
   auto polled = collector.ns_per_iteration.find("BM_LoopWithPoll");
+  // On standard error: standard output is the reporter's, JSON or CSV too.
   if (bare != collector.ns_per_iteration.end() && polled != collector.ns_per_iteration.end()) {
-    std::printf("poll: %.2f ns per iterate over the bare loop (ratio %.2f to the bare loop's %.2f ns)\n",
-                polled->second - bare->second, polled->second / bare->second, bare->second);
+    std::fprintf(stderr, "poll: %.2f ns per iterate over the bare loop (ratio %.2f to the bare loop's %.2f ns)\n",
+                 polled->second - bare->second, polled->second / bare->second, bare->second);
   }
   benchmark::Shutdown();
   return 0;

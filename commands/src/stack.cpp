@@ -1,7 +1,8 @@
 #include "commands/stack.h"
 
 #include "commands/auxiliary.h"
-#include "core/maps.h"
+#include "core/orbit.h"
+#include "core/window.h"
 #include "program/switching.h"
 
 namespace commands {

@@ -1,5 +1,4 @@
-// One step of every built-in map, the guards, Function F's branches and the
-// batch's inner loop.
+// One step of every built-in map, the guards and Function F's branches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,33 +187,6 @@ TEST_F(MapFixture, DescriptionsInCodePage437) {
     EXPECT_FALSE(text.empty());
     EXPECT_LE(text.size(), 100u);
   }
-}
-
-TEST_F(MapFixture, TheBatchLoopPlotsInsideTheWindowAndFsMirrorToo) {
-  Set({0, 0, 1, 1});
-  run.vital.plot_colour = 12;
-  run.vital.current = {0, 4};
-  int32_t steps = core::IterateOrbit(run, 6, 1, [] { return false; });
-  EXPECT_EQ(steps, 1);
-  const double r = std::sqrt(2.0);
-  core::Pixel p1 = core::WorldToPixel(run.vital, r, r), p2 = core::WorldToPixel(run.vital, -r, -r);
-  EXPECT_EQ(t.machine.graphics.GetPixel(p1.column, p1.row), 12);
-  EXPECT_EQ(t.machine.graphics.GetPixel(p2.column, p2.row), 12) << "the mirror image";
-
-  // M from (0, 0) runs along (1, 0), (2, 1), (2, 2) ...: the poll stops it after its iterate.
-  t.machine.graphics.ClearDevice();
-  run.vital.current = {0, 0};
-  int polls = 0;
-  steps = core::IterateOrbit(run, 13, 1000, [&] { return ++polls == 2; });
-  EXPECT_EQ(steps, 2);
-  EXPECT_EQ(double(run.vital.current.x), 2);
-  EXPECT_EQ(double(run.vital.current.y), 1);
-  core::Pixel inside = core::WorldToPixel(run.vital, 1, 0);
-  EXPECT_EQ(t.machine.graphics.GetPixel(inside.column, inside.row), 12);
-  // A point on the window's edge is not inside.
-  EXPECT_FALSE(core::StrictlyInside(run.vital.window, run.vital.window.xmin, 0));
-  EXPECT_EQ(core::IterateOrbit(run, 4, 0, [] { return true; }), 0) << "no steps for a count below 1";
-  EXPECT_EQ(core::IterateOrbit(run, 4, -5, [] { return true; }), 0);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(VgaTest, PixelsOffTheScreenAreNotDrawnAndReadAsZero) {
   std::vector<uint8_t> before = g.pixels();
   for (auto& p : points) {
     g.PutPixel(p[0], p[1], 15);
+    g.plotter().PutPixel(p[0], p[1], 15);
     EXPECT_EQ(g.GetPixel(p[0], p[1]), 0);
   }
   EXPECT_EQ(g.pixels(), before);
@@ -174,7 +175,10 @@ TEST_F(VgaTest, ATextModeSetHidesThePictureAndSetGraphModeClearsIt) {
   t.machine.text.TextMode();
   EXPECT_FALSE(g.shown());
   EXPECT_EQ(g.GetPixel(5, 5), 0);
+  std::vector<uint8_t> hidden = g.pixels();
   g.PutPixel(6, 6, 7);  // drawing into a hidden mode does nothing
+  g.plotter().PutPixel(6, 6, 7);
+  EXPECT_EQ(g.pixels(), hidden);
   EXPECT_EQ(t.machine.video.mode_byte(), 3);
   g.SetGraphMode(g.GetGraphMode());
   EXPECT_TRUE(g.shown());

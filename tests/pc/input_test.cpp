@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/keys.h"
 #include "support/test_machine.h"
 
@@ -106,6 +108,34 @@ TEST(Keyboard, ThePollsCallTheHostOnlyWhenTheBudgetIsSpent) {
   for (int i = 0; i < 1000; ++i) t.machine.keyboard.KeyWaiting();
   EXPECT_EQ(t.host.budget_calls, 10);
   EXPECT_EQ(t.machine.scheduler.polls_since_wait(), 1000u);
+}
+
+// A loop that counts its quiet polls at once and polls in full only where
+// there are none must count exactly the polls of one that always polls in full.
+TEST(Keyboard, QuietPollsCountedAtOnceAreKeyPeeksUpToTheHostsTurn) {
+  TestMachine t;
+  t.host.budget = 100;
+  uint32_t polls = 0;
+  int full_polls = 0;
+  while (polls < 1000) {
+    uint32_t quiet = std::min(t.machine.QuietPolls(), 1000 - polls);
+    t.machine.CountQuietPolls(quiet);
+    polls += quiet;
+    if (quiet > 0) continue;
+    ++full_polls;
+    ++polls;
+    t.machine.keyboard.KeyWaiting();
+  }
+  EXPECT_EQ(full_polls, 10) << "only the budget's last polls";
+  EXPECT_EQ(t.host.budget_calls, 10);
+  EXPECT_EQ(t.machine.scheduler.polls_since_wait(), 1000u);
+
+  t.machine.keyboard.Push({'a', 0x1E});
+  EXPECT_EQ(t.machine.QuietPolls(), 0u) << "a key waits";
+  t.machine.keyboard.Flush();
+  t.machine.mouse.HostSetButtons(pc::mouse_button::kLeft);
+  EXPECT_EQ(t.machine.QuietPolls(), 0u) << "a button is down";
+  EXPECT_EQ(t.machine.mouse.reads_with_buttons_down(), 0u) << "without reading it";
 }
 
 class MouseTest : public ::testing::Test {

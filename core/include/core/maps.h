@@ -1,9 +1,10 @@
 #pragma once
 // The thirteen built-in maps, applied to the current point of the run state
-// in place, and the batch's inner loop over them.
+// in place (the batch's loop over them is in core/orbit.h).
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 
 #include "core/run_state.h"
 #include "core/window.h"
@@ -31,51 +32,62 @@ struct MapParams {
   double a, b, c, d, mu, cos_mu, sin_mu;
 };
 
-inline bool Escaped(double x, double y, double limit) { return std::fabs(x) >= limit || std::fabs(y) >= limit; }
+// The escape guard: a point has escaped when a coordinate's magnitude reaches
+// the limit, and what a map computes from an escaped point is the limit, in
+// each coordinate the guard stands before. The formula gives a coordinate (a
+// double) or the point (a WorldPoint), and is evaluated only when the
+// coordinates it is guarded by have not escaped.
+inline bool Escaped(double v, double limit) { return std::fabs(v) >= limit; }
+inline bool Escaped(double x, double y, double limit) { return Escaped(x, limit) || Escaped(y, limit); }
+
+template <class Formula>
+auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
+  if (!escaped) return formula();
+  if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
+  else return limit;
+}
+// The formula of a point, guarded by both its coordinates.
+template <class Formula>
+auto Guarded(double x, double y, double limit, const Formula& formula) {
+  return GuardedBy(Escaped(x, y, limit), limit, formula);
+}
+// The formula guarded by one coordinate alone.
+template <class Formula>
+auto Guarded(double v, double limit, const Formula& formula) {
+  return GuardedBy(Escaped(v, limit), limit, formula);
+}
 
 inline void A(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  if (Escaped(x, y, kLimit)) {
-    p = {kLimit, kLimit};
-    return;
-  }
-  p.x = (v.c * x) + (std::cos(y) * v.a);
-  p.y = (v.d * y) + (std::sin(p.x) * v.b);  // the new x
+  p = Guarded(x, y, kLimit, [&] {
+    const Real48 new_x = (v.c * x) + (std::cos(y) * v.a);
+    return WorldPoint{new_x, (v.d * y) + (std::sin(new_x) * v.b)};  // the new x as held
+  });
 }
 
 inline void B(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  if (Escaped(x, y, kLimit)) {
-    p = {kLimit, kLimit};
-    return;
-  }
-  p = {(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)};
+  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
 }
 
 inline void C(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  if (Escaped(x, y, kLimit)) {
-    p = {kLimit, kLimit};
-    return;
-  }
-  double t = y - x * x;
-  p = {(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
+  p = Guarded(x, y, kLimit, [&] {
+    double t = y - x * x;
+    return WorldPoint{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
+  });
 }
 
 inline void D(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
   const Real48 held_x = p.x;  // copied as held: nothing to round
-  p.x = Escaped(x, y, kLimit) ? kLimit : (v.a - (v.b * y)) - x * x;
+  p.x = Guarded(x, y, kLimit, [&] { return (v.a - (v.b * y)) - x * x; });
   p.y = held_x;
 }
 
 inline void E(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  if (Escaped(x, y, kSmallLimit)) {
-    p = {kSmallLimit, kSmallLimit};
-    return;
-  }
-  p = {(x * x - y * y) + v.a, ((2 * x) * y) + v.b};
+  p = Guarded(x, y, kSmallLimit, [&] { return WorldPoint{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
 }
 
 // The inverse of E: one of the two square roots of z - c, chosen at random
@@ -85,31 +97,26 @@ void F(RunState& run, const MapParams& k, WorldPoint& p);
 inline void G(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
   p.x = p.y;
-  p.y = Escaped(x, y, kLimit) ? kLimit : (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y));
+  p.y = Guarded(x, y, kLimit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
 }
 
 inline void H(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
   p.x = p.y;
-  p.y = Escaped(x, y, kLimit) ? kLimit
-                              : ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu);
+  p.y = Guarded(x, y, kLimit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
 }
 
 inline void I(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  if (Escaped(x, y, kLimit)) {
-    p = {kLimit, kLimit};
-    return;
-  }
-  p = {(v.a * x) * ((1 - x) - y), (v.b * x) * y};
+  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
 }
 
 inline void J(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
   if (y < -1) y = -1;
-  double new_x = Escaped(x, y, kSmallLimit) || std::fabs(v.b) <= R48(1e-8)
-                     ? kSmallLimit
-                     : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
+  double new_x = Guarded(x, y, kSmallLimit, [&] {
+    return std::fabs(v.b) <= R48(1e-8) ? kSmallLimit : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
+  });
   p.x = new_x;
   p.y = (v.a * x) - p.x;
 }
@@ -117,13 +124,13 @@ inline void J(RunState&, const MapParams& v, WorldPoint& p) {
 inline void K(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
   p.x = p.y;
-  p.y = Escaped(x, y, kLimit) ? kLimit : (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1));
+  p.y = Guarded(x, y, kLimit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
 }
 
 inline void L(RunState&, const MapParams& v, WorldPoint& p) {
   double x = p.x, y = p.y;
-  p = {Escaped(x, y, kLimit) ? kLimit : ((v.a * x) * (1 - (2 * y))) + y,
-               std::fabs(y) >= kLimit ? kLimit : (v.b * y) * (1 - y)};
+  p = {Guarded(x, y, kLimit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
+       Guarded(y, kLimit, [&] { return (v.b * y) * (1 - y); })};
 }
 
 inline void M(RunState&, const MapParams&, WorldPoint& p) {
@@ -174,41 +181,6 @@ decltype(auto) WithMap(int16_t function_id, F&& f) {
     case kUserFunction: return f(MapOf<maps::User>{});
     default: return f(MapOf<maps::None>{});
   }
-}
-
-// The inner loop of a batch: `count` steps of the map from the current point
-// (none when count < 1), each iterate that lies strictly inside the window
-// plotted, and with Function F its mirror image (-x, -y) as well. `poll` runs
-// after every iterate; when it says true the loop stops there. Returns the
-// steps made.
-template <class Poll>
-int32_t IterateOrbit(RunState& run, int16_t function_id, int32_t count, Poll&& poll) {
-  return WithMap(function_id, [&](auto map) -> int32_t {
-    constexpr bool mirror = decltype(map)::kMirrored;
-    // The point, the parameters, the window and the screen are kept here, out
-    // of memory that a plotted pixel might share as far as the compiler knows.
-    // (The loop changes neither the mode nor the window.)
-    WorldPoint point = run.vital.current;
-    const maps::MapParams params(run.vital);
-    const InsideMapping window(run.vital);
-    const uint8_t colour = uint8_t(run.vital.plot_colour);
-    const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
-    auto plot = [&](double x, double y) {
-      if (!window.StrictlyInside(x, y)) return;
-      Pixel p = window.PixelInside(x, y);
-      screen.PutPixel(p.column, p.row, colour);
-    };
-    int32_t n = 0;
-    while (n < count) {
-      map(run, params, point);
-      plot(point.x, point.y);
-      if constexpr (mirror) plot(-point.x, -point.y);
-      ++n;
-      if (poll()) break;
-    }
-    run.vital.current = point;
-    return n;
-  });
 }
 
 }  // namespace core

@@ -23,10 +23,14 @@ constexpr double kReal48Max = (2 - 0x1p-39) * 0x1p126;
 // exponent is the next power of two, as it should be.
 constexpr uint64_t kDroppedBits = 0x1FFF;  // the 13 of the 52 that the format lacks
 inline double RoundFraction(double v) {
-#if defined(__SSE2__)
-  __m128i bits = _mm_castpd_si128(_mm_set_sd(v));
-  bits = _mm_and_si128(_mm_add_epi64(bits, _mm_set_epi64x(0, 0x1000)), _mm_set_epi64x(0, ~int64_t(kDroppedBits)));
-  return _mm_cvtsd_f64(_mm_castsi128_pd(bits));
+#if defined(__SSE2__) && defined(__GNUC__)
+  // On the register that holds v as it is: made from intrinsics, the value
+  // would first be moved into a register with a cleared upper half, a third
+  // operation on its path.
+  const __m128i half = _mm_set_epi64x(0, 0x1000);
+  const __m128i kept = _mm_set_epi64x(0, ~int64_t(kDroppedBits));
+  asm("paddq %1, %0\n\tpand %2, %0" : "+x"(v) : "x"(half), "x"(kept));
+  return v;
 #else
   return std::bit_cast<double>((std::bit_cast<uint64_t>(v) + 0x1000) & ~kDroppedBits);
 #endif
@@ -40,9 +44,9 @@ inline double RoundFraction(double v) {
 // stays an escaped coordinate and every value written to a file is valid.
 constexpr double RoundToReal48(double v) {
   // Exponents 2^-128 .. 2^125: rounding cannot leave the range (one test,
-  // off the path of the value).
-  const uint64_t exponent = (std::bit_cast<uint64_t>(v) >> 52) & 0x7FF;
-  if (exponent - (1023 - 128) < 254) [[likely]] {
+  // off the path of the value, on the bits without the sign).
+  constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53, kExponents = uint64_t(254) << 53;
+  if ((std::bit_cast<uint64_t>(v) << 1) - kLowestExponent < kExponents) [[likely]] {
     if (!std::is_constant_evaluated()) return RoundFraction(v);
     return std::bit_cast<double>((std::bit_cast<uint64_t>(v) + 0x1000) & ~kDroppedBits);
   }

@@ -114,17 +114,16 @@ class Graphics {
   // PutPixel for a loop that plots many pixels while the mode stays as it
   // is: what PutPixel reads, taken once. It draws nothing while text shows.
   struct Plotter {
-    uint8_t* pixels;  // nullptr: nothing is drawn
-    unsigned width, height;
+    uint8_t* pixels;
+    unsigned width, height;  // 0 x 0 when nothing is drawn
     uint8_t colour_mask;
     void PutPixel(int x, int y, uint8_t colour) const {
-      if (unsigned(x) < width && unsigned(y) < height && pixels != nullptr)
-        pixels[size_t(y) * width + unsigned(x)] = uint8_t(colour & colour_mask);
+      if (unsigned(x) < width && unsigned(y) < height) pixels[size_t(y) * width + unsigned(x)] = uint8_t(colour & colour_mask);
     }
   };
   Plotter plotter() {
-    return {video_.graphics_shown() && !pixels_.empty() ? pixels_.data() : nullptr, unsigned(width_),
-            unsigned(height_), colour_mask_};
+    if (!video_.graphics_shown() || pixels_.empty()) return {nullptr, 0, 0, colour_mask_};
+    return {pixels_.data(), unsigned(width_), unsigned(height_), colour_mask_};
   }
 
   // Images: two 16-bit words (width - 1, height - 1), then for each row its

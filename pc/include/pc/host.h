@@ -48,6 +48,11 @@ class Scheduler {
   void Tick() {
     if (--countdown_ == 0) [[unlikely]] Spent();
   }
+  // The polls the program can make before the host is due (the last of a
+  // budget calls it), and that many or fewer counted at once, for a loop
+  // that knows what they find.
+  uint32_t polls_before_host() const { return countdown_ - 1; }
+  void CountPolls(uint32_t polls) { countdown_ -= polls; }  // at most polls_before_host()
   // Polls since the program last waited.
   uint32_t polls_since_wait() const { return polls_offset_ + (budget_ - countdown_); }
   // A host that wants to be called back sooner sets the polls left.

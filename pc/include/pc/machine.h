@@ -48,6 +48,17 @@ class Machine {
   Dos dos;
   Printer printer;
 
+  // Polls of the keyboard and the mouse buttons (a key peek and a button
+  // read) that would find nothing: while no key waits and no button is down,
+  // the polls before the host is due, as only the host changes what they find
+  // (the program's own keyboard and mouse calls aside). A loop that polls so
+  // after every step can make that many steps and count them at once.
+  uint32_t QuietPolls() const {
+    return keyboard.waiting_count() == 0 && mouse.buttons() == 0 ? scheduler.polls_before_host() : 0;
+  }
+  // Counts polls as key peeks, at most QuietPolls() of them.
+  void CountQuietPolls(uint32_t polls) { scheduler.CountPolls(polls); }
+
   // The program waits for the user (one pass of a waiting loop).
   void Idle() { scheduler.Idle(); }
   void Delay(uint32_t ms) { scheduler.Delay(ms); }
