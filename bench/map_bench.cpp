@@ -80,9 +80,11 @@ struct Plain {
   uint64_t state = 1;
 };
 
-// The point and the window in locals, as plain code would have them.
+// The point and the window in locals, as plain code would have them. Out of
+// line, as the kernel's loop is, so that neither depends on what the
+// benchmark around them inlines.
 template <class StepFn>
-void PlainLoop(Plain& p, int n, StepFn step, bool mirror) {
+[[gnu::noinline]] void PlainLoop(Plain& p, int n, StepFn step, bool mirror) {
   Plain q = p;
   uint8_t* pixels = p.pixels;
   const double xmin = p.xmin, xmax = p.xmax, ymin = p.ymin, ymax = p.ymax, sx = p.sx, sy = p.sy;
