@@ -2,6 +2,7 @@
 
 
 #include "commands/auxiliary.h"
+#include "commands/function_choice.h"
 #include "commands/help.h"
 #include "commands/stack.h"
 #include "core/maps.h"
@@ -52,12 +53,12 @@ constexpr After kLeave = After::kTextScreen;
 constexpr After kStay = After::kNothing;
 
 constexpr CommandLine kCommandLines[] = {
-    {0, 0, 0, 'F', "Function in use:", nullptr, kLeave},
-    {1, 0, 0, 'F', nullptr, nullptr, kLeave},
+    {0, 0, 0, 'F', "Function in use:", commands::ChooseFunction, kLeave},
+    {1, 0, 0, 'F', nullptr, commands::ChooseFunction, kLeave},
     {3, 0, 0, key::kSpace, "KEYBOARD: Arrows move, Space iterates, M traces, Shift/Caps change step size", nullptr, kStay},
     {4, 0, 0, key::kSpace, "MOUSE: LButton iterates, RButton sets window, MidButton=Escape", nullptr, kStay},
-    {6, 0, 0, 'F', "F chooses the function to iterate and sets parameters", nullptr, kLeave},
-    {6, 58, 55, 'Z', "Z Zippy parameter set", nullptr, kLeave},
+    {6, 0, 0, 'F', "F chooses the function to iterate and sets parameters", commands::ChooseFunction, kLeave},
+    {6, 58, 55, 'Z', "Z Zippy parameter set", commands::ZippyParameterSet, kLeave},
     {7, 0, 0, 'E', "E edits the User Function File", nullptr, kStay},
     {8, 0, 0, 'T', "T sets the number of iterations to be performed", nullptr, kLeave},
     {9, 0, 0, 'W', "W changes graphics window (viewport)", nullptr, kLeave},

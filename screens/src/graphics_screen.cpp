@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/auxiliary.h"
+#include "commands/function_choice.h"
 #include "commands/help.h"
 #include "commands/stack.h"
 #include "core/maps.h"
@@ -282,6 +283,8 @@ void GraphicsScreenLoop(program::Program& p) {
         break;
       case 'C': commands::AddEndpointsBack(p); break;
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;
+      case 'F': Wrapped(p, [&] { commands::ChooseFunction(p); }); break;
+      case 'Z': Wrapped(p, [&] { commands::ZippyParameterSet(p); }); break;
       case 'L': commands::ListPoints(p); break;
       case 'D': commands::DumpVitalInfo(p); break;
       case 'O': commands::ShellToDos(p); break;
