@@ -5,6 +5,7 @@
 #include "commands/auxiliary.h"
 #include "commands/help.h"
 #include "commands/stack.h"
+#include "commands/window_dialogs.h"
 #include "core/maps.h"
 #include "program/switching.h"
 
@@ -282,8 +283,10 @@ void GraphicsScreenLoop(program::Program& p) {
         break;
       case 'C': commands::AddEndpointsBack(p); break;
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;
+      case 'T': commands::SetIterationCount(p); break;
       case 'L': commands::ListPoints(p); break;
       case 'D': commands::DumpVitalInfo(p); break;
+      case 'G': commands::AdjustSettings(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
       case key::kF1: commands::QuickCommandSummary(p); break;
