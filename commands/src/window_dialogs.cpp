@@ -122,7 +122,6 @@ void AdjustSettings(program::Program& p) {
 
   v.aspect_ratio = values.numbers[0];
   v.plot_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
-  // Menu colours from 64 up would not fit the attribute's colour bits at all.
   auto menu_colour = [](double typed, int16_t old) {
     return typed >= 0 && typed < 64 ? int16_t(core::SaturatingRound(typed)) : old;
   };
