@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "commands/stack.h"
 #include "commands/window_dialogs.h"
 #include "support/program_fixture.h"
 
@@ -97,6 +98,25 @@ TEST(AdjustSettings, TheBoxTheFormAndTheKeyboardRepeat) {
   EXPECT_EQ(r.p.run.vital.keyboard_repeat, 'Y');
   EXPECT_EQ(r.machine.keyboard.typematic_delay_code(), 0);
   EXPECT_EQ(r.machine.keyboard.typematic_rate_code(), 0);
+}
+
+TEST(AdjustSettings, ThePlotColourIsWhatTheNextBatchDraws) {
+  ProgramRun r("key Tab Ctrl+End\ntype 4\nkey Enter\n", {"VGA"});
+  r.StartUp();
+  core::IterationStack& st = r.p.run.vital.stack;
+  st.point_count = 1;
+  st.entry(1).start = {0.1, 0.1};
+  r.Run([&] {
+    commands::AdjustSettings(r.p);
+    commands::RunBatch(r.p);
+  });
+  int red = 0, other = 0;
+  for (uint8_t c : r.machine.graphics.pixels()) {
+    red += c == 4;
+    other += c != 0 && c != 4;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(other, 0);
 }
 
 // Types the four corners and the orientation letter into W's form.
