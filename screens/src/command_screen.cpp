@@ -5,6 +5,7 @@
 #include "commands/function_choice.h"
 #include "commands/help.h"
 #include "commands/stack.h"
+#include "commands/window_dialogs.h"
 #include "core/maps.h"
 #include "program/switching.h"
 #include "screens/graphics_screen.h"
@@ -60,8 +61,8 @@ constexpr CommandLine kCommandLines[] = {
     {6, 0, 0, 'F', "F chooses the function to iterate and sets parameters", commands::ChooseFunction, kLeave},
     {6, 58, 55, 'Z', "Z Zippy parameter set", commands::ZippyParameterSet, kLeave},
     {7, 0, 0, 'E', "E edits the User Function File", nullptr, kStay},
-    {8, 0, 0, 'T', "T sets the number of iterations to be performed", nullptr, kLeave},
-    {9, 0, 0, 'W', "W changes graphics window (viewport)", nullptr, kLeave},
+    {8, 0, 0, 'T', "T sets the number of iterations to be performed", commands::SetIterationCount, kLeave},
+    {9, 0, 0, 'W', "W changes graphics window (viewport)", commands::SetGraphicsWindow, kLeave},
     {11, 0, 0, 'S', "S saves the graph and vital info to disk", nullptr, kLeave},
     {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", nullptr, kLeave},
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
@@ -69,7 +70,7 @@ constexpr CommandLine kCommandLines[] = {
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},
     {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", nullptr, kLeave},
     {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", nullptr, kLeave},
-    {20, 0, 0, 'G', "G adjusts graphics and program parameters", nullptr, kLeave},
+    {20, 0, 0, 'G', "G adjusts graphics and program parameters", commands::AdjustSettings, kLeave},
     {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
     {21, 42, 40, 'L', "L lists iteration points to screen", commands::ListPoints, kLeave},

@@ -6,6 +6,7 @@
 #include "commands/function_choice.h"
 #include "commands/help.h"
 #include "commands/stack.h"
+#include "commands/window_dialogs.h"
 #include "core/maps.h"
 #include "program/switching.h"
 
@@ -285,8 +286,10 @@ void GraphicsScreenLoop(program::Program& p) {
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;
       case 'F': Wrapped(p, [&] { commands::ChooseFunction(p); }); break;
       case 'Z': Wrapped(p, [&] { commands::ZippyParameterSet(p); }); break;
+      case 'T': commands::SetIterationCount(p); break;
       case 'L': commands::ListPoints(p); break;
       case 'D': commands::DumpVitalInfo(p); break;
+      case 'G': commands::AdjustSettings(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
       case key::kF1: commands::QuickCommandSummary(p); break;
