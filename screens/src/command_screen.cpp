@@ -1,6 +1,7 @@
 #include "screens/command_screen.h"
 
 
+#include "commands/adding_points.h"
 #include "commands/auxiliary.h"
 #include "commands/help.h"
 #include "commands/stack.h"
@@ -66,8 +67,8 @@ constexpr CommandLine kCommandLines[] = {
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
     {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},
-    {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", nullptr, kLeave},
-    {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", nullptr, kLeave},
+    {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", commands::AddPointsGrid, kLeave},
+    {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", commands::AddPointsTyped, kLeave},
     {20, 0, 0, 'G', "G adjusts graphics and program parameters", nullptr, kLeave},
     {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
