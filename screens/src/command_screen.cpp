@@ -4,6 +4,7 @@
 #include "commands/adding_points.h"
 #include "commands/auxiliary.h"
 #include "commands/help.h"
+#include "commands/julia.h"
 #include "commands/stack.h"
 #include "core/maps.h"
 #include "program/switching.h"
@@ -76,7 +77,7 @@ constexpr CommandLine kCommandLines[] = {
     {22, 0, 0, 'X', "X gives a directory listing", nullptr, kLeave},
     {22, 42, 40, 'D', "D dumps vital info to your printer", commands::DumpVitalInfo, kLeave},
     {23, 0, 0, 'H', "H hides/shows text on graphics screen", commands::ToggleText, kLeave},
-    {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", nullptr, kLeave},
+    {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", commands::DrawJuliaSet, kLeave},
     {24, 0, 0, key::kF1, "F1 shows a help screen", commands::QuickCommandSummary, kLeave},
     {24, 42, 40, key::kEscape, "Esc switches to graphics", GraphicsScreenLoop, kLeave},
     {24, 72, 68, 'Q', "Q quits", Quit, kStay},

@@ -4,6 +4,7 @@
 
 #include "commands/auxiliary.h"
 #include "commands/help.h"
+#include "commands/julia.h"
 #include "commands/stack.h"
 #include "core/maps.h"
 #include "program/switching.h"
@@ -281,6 +282,7 @@ void GraphicsScreenLoop(program::Program& p) {
         commands::RunBatch(p);
         break;
       case 'C': commands::AddEndpointsBack(p); break;
+      case 'J': commands::DrawJuliaSet(p); break;
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;
       case 'L': commands::ListPoints(p); break;
       case 'D': commands::DumpVitalInfo(p); break;
