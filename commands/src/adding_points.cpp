@@ -15,7 +15,7 @@ namespace key = tui::key;
 tui::CharSet OnlyLetters(char first, char second) {
   tui::CharSet set;
   for (int c = 1; c <= 255; ++c) {
-    const char upper = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    const char upper = char(tui::UpCase(uint8_t(c)));
     if (upper != first && upper != second) set.Add(uint8_t(c));
   }
   return set;

@@ -1,7 +1,6 @@
 #include "commands/julia.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "commands/stack.h"
 #include "core/numeric.h"
