@@ -1,9 +1,11 @@
 #include "screens/command_screen.h"
 
 
+#include "commands/adding_points.h"
 #include "commands/auxiliary.h"
 #include "commands/function_choice.h"
 #include "commands/help.h"
+#include "commands/julia.h"
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
@@ -68,8 +70,8 @@ constexpr CommandLine kCommandLines[] = {
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
     {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},
-    {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", nullptr, kLeave},
-    {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", nullptr, kLeave},
+    {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", commands::AddPointsGrid, kLeave},
+    {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", commands::AddPointsTyped, kLeave},
     {20, 0, 0, 'G', "G adjusts graphics and program parameters", commands::AdjustSettings, kLeave},
     {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
@@ -77,7 +79,7 @@ constexpr CommandLine kCommandLines[] = {
     {22, 0, 0, 'X', "X gives a directory listing", nullptr, kLeave},
     {22, 42, 40, 'D', "D dumps vital info to your printer", commands::DumpVitalInfo, kLeave},
     {23, 0, 0, 'H', "H hides/shows text on graphics screen", commands::ToggleText, kLeave},
-    {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", nullptr, kLeave},
+    {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", commands::DrawJuliaSet, kLeave},
     {24, 0, 0, key::kF1, "F1 shows a help screen", commands::QuickCommandSummary, kLeave},
     {24, 42, 40, key::kEscape, "Esc switches to graphics", GraphicsScreenLoop, kLeave},
     {24, 72, 68, 'Q', "Q quits", Quit, kStay},

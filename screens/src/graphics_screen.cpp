@@ -5,6 +5,7 @@
 #include "commands/auxiliary.h"
 #include "commands/function_choice.h"
 #include "commands/help.h"
+#include "commands/julia.h"
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
@@ -283,6 +284,7 @@ void GraphicsScreenLoop(program::Program& p) {
         commands::RunBatch(p);
         break;
       case 'C': commands::AddEndpointsBack(p); break;
+      case 'J': commands::DrawJuliaSet(p); break;
       case 'N': Wrapped(p, [&] { commands::EraseGraphics(p); }); break;
       case 'F': Wrapped(p, [&] { commands::ChooseFunction(p); }); break;
       case 'Z': Wrapped(p, [&] { commands::ZippyParameterSet(p); }); break;

@@ -248,4 +248,23 @@ TEST(GraphicsScreen, BothButtonsLeaveAndTheRightOneDrawsABand) {
   EXPECT_EQ(band.p.run.vital.horizontal, core::Horizontal::kY) << "40 wide, 100 tall";
 }
 
+TEST(GraphicsScreen, JDrawsAJuliaSetOnlyWithFunctionE) {
+  for (int function : {4, 5}) {
+    Loop l("key j\nkey Enter\nkey Esc\n");
+    core::VitalInfo& v = l.p.run.vital;
+    v.function_id = int16_t(function);
+    v.a = -0.7537894;
+    v.b = 0.0859598;
+    v.c = 0.99;
+    v.d = 0.8;
+    l.RunLoop();
+    if (function == 5) {
+      EXPECT_GT(l.PictureLit(), 1000);
+      EXPECT_EQ(v.function_id, 5);
+    } else {
+      EXPECT_EQ(l.PictureLit(), 0) << "with Function D, J is no command";
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+#include "commands/julia.h"
+
+#include <algorithm>
+
+#include "commands/stack.h"
+#include "core/numeric.h"
+#include "program/switching.h"
+
+namespace commands {
+namespace {
+
+constexpr double kMaxJuliaIterations = 2146483647.0;
+
+}  // namespace
+
+void DrawJuliaSet(program::Program& p) {
+  core::VitalInfo& v = p.run.vital;
+  core::IterationStack& st = v.stack;
+  if (v.function_id != core::kFunctionE) return;
+  program::LeaveGraphicsMode(p);
+  tui::EditMenu form = tui::MenuIn(v);
+  tui::EditMenuValues values;
+  form.title = "Draw a Julia Set Using Current Parameters";
+  form.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+  form.labels[0] = "Number of iterations to use in making Julia Set";
+  form.labels[1] = "Color to draw the Julia Set";
+  form.count = 2;
+  tui::SetAllKinds(values, tui::FieldKind::kNumber);
+  values.widths[0] = values.widths[1] = 0;
+  values.numbers[0] = double(v.julia_iteration_count);
+  values.numbers[1] = v.julia_colour;
+  values.help = [&p] { p.tui.EditMenuHelp(); };
+  tui::FitFormWidths(form, values);
+  tui::CenterForm(form);
+  tui::CenterVertically(form);
+  p.tui.RunEditMenu(form, values);
+  if (p.tui.last_edit_key() == tui::key::kEscape) return;
+  const double count = values.numbers[0];
+  if (count > 0 && count <= kMaxJuliaIterations) v.julia_iteration_count = core::SaturatingRound(count);
+  if (count < 1) v.julia_iteration_count = 1;
+  if (count > kMaxJuliaIterations) v.julia_iteration_count = int32_t(kMaxJuliaIterations);
+  v.julia_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
+
+  const int16_t plot_colour = v.plot_colour;
+  v.plot_colour = v.julia_colour;
+  program::EnterGraphicsMode(p);
+  const int borrowed = std::min(st.point_count + 1, int(st.entries.size()));
+  st.entry(borrowed).start = {v.window.xmin, v.window.ymin};
+  const int16_t function_id = v.function_id, plotted_count = st.plotted_count, point_count = st.point_count;
+  const int32_t iteration_count = v.iteration_count;
+  v.iteration_count = v.julia_iteration_count;
+  v.function_id = core::kFunctionF;
+  st.plotted_count = st.point_count;
+  st.point_count = int16_t(borrowed);
+  IterateStack(p, true);
+  program::SavePicture(p);
+  st.plotted_count = plotted_count;
+  st.point_count = point_count;
+  v.iteration_count = iteration_count;
+  v.function_id = function_id;
+  v.plot_colour = plot_colour;
+}
+
+}  // namespace commands
