@@ -43,7 +43,8 @@ void Place(tui::EditMenu& form, tui::EditMenuValues& values, program::Program& p
 void EraseStack(core::IterationStack& st) { st.point_count = st.plotted_count = 0; }
 
 int16_t GridSize(const core::Real48& field) {
-  return int16_t(std::clamp<int>(core::Low16(core::SaturatingRound(field)), 1, 999));
+  // Limited on the whole rounded value: its low 16 bits would wrap 65536 round to 0.
+  return int16_t(std::clamp<int32_t>(core::SaturatingRound(field), 1, 999));
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ void FitWindowToAspect(VitalInfo& v) {
   GraphicsWindow& w = v.window;
   OrderWindow(w);
   if (std::fabs(v.aspect_ratio) < R48(1e-16)) v.aspect_ratio = R48(1e-16);
-  double r = v.horizontal == Horizontal::kX ? double(v.aspect_ratio) : 1 / v.aspect_ratio;
+  // G takes the ratio unchecked; a negative one counts by its size, since its sign would
+  // turn the widening into a shrinking (and fold a window of zero width into a point).
+  const double ratio = std::fabs(double(v.aspect_ratio));
+  double r = v.horizontal == Horizontal::kX ? ratio : 1 / ratio;
   double dx = w.xmax - w.xmin, dy = w.ymax - w.ymin;
   if (std::fabs(dx) > std::fabs(dy) * r) {
     double h = (dx / r - dy) / 2;
