@@ -79,10 +79,7 @@ bool SameWindow(const core::GraphicsWindow& x, const core::GraphicsWindow& y) {
 
 void RunForm(program::Program& p, tui::EditMenu& form, tui::EditMenuValues& values) {
   values.help = [&p] { p.tui.EditMenuHelp(); };
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  tui::CenterVertically(form);
-  p.tui.RunEditMenu(form, values);
+  p.tui.RunCentredForm(form, values);
 }
 
 }  // namespace

@@ -30,10 +30,7 @@ void DrawJuliaSet(program::Program& p) {
   values.numbers[0] = double(v.julia_iteration_count);
   values.numbers[1] = v.julia_colour;
   values.help = [&p] { p.tui.EditMenuHelp(); };
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  tui::CenterVertically(form);
-  p.tui.RunEditMenu(form, values);
+  p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == tui::key::kEscape) return;
   const double count = values.numbers[0];
   if (count > 0 && count <= kMaxJuliaIterations) v.julia_iteration_count = core::SaturatingRound(count);

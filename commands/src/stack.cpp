@@ -111,10 +111,7 @@ void AddEndpointsBack(program::Program& p) {
     values.numbers[0] = st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1;
     values.numbers[1] = st.point_count > 0 ? st.point_count : 1;
     values.help = [&p] { p.tui.EditMenuHelp(); };
-    tui::FitFormWidths(form, values);
-    tui::CenterForm(form);
-    tui::CenterVertically(form);
-    p.tui.RunEditMenu(form, values);
+    p.tui.RunCentredForm(form, values);
     if (p.tui.last_edit_key() == key::kEscape) return;
     first = core::Low16(core::SaturatingRound(values.numbers[0]));
     last = core::Low16(core::SaturatingRound(values.numbers[1]));

@@ -70,10 +70,7 @@ void SetIterationCount(program::Program& p) {
   form.count = 1;
   values.widths[0] = 0;
   values.numbers[0] = v.iteration_count;
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  tui::CenterVertically(form);
-  p.tui.RunEditMenu(form, values);
+  p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == key::kEscape) return;
   v.iteration_count = IterationCountFrom(values.numbers[0]);
 }
@@ -153,10 +150,7 @@ void SetGraphicsWindow(program::Program& p) {
   values.numbers[2] = v.window.ymin;
   values.numbers[3] = v.window.ymax;
   TextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, AllBut("XYxy"));
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  tui::CenterVertically(form);
-  p.tui.RunEditMenu(form, values);
+  p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == key::kEscape) return;
 
   core::GraphicsWindow& w = v.working_window;

@@ -308,6 +308,13 @@ void Tui::ShowTextBox(EditMenu& menu) {
   RestoreTextCursor();
 }
 
+void Tui::RunCentredForm(EditMenu& menu, EditMenuValues& values) {
+  FitFormWidths(menu, values);
+  CenterForm(menu);
+  CenterVertically(menu);
+  RunEditMenu(menu, values);
+}
+
 void Tui::ShowCentredTextBox(EditMenu& menu) {
   FitLabelWidth(menu);
   CenterBox(menu);

@@ -151,6 +151,8 @@ class Tui {
 
   // Forms, menus and boxes.
   void RunEditMenu(EditMenu& menu, EditMenuValues& values);
+  // RunEditMenu of a form fitted to its fields and centred on the screen.
+  void RunCentredForm(EditMenu& menu, EditMenuValues& values);
   int PickMenu(EditMenu& menu);
   void ShowTextBox(EditMenu& menu);
   // ShowTextBox of a box fitted to its lines and centred on the screen.
