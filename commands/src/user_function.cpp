@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t kFileNameLength = 35;
 constexpr size_t kBoxLineLength = 74;
+// No user function file comes near this; a device that never ends (one with
+// no line ends at all) is read this far and no further.
+constexpr uint64_t kLongestFile = 1 << 20;
 constexpr const char* kContinue = "Press <Enter> to continue";
 
 bool Begins(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
@@ -89,6 +92,7 @@ void LoadUserFunctionFile(program::Program& p) {
     f.title = "User Function not available";
     return;
   }
+  file.LimitReading(kLongestFile);
   bool readable = true;
   while (!file.Eof()) {
     std::string line;

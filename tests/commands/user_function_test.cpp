@@ -133,6 +133,14 @@ TEST(LoadUserFunctionFile, EachLoadReplacesTheLastAndAMissingFileIsNotAvailable)
   EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
 }
 
+TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadOnlyAsFarAsAFileCouldBe) {
+  UserFileRun r("", "key Enter\n");
+  r.p.run.vital.user_function_file = "/dev/zero";
+  EXPECT_EQ(r.Load(), 0) << "one line, one box";
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_NE(r.boxes[0].find("Error: Unable to understand this line"), std::string::npos);
+}
+
 TEST(LoadUserFunctionFile, TwoXLinesTheSecondCountsAndNamesTheTitle) {
   UserFileRun r("X=1\nX = 2 * x\nY=Y\n", "");
   ASSERT_EQ(r.Load(), 0);
