@@ -132,7 +132,7 @@ void ChooseFunction(program::Program& p) {
                                            picked == v.function_id ? 'N' : 'Y');
   if (answer == key::kEscape) return;
   const bool defaults_loaded = answer == 'Y';
-  if (defaults_loaded) core::LoadFunctionDefaults(picked, working, v.working_window);
+  if (defaults_loaded) core::LoadFunctionDefaults(picked, p.run.user_function.defaults, working, v.working_window);
 
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values;

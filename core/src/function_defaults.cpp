@@ -27,7 +27,6 @@ constexpr Defaults kDefaults[] = {
     {0.6, 0.5, kKeep, kKeep, kKeep, -7, 12, -8, 10},
     {1.0 / 3, 4, kKeep, kKeep, kKeep, 0, 1, 0, 1},
     {kKeep, kKeep, kKeep, kKeep, kKeep, -9.33, 16, -7, 12},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 void Put(Real48& target, double value) {
@@ -38,9 +37,12 @@ void Put(Real48& target, double value) {
 
 Parameters ParametersOf(const VitalInfo& vital) { return {vital.a, vital.b, vital.c, vital.d, vital.mu}; }
 
-void LoadFunctionDefaults(int16_t function_id, Parameters& parameters, GraphicsWindow& window) {
+void LoadFunctionDefaults(int16_t function_id, const UserFunctionDefaults& user, Parameters& parameters,
+                          GraphicsWindow& window) {
   if (function_id < 1 || function_id > kUserFunction) return;
-  const Defaults& d = kDefaults[function_id - 1];
+  const Defaults d = function_id == kUserFunction
+                         ? Defaults{user.a, user.b, user.c, user.d, user.mu, user.xmin, user.xmax, user.ymin, user.ymax}
+                         : kDefaults[function_id - 1];
   Put(parameters.a, d.a);
   Put(parameters.b, d.b);
   Put(parameters.c, d.c);

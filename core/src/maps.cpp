@@ -95,7 +95,7 @@ constexpr char kArrow = '\x1A';
 }  // namespace
 
 std::string DescribeFunction(const RunState& run, int16_t function_id) {
-  if (function_id == kUserFunction) return run.user_function_title.substr(0, 100);
+  if (function_id == kUserFunction) return run.user_function.title.substr(0, 100);
   if (function_id < 1 || function_id > 13) return "Function number " + std::to_string(function_id) + " is not known";
   const Description& d = kDescriptions[function_id - 1];
   std::string text = std::string(d.start) + kArrow + d.first;

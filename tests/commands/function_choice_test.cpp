@@ -34,12 +34,12 @@ TEST(LoadFunctionDefaults, TheTable) {
       {11, 0.6, 0.5, kKept, kKept, kKept, -7, 12, -8, 10},
       {12, 1.0 / 3, 4, kKept, kKept, kKept, 0, 1, 0, 1},
       {13, kKept, kKept, kKept, kKept, kKept, -9.33, 16, -7, 12},
-      {14, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {14, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // without a user function file
   };
   for (auto& c : cases) {
     core::Parameters w{kSentinel, kSentinel, kSentinel, kSentinel, kSentinel};
     core::GraphicsWindow g{kSentinel, kSentinel, kSentinel, kSentinel};
-    core::LoadFunctionDefaults(c.id, w, g);
+    core::LoadFunctionDefaults(c.id, core::UserFunctionDefaults{}, w, g);
     const double want[] = {c.a, c.b, c.c, c.d, c.mu, c.xmin, c.xmax, c.ymin, c.ymax};
     const double got[] = {w.a, w.b, w.c, w.d, w.mu, g.xmin, g.xmax, g.ymin, g.ymax};
     for (int i = 0; i < 9; ++i) {

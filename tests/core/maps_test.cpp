@@ -77,7 +77,7 @@ TEST_F(MapFixture, OneStepOfEveryMapWithItsGuards) {
       {"L", 12, {1, 4}, 0.5, 0.25, 0.5, 0.75},
       {"L guards its coordinates apart", 12, {1.0 / 3, 4}, 1e16, 0.5, 1e16, 1},
       {"M", 13, {}, -2, 3, 0, -2},
-      {"U without a user function stays", 14, {}, 1.5, -2.5, 1.5, -2.5},
+      {"U without codes maps every point to (0, 0)", 14, {}, 1.5, -2.5, 0, 0},
       {"an unknown id stays", 99, {}, 1.5, -2.5, 1.5, -2.5},
       {"id 0 stays", 0, {}, 1.5, -2.5, 1.5, -2.5},
   };
@@ -180,7 +180,7 @@ TEST_F(MapFixture, DescriptionsInCodePage437) {
             "x\x1A" "c\xF9x+a\xF9" "cos(y)             y\x1A" "d\xF9y+b\xF9sin(x+a\xF9" "cos(y))");
   EXPECT_EQ(core::DescribeFunction(run, 6).substr(0, 4), "z\x1A\xF1\xFB");
   for (int16_t id = 1; id <= 13; ++id) EXPECT_LE(core::DescribeFunction(run, id).size(), 100u) << id;
-  run.user_function_title = "x->y  y->x";
+  run.user_function.title = "x->y  y->x";
   EXPECT_EQ(core::DescribeFunction(run, 14), "x->y  y->x");
   for (int16_t id : {0, 15, -1, 32767}) {
     std::string text = core::DescribeFunction(run, id);

@@ -15,8 +15,9 @@ struct Parameters {
 Parameters ParametersOf(const VitalInfo& vital);
 
 // Writes the defaults of a function into the working copies; a value the
-// function has no default for is left as it stands. Function U's defaults
-// are 0 until a user function file gives its own.
-void LoadFunctionDefaults(int16_t function_id, Parameters& parameters, GraphicsWindow& window);
+// function has no default for is left as it stands. Function U's are those
+// its user function file gives (all 0 without a file).
+void LoadFunctionDefaults(int16_t function_id, const UserFunctionDefaults& user, Parameters& parameters,
+                          GraphicsWindow& window);
 
 }  // namespace core

@@ -140,12 +140,8 @@ inline void M(RunState&, const MapParams&, WorldPoint& p) {
   p.y = held_x;
 }
 
-// The user function works on the current point of the run state.
-inline void User(RunState& run, const MapParams&, WorldPoint& p) {
-  if (!run.user_map) return;
-  run.vital.current = p;
-  run.user_map(run);
-  p = run.vital.current;
+inline void User(RunState& run, const MapParams& v, WorldPoint& p) {
+  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
 }
 
 inline void None(RunState&, const MapParams&, WorldPoint&) {}

@@ -8,6 +8,7 @@
 
 #include "core/numeric.h"
 #include "core/real48.h"
+#include "core/user_function.h"
 #include "pc/machine.h"
 
 namespace core {
@@ -92,10 +93,9 @@ struct RunState {
   pc::Machine& machine;
   VitalInfo vital;
   RandomGenerator random;
-  // Function U, once a user function file is compiled: applies it to the
-  // current point. Until then Function U leaves the point where it is.
-  std::function<void(RunState&)> user_map;
-  std::string user_function_title;
+  // Function U as the last user function file load left it (until one,
+  // no codes: every point maps to (0, 0)).
+  UserFunction user_function;
 };
 
 }  // namespace core

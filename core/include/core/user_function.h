@@ -1,0 +1,98 @@
+#pragma once
+// Function U: the map the user writes as two expressions in a user function
+// file, compiled to postfix codes and run on a small stack of reals.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/numeric.h"
+#include "core/real48.h"
+
+namespace core {
+
+struct RunState;
+struct WorldPoint;
+
+enum UserOpcode : int16_t {
+  kOpX = 1, kOpY = 2, kOpAdd = 3, kOpSubtract = 4, kOpMultiply = 5, kOpDivide = 6,
+  kOpCos = 7, kOpSin = 8, kOpTan = 9, kOpCot = 10, kOpInv = 11, kOpNeg = 12,
+  kOpA = 16, kOpB = 17, kOpC = 18, kOpD = 19, kOpMu = 20, kOpNumber = 21,
+  kOpArctan = 28, kOpArccot = 29, kOpArcsin = 30, kOpArccos = 31, kOpArcsec = 32, kOpArccsc = 33,
+  kOpSec = 34, kOpCsc = 35, kOpSinh = 37, kOpCosh = 38, kOpTanh = 39, kOpCoth = 40,
+  kOpSech = 41, kOpCsch = 42, kOpArcsinh = 43, kOpArccosh = 44, kOpArctanh = 45, kOpPi = 46,
+  kOpFrac = 47, kOpInt = 48, kOpRound = 49, kOpAbs = 50, kOpRn = 51, kOpIntran = 52,
+  kOpLogn = 53, kOpExp = 54, kOpExp10 = 55, kOpPower = 56, kOpLog = 57, kOpSqr = 58,
+  kOpSqrt = 59, kOpIntegerDivide = 62, kOpRemainder = 63, kOpSgn = 64, kOpE = 65,
+};
+
+// The code of a word of the postfix text, 0 for a word that is no code's
+// (numbers included: they are code 21 with a constant).
+int16_t OpcodeOfWord(std::string_view word);
+
+// True when the whole text reads as a decimal real number (sign allowed);
+// its value goes to `value` when given.
+bool ReadsAsNumber(std::string_view text, double* value = nullptr);
+
+// Codes and constants of one coordinate, numbered from 1 as the file format
+// counts them; the k-th number code uses constant k.
+struct CompiledExpression {
+  static constexpr int16_t kMaxCodes = 150;
+  std::array<int16_t, kMaxCodes + 1> codes{};
+  int16_t code_count = 0;
+  std::array<Real48, kMaxCodes + 1> constants{};
+  int16_t constant_count = 0;
+};
+
+// As written in the file: mu in degrees.
+struct UserFunctionDefaults {
+  Real48 a, b, c, d, mu, xmin, xmax, ymin, ymax;
+};
+
+struct UserFunction {
+  std::string title;
+  std::array<CompiledExpression, 2> expressions;  // x', y'
+  UserFunctionDefaults defaults;
+};
+
+// What compiling a line found, for the caller to show, in the order found.
+struct CompileMessage {
+  enum class Kind : uint8_t {
+    kUnbalancedParentheses,
+    kUnrecognisedSymbol,  // `word` names it
+    kTooManyCodes,        // the coordinate's 150 codes or constants were full: the rest was dropped
+  };
+  Kind kind;
+  std::string word;
+  bool operator==(const CompileMessage&) const = default;
+};
+
+bool ParenthesesBalanced(std::string_view text);
+std::string ConvertToPostfix(std::string_view expression);
+// `line` is prepared and starts with "X=" or "Y="; coordinate 0 or 1.
+std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coordinate, UserFunction& function);
+
+// Guard values and the guarded routines of the evaluator.
+constexpr double kOverflowValue = R48(1e16);
+constexpr double kEscapeValue = R48(1e8);
+double SafeExp(double x);
+double SafeLn(double x);
+double SafePower(double base, double exponent);
+// Applies a function code to one value (a code that is no function's
+// returns the value as it is).
+double ApplyFunctionCode(int16_t code, double v, RandomGenerator& random);
+// Applies a binary operator code to its left and right operands.
+double ApplyBinaryCode(int16_t code, double left, double right);
+
+struct UserParameters {
+  double a, b, c, d, mu;  // mu in degrees
+};
+
+// Replaces the point by Function U's image of it.
+void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
+                          WorldPoint& point);
+// The same with the run's function, parameters and generator.
+void EvaluateUserFunction(RunState& run, WorldPoint& point);
+
+}  // namespace core

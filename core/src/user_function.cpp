@@ -1,0 +1,287 @@
+#include "core/user_function.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <numbers>
+
+#include "core/run_state.h"
+
+namespace core {
+namespace {
+
+struct WordCode {
+  std::string_view word;
+  int16_t code;
+};
+constexpr WordCode kWords[] = {
+    {"X", kOpX}, {"Y", kOpY}, {"A", kOpA}, {"B", kOpB}, {"C", kOpC}, {"D", kOpD}, {"MU", kOpMu},
+    {"PI", kOpPi}, {"RN", kOpRn}, {"E", kOpE}, {"+", kOpAdd}, {"-", kOpSubtract}, {"*", kOpMultiply},
+    {"/", kOpDivide}, {"^", kOpPower}, {"#", kOpIntegerDivide}, {"|", kOpRemainder}, {"COS", kOpCos},
+    {"SIN", kOpSin}, {"TAN", kOpTan}, {"COT", kOpCot}, {"INV", kOpInv}, {"NEG", kOpNeg},
+    {"ARCTAN", kOpArctan}, {"ARCCOT", kOpArccot}, {"ARCSIN", kOpArcsin}, {"ARCCOS", kOpArccos},
+    {"ARCSEC", kOpArcsec}, {"ARCCSC", kOpArccsc}, {"SEC", kOpSec}, {"CSC", kOpCsc}, {"SINH", kOpSinh},
+    {"COSH", kOpCosh}, {"TANH", kOpTanh}, {"COTH", kOpCoth}, {"SECH", kOpSech}, {"CSCH", kOpCsch},
+    {"ARCSINH", kOpArcsinh}, {"ARCCOSH", kOpArccosh}, {"ARCTANH", kOpArctanh}, {"FRAC", kOpFrac},
+    {"INT", kOpInt}, {"ROUND", kOpRound}, {"ABS", kOpAbs}, {"INTRAN", kOpIntran}, {"LOGN", kOpLogn},
+    {"EXP", kOpExp}, {"EXP10", kOpExp10}, {"LOG", kOpLog}, {"SQR", kOpSqr}, {"SQRT", kOpSqrt},
+    {"SGN", kOpSgn},
+};
+
+constexpr size_t kMaxWord = 10;
+constexpr size_t kMaxPostfix = 255;
+constexpr size_t kMaxStack = 500;
+constexpr int kMaxWords = 255;
+
+bool IsDelimiter(char c) { return std::string_view("#()*+-/^|").find(c) != std::string_view::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The codes that take one value; the unassigned ones have no effect.
+constexpr bool IsFunctionCode(int16_t code) {
+  return (code >= kOpCos && code <= kOpNeg) || (code >= kOpArctan && code <= kOpCsc) ||
+         (code >= kOpSinh && code <= kOpArctanh) || (code >= kOpFrac && code <= kOpAbs) ||
+         (code >= kOpIntran && code <= kOpExp10) || (code >= kOpLog && code <= kOpSqrt) || code == kOpSgn;
+}
+
+}  // namespace
+
+int16_t OpcodeOfWord(std::string_view word) {
+  for (const WordCode& w : kWords)
+    if (w.word == word) return w.code;
+  return 0;
+}
+
+// Digits with an optional point and an optional exponent: no hexadecimal, no
+// infinity, no NaN, nothing after the number.
+bool ReadsAsNumber(std::string_view text, double* value) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exponent_digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  if (value != nullptr) *value = std::strtod(std::string(text).c_str(), nullptr);
+  return true;
+}
+
+bool ParenthesesBalanced(std::string_view text) {
+  int count = 0;
+  for (char c : text) {
+    if (c == '(') ++count;
+    if (c == ')' && --count < 0) return false;
+  }
+  return count == 0;
+}
+
+std::string ConvertToPostfix(std::string_view expression) {
+  std::string e;
+  for (char c : expression)
+    if (c != ' ') e += char(std::toupper(static_cast<unsigned char>(c)));
+
+  struct Entry {
+    std::string word;
+    int priority;
+  };
+  std::vector<Entry> operators{{"", 50}};  // entry 0, the bottom, is never popped
+  std::vector<int> priority_save, height_save;
+  std::string output;
+  auto append = [&](std::string_view piece) {
+    piece = piece.substr(0, kMaxWord);
+    output.append(piece.substr(0, kMaxPostfix - output.size()));
+  };
+  auto push = [&](std::string_view word, int priority) {
+    if (operators.size() < kMaxStack) operators.push_back({std::string(word.substr(0, kMaxWord)), priority});
+  };
+  auto pop_to_output = [&] {
+    append(" ");
+    append(operators.back().word);
+    operators.pop_back();
+  };
+  auto height = [&] { return int(operators.size()) - 1; };
+
+  char previous = '(';
+  size_t i = 0;
+  while (i < e.size()) {
+    std::string token;
+    if (e[i] == '-' && std::string_view("#(*+-/^|").find(previous) != std::string_view::npos) {
+      size_t j = i + 1;
+      while (j < e.size() && !IsDelimiter(e[j])) ++j;
+      token = e.substr(i, j - i);
+      if (j == i + 1 && j < e.size() && e[j] == '(') token = "NEG";
+      i = j;
+    } else if (IsDelimiter(e[i])) {
+      token = e.substr(i++, 1);
+    } else {
+      size_t j = i;
+      while (j < e.size() && !IsDelimiter(e[j])) ++j;
+      token = e.substr(i, j - i);
+      i = j;
+    }
+    previous = token.back();
+
+    const bool number = ReadsAsNumber(token);
+    if (token.size() == 1 && !number) {
+      const char c = token[0];
+      const int priority = c == '^' ? 1 : std::string_view("*/#|").find(c) != std::string_view::npos ? 2
+                                        : (c == '+' || c == '-')                                  ? 3
+                                                                                                  : 0;
+      if (c == ')') {
+        // One without its "(" (already reported as unbalanced) is passed over.
+        if (height_save.empty()) continue;
+        const int saved_height = height_save.back();
+        height_save.pop_back();
+        while (height() > saved_height) pop_to_output();
+        operators.back().priority = priority_save.back();
+        priority_save.pop_back();
+      } else if (priority != 0) {
+        while (height() > 0 && operators.back().priority <= priority) pop_to_output();
+        push(token, priority);
+        append(" ");
+      } else if (c == '(') {
+        if (height_save.size() >= kMaxStack) continue;
+        priority_save.push_back(operators.back().priority);
+        height_save.push_back(height());
+        operators.back().priority = 50;
+      } else if (std::string_view("XYABCDE").find(c) != std::string_view::npos) {
+        append(token);
+      }
+      continue;
+    }
+    if (number) {
+      append(token);
+      continue;
+    }
+    const bool negated = token[0] == '-';
+    const std::string_view word = std::string_view(token).substr(negated ? 1 : 0);
+    if (word.size() <= 2) {
+      append(word);
+      if (negated) {
+        append(" ");
+        push("NEG", 0);
+      }
+    } else {
+      if (negated) {
+        push("NEG", 0);
+        append(" ");
+      }
+      push(word, 0);
+    }
+  }
+  while (height() > 0) pop_to_output();
+  append(" ");
+  return output;
+}
+
+std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coordinate, UserFunction& function) {
+  std::vector<CompileMessage> messages;
+  const std::string_view rest = line.substr(std::min<size_t>(2, line.size()));
+  if (!ParenthesesBalanced(rest)) messages.push_back({CompileMessage::Kind::kUnbalancedParentheses, ""});
+  const std::string postfix = ConvertToPostfix(rest);
+
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i < postfix.size() && words.size() < size_t(kMaxWords);) {
+    while (i < postfix.size() && postfix[i] == ' ') ++i;
+    if (i == postfix.size()) break;
+    const size_t start = i;
+    while (i < postfix.size() && postfix[i] != ' ') ++i;
+    words.push_back(std::string_view(postfix).substr(start, i - start));
+  }
+  // An expression with nothing in it is one empty symbol, named as such.
+  if (words.empty()) words.push_back("");
+
+  CompiledExpression& compiled = function.expressions[size_t(coordinate & 1)];
+  bool full_reported = false;
+  for (std::string_view word : words) {
+    const int16_t code = OpcodeOfWord(word);
+    double value = 0;
+    const bool number = code == 0 && ReadsAsNumber(word, &value);
+    if (code == 0 && !number) {
+      messages.push_back({CompileMessage::Kind::kUnrecognisedSymbol, std::string(word)});
+      continue;
+    }
+    const bool room = compiled.code_count < CompiledExpression::kMaxCodes &&
+                      (!number || compiled.constant_count < CompiledExpression::kMaxCodes);
+    if (!room) {
+      if (!full_reported) messages.push_back({CompileMessage::Kind::kTooManyCodes, std::string(word)});
+      full_reported = true;
+      continue;
+    }
+    compiled.codes[size_t(++compiled.code_count)] = number ? int16_t(kOpNumber) : code;
+    if (number) compiled.constants[size_t(++compiled.constant_count)] = Real48(value);
+  }
+  return messages;
+}
+
+void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
+                          WorldPoint& point) {
+  const double x = point.x, y = point.y;
+  if (std::fabs(x) > kOverflowValue || std::fabs(y) > kOverflowValue) {
+    point = {kEscapeValue, kEscapeValue};
+    return;
+  }
+  // Slot 0 is the bottom: it holds 0 and is never written, so an operator
+  // short of operands reads 0 there and the index stays at 0. One slot per
+  // code above it cannot overflow.
+  std::array<Real48, CompiledExpression::kMaxCodes + 1> stack{};
+  Real48 results[2];
+  for (int coordinate = 0; coordinate < 2; ++coordinate) {
+    const CompiledExpression& compiled = function.expressions[size_t(coordinate)];
+    int top = 0;
+    int constant = 0;
+    auto pop = [&]() -> double {
+      const double v = stack[size_t(top)];
+      if (top > 0) --top;
+      return v;
+    };
+    auto push = [&](double v) { stack[size_t(++top)] = Real48(v); };
+    const int count = std::min<int>(compiled.code_count, CompiledExpression::kMaxCodes);
+    for (int position = 1; position <= count; ++position) {
+      const int16_t code = compiled.codes[size_t(position)];
+      switch (code) {
+        case kOpX: push(x); break;
+        case kOpY: push(y); break;
+        case kOpA: push(parameters.a); break;
+        case kOpB: push(parameters.b); break;
+        case kOpC: push(parameters.c); break;
+        case kOpD: push(parameters.d); break;
+        case kOpMu: push(parameters.mu); break;
+        case kOpNumber:
+          if (constant < CompiledExpression::kMaxCodes) ++constant;
+          push(compiled.constants[size_t(constant)]);
+          break;
+        case kOpPi: push(std::numbers::pi); break;
+        case kOpE: push(2.718281828); break;
+        case kOpRn: push(random.Random()); break;
+        case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide:
+        case kOpPower: case kOpIntegerDivide: case kOpRemainder: {
+          const double right = pop();
+          const double left = pop();
+          push(ApplyBinaryCode(code, left, right));
+          break;
+        }
+        default:
+          if (IsFunctionCode(code)) push(ApplyFunctionCode(code, pop(), random));
+          break;
+      }
+    }
+    results[coordinate] = pop();
+  }
+  point = {results[0], results[1]};
+}
+
+void EvaluateUserFunction(RunState& run, WorldPoint& point) {
+  const VitalInfo& v = run.vital;
+  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, point);
+}
+
+}  // namespace core

@@ -1,0 +1,181 @@
+// The user function file: preparing and classifying its lines, the boxes of
+// its errors, the title, the defaults and Function U as the run uses it.
+#include "commands/user_function.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/function_choice.h"
+#include "core/function_defaults.h"
+#include "core/maps.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// The program with a user function file of the given lines in the current
+// folder (a temporary one: the loader keeps 35 characters of the name).
+struct UserFileRun : ProgramRun {
+  UserFileRun(const std::string& content, std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
+    folder.Write("T.FRM", content);
+    std::filesystem::current_path(folder.path);
+    StartUp();
+    p.run.vital.user_function_file = "T.FRM";
+    // Each box shown, as its two lines.
+    host.on_idle = [this] {
+      for (int row = 1; row < 25; ++row) {
+        const std::string text = Row(row);
+        const size_t at = text.find("Line:  ");
+        if (at == std::string::npos) continue;
+        std::string box = Trimmed(text) + " | " + Trimmed(Row(row + 1));
+        if (boxes.empty() || boxes.back() != box) {
+          boxes.push_back(box);
+          screens += ScreenText(machine);
+        }
+        return;
+      }
+    };
+  }
+  ~UserFileRun() { std::filesystem::current_path(previous); }
+  // The text of a box's row, without the frame and the blanks around it.
+  static std::string Trimmed(std::string s) {
+    auto frame = [](char c) { return c == ' ' || uint8_t(c) > 127; };
+    while (!s.empty() && frame(s.back())) s.pop_back();
+    size_t start = 0;
+    while (start < s.size() && frame(s[start])) ++start;
+    return s.substr(start);
+  }
+  int Load() {
+    return Run([&] { commands::LoadUserFunctionFile(p); });
+  }
+  const core::CompiledExpression& Codes(int coordinate) const { return p.run.user_function.expressions[size_t(coordinate)]; }
+
+  std::filesystem::path previous = std::filesystem::current_path();
+  TempFolder folder;
+  std::vector<std::string> boxes;
+  std::string screens;  // the whole screen of each box
+};
+
+TEST(LoadUserFunctionFile, TheTypicalFileLoadsWithoutABox) {
+  UserFileRun r("xmin = -5\r\nxmax = 5\r\nymin = -4\r\nymax = 4.5\r\na = 2\r\nb = 1\r\nc = 1\r\nd = 1\r\nmu= 30\r\n"
+                "x = a*exp(x) + cos(sqrt(x*y) + b*rn)\r\ny = y^c + int(tan(x#d)) - y + intran(6)\r\n",
+                "");
+  EXPECT_EQ(r.Load(), 0);
+  EXPECT_TRUE(r.boxes.empty());
+  const core::UserFunction& f = r.p.run.user_function;
+  EXPECT_EQ(f.title, commands::UserFunctionTitleOf("X=A*EXP(X)+COS(SQRT(X*Y)+B*RN)", "Y=Y^C+INT(TAN(X#D))-Y+INTRAN(6)"));
+  EXPECT_EQ(r.Codes(0).code_count, 14);
+  EXPECT_EQ(r.Codes(0).constant_count, 0);
+  EXPECT_EQ(r.Codes(1).code_count, 14);
+  EXPECT_EQ(r.Codes(1).constant_count, 1);
+
+  // F's defaults for U are the file's, mu in degrees as written.
+  core::Parameters params{9, 9, 9, 9, 9};
+  core::GraphicsWindow window{9, 9, 9, 9};
+  core::LoadFunctionDefaults(core::kUserFunction, f.defaults, params, window);
+  EXPECT_EQ(params, (core::Parameters{2, 1, 1, 1, 30}));
+  EXPECT_EQ(double(window.xmin), -5.0);
+  EXPECT_EQ(double(window.xmax), 5.0);
+  EXPECT_EQ(double(window.ymin), -4.0);
+  EXPECT_EQ(double(window.ymax), 4.5);
+  EXPECT_EQ(core::DescribeFunction(r.p.run, core::kUserFunction), f.title);
+  EXPECT_EQ(commands::FunctionListLine(r.p, core::kUserFunction), f.title);
+}
+
+TEST(LoadUserFunctionFile, ErrorBoxesAndEscape) {
+  UserFileRun r(
+      "; a comment\n\nDESCRIPTION: accepted\nn  My map\nX=Q1\nx = sin(x\nX=\nmap = 1\nY=2*X\nFOO=1\nY=3\n",
+      "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Esc\n");
+  EXPECT_EQ(r.Load(), 0) << "one key for each box";
+  const std::vector<std::string> expected = {
+      "Line:  X=Q1 | Error is at (or near) the symbol: Q1",
+      "Line:  X=SIN(X | Error: Unbalanced Parentheses",
+      "Line:  X= | Error is at (or near) the symbol:",
+      "Line:  MAP=1 | Error: Unable to understand this line",
+      "Line:  FOO=1 | Error: Unable to understand this line",
+  };
+  EXPECT_EQ(r.boxes, expected);
+  EXPECT_NE(r.screens.find("Error In User Function File"), std::string::npos);
+  EXPECT_NE(r.screens.find("Press <Enter> to continue, <Esc> to stop reading this file"), std::string::npos);
+  const core::UserFunction& f = r.p.run.user_function;
+  EXPECT_EQ(f.title, "MY MAP");
+  // sin x compiled in spite of its parenthesis; Y=2*X before the Escape, Y=3 after it not.
+  ASSERT_EQ(r.Codes(0).code_count, 2);
+  EXPECT_EQ(r.Codes(0).codes[2], core::kOpSin);
+  EXPECT_EQ(r.Codes(1).code_count, 3);
+}
+
+TEST(LoadUserFunctionFile, EachLoadReplacesTheLastAndAMissingFileIsNotAvailable) {
+  UserFileRun r("X=Y\nY=X\nA=3\n", "");
+  ASSERT_EQ(r.Load(), 0);
+  r.p.run.vital.current = {1, 2};
+  core::ApplyMap(r.p.run, core::kUserFunction);
+  EXPECT_EQ(r.p.run.vital.current.x, 2.0);
+  EXPECT_EQ(r.p.run.vital.current.y, 1.0);
+  EXPECT_EQ(double(r.p.run.user_function.defaults.a), 3.0);
+
+  r.folder.Write("T.FRM", "; nothing but comments\n\n");
+  ASSERT_EQ(r.Load(), 0);
+  EXPECT_EQ(r.p.run.user_function.title, std::string(59, ' ') + "(user function)");
+  EXPECT_EQ(r.Codes(0).code_count, 0);
+  EXPECT_EQ(double(r.p.run.user_function.defaults.a), 0.0);
+  core::ApplyMap(r.p.run, core::kUserFunction);
+  EXPECT_EQ(r.p.run.vital.current.x, 0.0);
+  EXPECT_EQ(r.p.run.vital.current.y, 0.0);
+
+  r.p.run.vital.user_function_file = "MISSING.FRM";
+  ASSERT_EQ(r.Load(), 0);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
+}
+
+TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadOnlyAsFarAsAFileCouldBe) {
+  UserFileRun r("", "key Enter\n");
+  r.p.run.vital.user_function_file = "/dev/zero";
+  EXPECT_EQ(r.Load(), 0) << "one line, one box";
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_NE(r.boxes[0].find("Error: Unable to understand this line"), std::string::npos);
+}
+
+TEST(LoadUserFunctionFile, TwoXLinesTheSecondCountsAndNamesTheTitle) {
+  UserFileRun r("X=1\nX = 2 * x\nY=Y\n", "");
+  ASSERT_EQ(r.Load(), 0);
+  EXPECT_EQ(r.p.run.user_function.title, commands::UserFunctionTitleOf("X=2*X", "Y=Y"));
+  r.p.run.vital.current = {5, 7};
+  core::ApplyMap(r.p.run, core::kUserFunction);
+  EXPECT_EQ(r.p.run.vital.current.x, 10.0);
+  EXPECT_EQ(r.p.run.vital.current.y, 7.0);
+}
+
+TEST(UserFunctionTitle, BuiltFromTheLines) {
+  struct Case {
+    std::string x_line, y_line, title;
+  } cases[] = {
+      {"X=X*X-Y*Y+A", "Y=2*X*Y+B",
+       "X=X*X-Y*Y+A" + std::string(16, ' ') + "Y=2*X*Y+B" + std::string(21, ' ') + "  (user function)"},
+      {"", "", std::string(59, ' ') + "(user function)"},
+      {std::string(30, 'X'), std::string(45, 'Y'),
+       std::string(25, 'X') + "  " + std::string(39, 'Y') + "  (user)"},
+      {"X=X", "", "X=X" + std::string(56, ' ') + "(user function)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(commands::UserFunctionTitleOf(c.x_line, c.y_line), c.title) << c.x_line;
+  }
+  EXPECT_EQ(commands::UserFunctionTitleOf("X=X*X-Y*Y+A", "Y=2*X*Y+B").size(), 74u);
+}
+
+TEST(UserFunctionTitle, LinePreparation) {
+  struct Case {
+    const char* line;
+    const char* prepared;
+  } cases[] = {
+      {"  x = a * x  ", "X=A*X"}, {"N  My map", "N  MY MAP"}, {" mu= 0", "MU=0"}, {"   ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commands::PrepareUserFunctionLine(c.line), c.prepared) << c.line;
+}
+
+}  // namespace
