@@ -12,19 +12,10 @@ namespace {
 namespace key = tui::key;
 
 // A one-letter answer field that takes only the two letters, in either case.
-tui::CharSet OnlyLetters(char first, char second) {
-  tui::CharSet set;
-  for (int c = 1; c <= 255; ++c) {
-    const char upper = char(tui::UpCase(uint8_t(c)));
-    if (upper != first && upper != second) set.Add(uint8_t(c));
-  }
-  return set;
-}
-
 void SetAnswerField(tui::EditMenuValues& values, int field, char first, char second, char start) {
   values.kinds[size_t(field)] = tui::FieldKind::kText;
   values.widths[size_t(field)] = 1;
-  values.rejected[size_t(field)] = OnlyLetters(first, second);
+  values.rejected[size_t(field)] = tui::CharSet::AllBut(std::string{first, second, char(first + 32), char(second + 32)});
   values.texts[size_t(field)] = std::string(1, start);
 }
 
@@ -56,7 +47,7 @@ void AddPointsGrid(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values;
   form.title = "Automatically Add Points to the Iteration Stack";
-  form.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+  form.help_line = tui::kFormHelpLine;
   form.labels[0] = "Number of points in X direction ";
   form.labels[1] = "Number of points in Y direction ";
   form.labels[2] = "Erase Iteration Stack, or Add points (E/A) ";
@@ -95,7 +86,7 @@ void AddPointsTyped(program::Program& p) {
     tui::EditMenu ask = tui::MenuIn(v);
     tui::EditMenuValues values;
     ask.title = "Numerically Add Points to the Iteration Stack";
-    ask.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+    ask.help_line = tui::kFormHelpLine;
     ask.labels[0] = "Add to the Iteration Stack, or erase it first? (A or E)";
     ask.count = 1;
     SetAnswerField(values, 0, 'A', 'E', 'A');

@@ -13,7 +13,6 @@ namespace {
 namespace key = tui::key;
 
 constexpr char kArrow = '\x1A';
-constexpr const char* kFormHelp = "<Enter> accept, <Esc> abort, <F1> help";
 constexpr const char* kParameterLabels[] = {"Parameter a ", "Parameter b ", "Parameter c ", "Parameter d ",
                                             "Parameter mu (in degrees)"};
 
@@ -54,12 +53,7 @@ void SetLetterField(tui::EditMenuValues& values, int field, const char* allowed,
   values.kinds[field] = tui::FieldKind::kText;
   values.widths[field] = 1;
   values.texts[field] = start;
-  tui::CharSet& rejected = values.rejected[field];
-  tui::CharSet taken;
-  for (const char* a = allowed; *a; ++a) taken.Add(uint8_t(*a));
-  rejected.Clear();
-  for (int c = 1; c < 256; ++c)
-    if (!taken.Contains(uint8_t(c))) rejected.Add(uint8_t(c));
+  values.rejected[field] = tui::CharSet::AllBut(allowed);
 }
 
 char FirstUpper(const std::string& text) { return text.empty() ? ' ' : char(tui::UpCase(uint8_t(text[0]))); }
@@ -137,7 +131,7 @@ void ChooseFunction(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values;
   form.title = " ";
-  form.help_line = kFormHelp;
+  form.help_line = tui::kFormHelpLine;
   form.count = 5;
   SetParameterFields(form, values, working);
   RunForm(p, form, values);
@@ -162,7 +156,7 @@ void ZippyParameterSet(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values;
   form.title = std::string("Zippy Parameter Set From Graphics Screen (x") + kArrow + "a, y" + kArrow + "b)";
-  form.help_line = kFormHelp;
+  form.help_line = tui::kFormHelpLine;
   form.count = 11;
   form.initial = 11;
   SetParameterFields(form, values, {at.x, at.y, v.c, v.d, v.mu});

@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "commands/stack.h"
+#include "commands/window_dialogs.h"
 #include "core/numeric.h"
 #include "program/switching.h"
 
 namespace commands {
-namespace {
-
-constexpr double kMaxJuliaIterations = 2146483647.0;
-
-}  // namespace
 
 void DrawJuliaSet(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
@@ -21,7 +17,7 @@ void DrawJuliaSet(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values;
   form.title = "Draw a Julia Set Using Current Parameters";
-  form.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+  form.help_line = tui::kFormHelpLine;
   form.labels[0] = "Number of iterations to use in making Julia Set";
   form.labels[1] = "Color to draw the Julia Set";
   form.count = 2;
@@ -32,10 +28,7 @@ void DrawJuliaSet(program::Program& p) {
   values.help = [&p] { p.tui.EditMenuHelp(); };
   p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == tui::key::kEscape) return;
-  const double count = values.numbers[0];
-  if (count > 0 && count <= kMaxJuliaIterations) v.julia_iteration_count = core::SaturatingRound(count);
-  if (count < 1) v.julia_iteration_count = 1;
-  if (count > kMaxJuliaIterations) v.julia_iteration_count = int32_t(kMaxJuliaIterations);
+  v.julia_iteration_count = IterationCountFrom(values.numbers[0]);
   v.julia_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
 
   const int16_t plot_colour = v.plot_colour;

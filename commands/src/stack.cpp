@@ -102,7 +102,7 @@ void AddEndpointsBack(program::Program& p) {
     tui::EditMenu form = tui::MenuIn(p.run.vital);
     tui::EditMenuValues values;
     form.title = "Specify points to continue iterating";
-    form.help_line = "<Enter> accept, <Esc> abort, <F1> help";
+    form.help_line = tui::kFormHelpLine;
     form.labels[0] = "First point to continue iterating ";
     form.labels[1] = "Last point to continue iterating ";
     form.count = 2;

@@ -14,15 +14,6 @@ namespace {
 namespace key = tui::key;
 
 constexpr int32_t kMaxIterations = 2146483647;
-constexpr const char* kFormHelp = "<Enter> accept, <Esc> abort, <F1> help";
-
-// Every code 1..255 but the ones given.
-tui::CharSet AllBut(std::string_view allowed) {
-  tui::CharSet set;
-  for (int c = 1; c < 256; ++c)
-    if (allowed.find(char(c)) == std::string_view::npos) set.Add(uint8_t(c));
-  return set;
-}
 
 // The editor's name may hold blank to "z" only.
 tui::CharSet OutsideBlankToZ() {
@@ -65,7 +56,7 @@ void SetIterationCount(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values = FormValues(p);
   form.title = "Change the number of iterations";
-  form.help_line = kFormHelp;
+  form.help_line = tui::kFormHelpLine;
   form.labels[0] = "Number of iterations";
   form.count = 1;
   values.widths[0] = 0;
@@ -93,7 +84,7 @@ void AdjustSettings(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values = FormValues(p);
   form.title = " ";
-  form.help_line = kFormHelp;
+  form.help_line = tui::kFormHelpLine;
   const char* labels[] = {"Aspect ratio ",
                           "Graphics Color ",
                           "Text Foreground Color For Menus",
@@ -108,9 +99,9 @@ void AdjustSettings(program::Program& p) {
   values.numbers[1] = v.plot_colour;
   values.numbers[2] = v.menu_text_colour;
   values.numbers[3] = v.menu_back_colour;
-  TextField(values, 4, std::string(1, v.save_screen_default), 1, AllBut("YNyn"));
+  TextField(values, 4, std::string(1, v.save_screen_default), 1, tui::CharSet::AllBut("YNyn"));
   TextField(values, 5, v.text_editor, 31, OutsideBlankToZ());
-  TextField(values, 6, std::string(1, v.keyboard_repeat), 1, AllBut("YNyn"));
+  TextField(values, 6, std::string(1, v.keyboard_repeat), 1, tui::CharSet::AllBut("YNyn"));
   tui::FitFormWidths(form, values);
   tui::CenterForm(form);
   form.top = 10;
@@ -139,7 +130,7 @@ void SetGraphicsWindow(program::Program& p) {
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values = FormValues(p);
   form.title = "Set Graphics Window ";
-  form.help_line = kFormHelp;
+  form.help_line = tui::kFormHelpLine;
   const char* labels[] = {"Lower x range ", "Upper x range ", "Lower y range ", "Upper y range ",
                           "Horizontal coordinate (X or Y)"};
   for (int i = 0; i < 5; ++i) form.labels[size_t(i)] = labels[i];
@@ -149,7 +140,7 @@ void SetGraphicsWindow(program::Program& p) {
   values.numbers[1] = v.window.xmax;
   values.numbers[2] = v.window.ymin;
   values.numbers[3] = v.window.ymax;
-  TextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, AllBut("XYxy"));
+  TextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, tui::CharSet::AllBut("XYxy"));
   p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == key::kEscape) return;
 

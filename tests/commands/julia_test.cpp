@@ -105,7 +105,9 @@ TEST(DrawJuliaSet, TheFormsNumbers) {
     const int lit = r.Lit(c.want_colour, &other);
     EXPECT_LE(lit, c.max_lit) << c.what;
     EXPECT_EQ(other, 0) << c.what;
-    if (c.max_lit > 0) EXPECT_GT(lit, 0) << c.what;
+    if (c.max_lit > 0) {
+      EXPECT_GT(lit, 0) << c.what;
+    }
   }
 }
 

@@ -181,7 +181,9 @@ TEST(SetGraphicsWindow, ThePictureAndTheStack) {
     EXPECT_EQ(seen.find("has not been saved") != std::string::npos, c.want_question) << c.what;
     EXPECT_EQ(v.stack.point_count, 4) << c.what;
     EXPECT_EQ(v.stack.plotted_count, 4) << c.what << ": plotted points need C";
-    if (!c.want_blank) EXPECT_EQ(double(v.window.xmin), double(before.xmin)) << c.what;
+    if (!c.want_blank) {
+      EXPECT_EQ(double(v.window.xmin), double(before.xmin)) << c.what;
+    }
   }
 }
 

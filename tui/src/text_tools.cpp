@@ -56,6 +56,13 @@ KeyCode TranslateKey(uint8_t character, uint8_t scan) {
   return key::kNone;  // scan code 3 (Ctrl-2) and every key the table does not know
 }
 
+CharSet CharSet::AllBut(std::string_view allowed) {
+  CharSet s;
+  for (int c = 1; c < 256; ++c)
+    if (allowed.find(char(c)) == std::string_view::npos) s.Add(uint8_t(c));
+  return s;
+}
+
 CharSet CharSet::RealRejected() {
   CharSet s;
   for (int c = 1; c < 256; ++c) {

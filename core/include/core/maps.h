@@ -21,8 +21,8 @@ std::string DescribeFunction(const RunState& run, int16_t function_id);
 namespace maps {
 
 // Escape limits: a coordinate whose magnitude reaches the limit has escaped.
-constexpr double kLimit = R48(1e16);
-constexpr double kSmallLimit = R48(1e8);  // Functions E, F and J
+constexpr double kLimit = kOverflowValue;  // the user function's guard values too
+constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
 
 // The parameters a map reads, copied out of the run state for a loop (see
 // InsideMapping for why).

@@ -3,7 +3,6 @@
 // subsystems share, owned by one RunState object.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/numeric.h"

@@ -60,6 +60,8 @@ class CharSet {
   static CharSet RealRejected();
   // Every code 1..255 but space, the signs and the digits.
   static CharSet IntegerRejected();
+  // Every code 1..255 but the characters given.
+  static CharSet AllBut(std::string_view allowed);
 
  private:
   std::array<uint8_t, 32> bits_{};

@@ -42,6 +42,9 @@ struct EditMenuValues {
   std::function<void()> help;
 };
 
+// The help line of a form whose F1 shows the editing keys.
+constexpr const char* kFormHelpLine = "<Enter> accept, <Esc> abort, <F1> help";
+
 // A box in the menu colours of the settings.
 EditMenu MenuIn(const core::VitalInfo& vital);
 void SetAllKinds(EditMenuValues& values, FieldKind kind);
