@@ -13,15 +13,8 @@ namespace key = tui::key;
 
 // A one-letter answer field that takes only the two letters, in either case.
 void SetAnswerField(tui::EditMenuValues& values, int field, char first, char second, char start) {
-  values.kinds[size_t(field)] = tui::FieldKind::kText;
-  values.widths[size_t(field)] = 1;
-  values.rejected[size_t(field)] = tui::CharSet::AllBut(std::string{first, second, char(first + 32), char(second + 32)});
-  values.texts[size_t(field)] = std::string(1, start);
-}
-
-char Answer(const tui::EditMenuValues& values, int field) {
-  const std::string& text = values.texts[size_t(field)];
-  return text.empty() ? ' ' : char(tui::UpCase(uint8_t(text[0])));
+  tui::SetTextField(values, field, std::string(1, start), 1,
+                    tui::CharSet::AllBut(std::string{first, second, char(first + 32), char(second + 32)}));
 }
 
 void Place(tui::EditMenu& form, tui::EditMenuValues& values, program::Program& p) {
@@ -62,7 +55,7 @@ void AddPointsGrid(program::Program& p) {
   if (p.tui.last_edit_key() == key::kEscape) return;
   v.grid_x = GridSize(values.numbers[0]);
   v.grid_y = GridSize(values.numbers[1]);
-  if (form.count == 3 && Answer(values, 2) == 'E') EraseStack(st);
+  if (form.count == 3 && tui::FirstLetter(values.texts[2]) == 'E') EraseStack(st);
   const int64_t nx = v.grid_x, ny = v.grid_y, n = st.point_count;
   const core::GraphicsWindow& w = v.window;
   for (int64_t i = 1; i <= nx; ++i) {
@@ -93,7 +86,7 @@ void AddPointsTyped(program::Program& p) {
     Place(ask, values, p);
     p.tui.RunEditMenu(ask, values);
     if (p.tui.last_edit_key() == key::kEscape) return;
-    if (Answer(values, 0) == 'E') EraseStack(st);
+    if (tui::FirstLetter(values.texts[0]) == 'E') EraseStack(st);
   }
   for (;;) {
     tui::EditMenu form = tui::MenuIn(v);
@@ -116,7 +109,7 @@ void AddPointsTyped(program::Program& p) {
     if (p.tui.last_edit_key() == key::kEscape) return;
     st.point_count = int16_t(std::min(st.point_count + 1, int(core::IterationStack::kMaxPoints)));
     st.entry(st.point_count).start = {values.numbers[0], values.numbers[1]};
-    if (Answer(values, 2) == 'D') return;
+    if (tui::FirstLetter(values.texts[2]) == 'D') return;
   }
 }
 

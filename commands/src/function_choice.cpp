@@ -48,16 +48,6 @@ core::Parameters ParameterFields(const tui::EditMenuValues& values) {
   return {values.numbers[0], values.numbers[1], values.numbers[2], values.numbers[3], values.numbers[4]};
 }
 
-// A one-character text field that takes only the letters given.
-void SetLetterField(tui::EditMenuValues& values, int field, const char* allowed, const char* start) {
-  values.kinds[field] = tui::FieldKind::kText;
-  values.widths[field] = 1;
-  values.texts[field] = start;
-  values.rejected[field] = tui::CharSet::AllBut(allowed);
-}
-
-char FirstUpper(const std::string& text) { return text.empty() ? ' ' : char(tui::UpCase(uint8_t(text[0]))); }
-
 // Puts the parameters into use, mu with its cosine and sine.
 void UseParameters(core::VitalInfo& v, const core::Parameters& w) {
   v.a = w.a;
@@ -169,17 +159,17 @@ void ZippyParameterSet(program::Program& p) {
     values.numbers[5 + i] = range_starts[i];
   }
   form.labels[9] = "Horizontal coordinate (X or Y)";
-  SetLetterField(values, 9, "XYxy", "X");
+  tui::SetTextField(values, 9, "X", 1, tui::CharSet::AllBut("XYxy"));
   form.labels[10] = "Use these window coordinates (Y/N)";
-  SetLetterField(values, 10, "YNyn", "Y");
+  tui::SetTextField(values, 10, "Y", 1, tui::CharSet::AllBut("YNyn"));
   RunForm(p, form, values);
   if (p.tui.last_edit_key() == key::kEscape) return;
 
   const core::Parameters working = ParameterFields(values);
   char letter = ' ';
-  if (FirstUpper(values.texts[10]) == 'Y') {
+  if (tui::FirstLetter(values.texts[10]) == 'Y') {
     v.working_window = {values.numbers[5], values.numbers[6], values.numbers[7], values.numbers[8]};
-    letter = FirstUpper(values.texts[9]);
+    letter = tui::FirstLetter(values.texts[9]);
   }
   if (!(working == core::ParametersOf(v)) && !v.screen_blank) EraseGraphics(p);
   UseParameters(v, working);

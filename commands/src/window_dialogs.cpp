@@ -30,16 +30,6 @@ tui::EditMenuValues FormValues(program::Program& p) {
   return values;
 }
 
-void TextField(tui::EditMenuValues& values, int i, std::string text, int16_t max_length, tui::CharSet rejected) {
-  values.kinds[size_t(i)] = tui::FieldKind::kText;
-  values.texts[size_t(i)] = std::move(text);
-  values.widths[size_t(i)] = max_length;
-  values.rejected[size_t(i)] = rejected;
-}
-
-// The first character of a one-letter field, upper-cased; the old letter for an empty field.
-char Letter(const std::string& text, char old) { return text.empty() ? old : char(tui::UpCase(uint8_t(text[0]))); }
-
 }  // namespace
 
 int32_t IterationCountFrom(double typed) {
@@ -99,9 +89,9 @@ void AdjustSettings(program::Program& p) {
   values.numbers[1] = v.plot_colour;
   values.numbers[2] = v.menu_text_colour;
   values.numbers[3] = v.menu_back_colour;
-  TextField(values, 4, std::string(1, v.save_screen_default), 1, tui::CharSet::AllBut("YNyn"));
-  TextField(values, 5, v.text_editor, 31, OutsideBlankToZ());
-  TextField(values, 6, std::string(1, v.keyboard_repeat), 1, tui::CharSet::AllBut("YNyn"));
+  tui::SetTextField(values, 4, std::string(1, v.save_screen_default), 1, tui::CharSet::AllBut("YNyn"));
+  tui::SetTextField(values, 5, v.text_editor, 31, OutsideBlankToZ());
+  tui::SetTextField(values, 6, std::string(1, v.keyboard_repeat), 1, tui::CharSet::AllBut("YNyn"));
   tui::FitFormWidths(form, values);
   tui::CenterForm(form);
   form.top = 10;
@@ -115,11 +105,11 @@ void AdjustSettings(program::Program& p) {
   };
   v.menu_text_colour = menu_colour(values.numbers[2], v.menu_text_colour);
   v.menu_back_colour = menu_colour(values.numbers[3], v.menu_back_colour);
-  v.save_screen_default = Letter(values.texts[4], v.save_screen_default);
+  v.save_screen_default = tui::FirstLetter(values.texts[4], v.save_screen_default);
   std::string editor = values.texts[5].substr(0, 50);
   tui::RemoveSpaces(editor);
   v.text_editor = editor;
-  v.keyboard_repeat = Letter(values.texts[6], v.keyboard_repeat);
+  v.keyboard_repeat = tui::FirstLetter(values.texts[6], v.keyboard_repeat);
   if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
 }
 
@@ -140,7 +130,7 @@ void SetGraphicsWindow(program::Program& p) {
   values.numbers[1] = v.window.xmax;
   values.numbers[2] = v.window.ymin;
   values.numbers[3] = v.window.ymax;
-  TextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, tui::CharSet::AllBut("XYxy"));
+  tui::SetTextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, tui::CharSet::AllBut("XYxy"));
   p.tui.RunCentredForm(form, values);
   if (p.tui.last_edit_key() == key::kEscape) return;
 
@@ -150,7 +140,7 @@ void SetGraphicsWindow(program::Program& p) {
   w.ymin = values.numbers[2];
   w.ymax = values.numbers[3];
   program::LeaveGraphicsMode(p);
-  char letter = Letter(values.texts[4], ' ');
+  char letter = tui::FirstLetter(values.texts[4], ' ');
   core::Horizontal horizontal = letter == 'X' ? core::Horizontal::kX : letter == 'Y' ? core::Horizontal::kY : v.horizontal;
   const core::GraphicsWindow& g = v.window;
   bool same = w.xmin == g.xmin && w.xmax == g.xmax && w.ymin == g.ymin && w.ymax == g.ymax && horizontal == v.horizontal;
