@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "picker/picker.h"
 #include "tui/tui.h"
 
 namespace program {
@@ -54,6 +55,8 @@ struct Program {
   GraphicsSetup graphics;
   ScreenState screen;
   CursorState cursor;
+  // Reset by each caller of the picker before use.
+  picker::PickerOptions picker_options;
   // Cleared by a confirmed Q: the program ends.
   bool running = true;
 };
