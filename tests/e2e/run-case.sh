@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs one end-to-end case in a fresh folder: BINARY --script script [CASE/words]
-# with CASE/script copied there, or BINARY with the words of CASE/args. Then it
+# with CASE/script copied there, or BINARY with the words of CASE/args. The
+# files of CASE/files/ (a fixture folder's contents) are copied there too. Then it
 # compares the exit status with CASE/status (0 when missing), each file of
 # CASE/expected/ with the dump of the same name, and CASE/stdout and
 # CASE/stderr (when present) with what the run printed; the files named in
@@ -15,6 +16,7 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 words=""
 [ -f "$case_dir/words" ] && words=$(cat "$case_dir/words")
 [ -f "$case_dir/script" ] && cp "$case_dir/script" script
+[ -d "$case_dir/files" ] && cp -R "$case_dir/files/." .
 # The program runs from a link in the case's folder, so that its settings
 # file is the folder's own.
 ln -s "$binary" "$(basename "$binary")"
