@@ -1,0 +1,31 @@
+#pragma once
+// The information file beside a graph file: the vital info that made the
+// picture, as 6-byte reals without a header. With n points on the stack:
+// window (4), grid x and y, iteration count, n, n start points, n endpoints,
+// plotted count, function id, a, b, c, d, mu; 6 * (15 + 4n) bytes.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/run_state.h"
+
+namespace core {
+
+std::vector<uint8_t> EncodeInfoFile(const VitalInfo& vital);
+
+enum class InfoFileStatus {
+  kRead,            // everything from the window to the last start point was there
+  kEndedEarly,      // the file ended before the last start point: what came before it is in effect
+  kBadPointCount,   // n is negative or above the stack's 999: nothing was changed
+  kBadFunctionId,   // a function id outside 1 to 14: nothing was changed
+};
+
+// Reads the records into the vital info as a retrieved graph takes them:
+// the working window becomes the window; the stack's point and plotted
+// counts become n; missing endpoints become their start points, and a
+// missing plotted count, function id or parameters take n, 1, 1.0 and 0
+// for mu. A trailing part of a record counts as missing. Recomputes cos
+// and sin of mu; the window's scale is the caller's.
+InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital);
+
+}  // namespace core
