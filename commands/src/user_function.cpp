@@ -4,6 +4,7 @@
 
 #include "core/user_function.h"
 #include "pc/dos.h"
+#include "program/places.h"
 #include "tui/text_tools.h"
 #include "tui/tui.h"
 
@@ -88,7 +89,8 @@ void LoadUserFunctionFile(program::Program& p) {
   std::string x_line, y_line;
 
   pc::DosFile file;
-  if (file.Open(p.run.vital.user_function_file.substr(0, kFileNameLength)) != 0) {
+  const std::string name = p.run.vital.user_function_file.substr(0, kFileNameLength);
+  if (file.Open(program::UserFunctionFileToOpen(p.machine(), name)) != 0) {
     f.title = "User Function not available";
     return;
   }

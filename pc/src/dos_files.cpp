@@ -209,6 +209,13 @@ uint16_t DosErase(std::string_view path) {
   return dos_error::kOk;
 }
 
+uint16_t DosMkDir(std::string_view path, unsigned permissions) {
+  std::string host;
+  if (uint16_t code = ResolveDosPath(path, true, host)) return code;
+  if (mkdir(host.c_str(), mode_t(permissions)) != 0) return DosErrorFromErrno(errno, true);
+  return dos_error::kOk;
+}
+
 DosFile::DosFile(DosFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       writing_(other.writing_),

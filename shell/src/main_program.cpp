@@ -100,7 +100,7 @@ void Run(program::Program& p) {
   p.tui.StartUp();
   m.AddExitAction([&p] { commands::ReportAbnormalEnd(p); });
   const bool caps_lock = p.tui.CapsLockOn();
-  const std::string settings = SettingsPath(m);
+  const SettingsPlace settings = FindSettings(m);
   p.tui.SetCapsLock(false);
   m.speaker.NoSound();
   try {
@@ -118,7 +118,7 @@ void Run(program::Program& p) {
     v.keyboard_repeat = 'Y';
     v.user_function_file = "ZORVANE!.FRM";
     v.text_editor = "(none)";
-    ReadSettings(p, settings);
+    ReadSettings(p, settings.path);
     m.text.TextMode();
     if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
     pc::Graphics& g = m.graphics;
@@ -135,23 +135,12 @@ void Run(program::Program& p) {
   }
   Alternate(p);
   program::LeaveGraphicsMode(p);
-  WriteSettings(p, settings);
+  SaveSettings(p, settings);
   p.tui.SetCapsLock(caps_lock);
   m.Halt(0);
 }
 
 }  // namespace
-
-std::string SettingsPath(pc::Machine& machine) {
-  std::string own = machine.dos.ParamStr(0);
-  size_t slash = own.rfind(pc::kPathSeparator);
-  std::string directory = slash == std::string::npos ? "" : own.substr(0, slash + 1);
-  if (directory.empty()) {
-    std::string current;
-    if (machine.dos.GetCurrentDir(0, current) == 0) directory = current + pc::kPathSeparator;
-  }
-  return directory + "Zorvane!.ini";
-}
 
 void RunZorvane(pc::Machine& machine) {
   program::Program p(machine);

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <optional>
 
+#include "program/places.h"
 #include "tui/text_tools.h"
 
 namespace shell {
 namespace {
 
+constexpr const char* kSettingsFile = "Zorvane!.ini";
 constexpr const char* kDefaultUserFunctionFile = "Zorvane!.frm";
 // Ten short lines fit many times over: reading stops here, so that a file that
 // never ends (a link to a device) cannot hold up the start.
@@ -118,6 +120,24 @@ uint16_t WriteSettings(program::Program& p, const std::string& path) {
   for (const std::string& line : lines)
     if (uint16_t code = file.WriteLine(line)) return code;  // the old file stays
   return file.Close();
+}
+
+SettingsPlace FindSettings(pc::Machine& machine) {
+  const std::string own = program::ProgramFolder(machine) + kSettingsFile;
+  const std::string config_folder = program::ConfigFolder(machine);
+  const std::string config = config_folder.empty() ? "" : config_folder + kSettingsFile;
+  pc::DosFile file;
+  if (file.Open(own) == 0) return {own, ""};
+  if (!config.empty() && file.Open(config) == 0) return {config, ""};
+  return {own, config};
+}
+
+uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
+  uint16_t code = WriteSettings(p, place.path);
+  if (place.fallback.empty() || (code != pc::dos_error::kAccessDenied && code != pc::dos_error::kWriteProtected))
+    return code;
+  program::MakeConfigFolder(p.machine());
+  return WriteSettings(p, place.fallback);
 }
 
 }  // namespace shell

@@ -20,6 +20,8 @@ words=""
 # The program runs from a link in the case's folder, so that its settings
 # file is the folder's own.
 ln -s "$binary" "$(basename "$binary")"
+# Settings of the user who runs the tests never enter a case.
+export XDG_CONFIG_HOME="$work/.config"
 binary="$work/$(basename "$binary")"
 if [ -f "$case_dir/args" ]; then set -- $(cat "$case_dir/args"); else set -- --script script $words; fi
 "$binary" "$@" >stdout 2>stderr </dev/null

@@ -32,6 +32,25 @@ int RunFrom(const Folder& folder) {
   return pc::RunProgram(m, shell::RunZorvane);
 }
 
+// A whole run of the program in `folder`/bin/, with `folder`/home/ as HOME.
+int RunInstalled(const Folder& folder, const std::string& script, bool with_home = true) {
+  pc::MachineConfig c;
+  c.arguments = {folder.File("bin/zorvane")};
+  if (with_home) c.environment = {"HOME=" + folder.File("home")};
+  PauseWatchingHost host(Parse(script));
+  pc::Machine m(host, c);
+  return pc::RunProgram(m, shell::RunZorvane);
+}
+
+// The plot colour of a settings file (its third line), and its line count.
+std::pair<std::string, int> PlotColourAndLines(const Folder& f, const std::string& file) {
+  std::string text = f.Content(file), third;
+  int lines = 0;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (++lines == 3) third = text.substr(at, end - at);
+  return {third, lines};
+}
+
 mode_t Mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -108,6 +127,76 @@ TEST(SettingsFile, AFileThisUserMayNotWriteStaysAsItIs) {
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_mode & 07777, 0444u);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"Zorvane!.ini"});
+}
+
+TEST(SettingsFile, TheProgramsFolderFirstThenTheUsersFolderAndWrittenWhereItWasRead) {
+  const std::string own = "bin/Zorvane!.ini", users = "home/.config/zorvane/Zorvane!.ini";
+  struct {
+    const char* what;
+    bool own_there, users_there, folder_read_only, with_home;
+    std::pair<std::string, int> own_after, users_after;  // plot colour, lines; {"", 0}: no file
+  } cases[] = {
+      {"both there: the program's own", true, true, false, true, {"12", 10}, {"13", 3}},
+      {"both there, read-only folder: still the program's own", true, true, true, true, {"12", 3}, {"13", 3}},
+      {"only the user's", false, true, false, true, {"", 0}, {"13", 10}},
+      {"none, a folder that may be written", false, false, false, true, {"15", 10}, {"", 0}},
+      {"none, a read-only folder: the user's folder", false, false, true, true, {"", 0}, {"15", 10}},
+      {"none, a read-only folder and no HOME: nowhere", false, false, true, false, {"", 0}, {"", 0}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    chmod(folder.path.c_str(), 0777);
+    fs::create_directories(folder.File("bin"));
+    fs::create_directories(folder.File("home"));
+    chmod(folder.File("home").c_str(), 0777);
+    if (c.own_there) folder.Write(own, "7\r\n3\r\n12\r\n", 0666);
+    if (c.users_there) {
+      folder.Write(users, "7\r\n3\r\n13\r\n", 0666);
+      chmod(folder.File("home/.config").c_str(), 0777);
+      chmod(folder.File("home/.config/zorvane").c_str(), 0777);
+    }
+    chmod(folder.File("bin").c_str(), c.folder_read_only ? 0555 : 0777);
+    const int code = RunInChild([&] {
+      if (!BecomeOrdinaryUser()) return kChildCannot;
+      if (c.folder_read_only && access(folder.File("bin").c_str(), W_OK) == 0) return kChildCannot;
+      return RunInstalled(folder, "key x\nkey q\n", c.with_home);
+    });
+    if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the folder";
+    EXPECT_EQ(code, 0) << "the run ends";
+    EXPECT_EQ(PlotColourAndLines(folder, own), c.own_after) << "the program's folder";
+    EXPECT_EQ(PlotColourAndLines(folder, users), c.users_after) << "the user's folder";
+    EXPECT_EQ(fs::exists(folder.File("home/.config")), c.users_there || c.users_after.second > 0)
+        << "the user's folder is made only to be written";
+  }
+}
+
+TEST(SettingsFile, AnInstalledProgramInAReadOnlyFolderKeepsAChangedSettingAcrossTwoRuns) {
+  Folder folder;
+  chmod(folder.path.c_str(), 0777);
+  fs::create_directories(folder.File("bin"));
+  chmod(folder.File("bin").c_str(), 0555);
+  fs::create_directories(folder.File("home"));
+  chmod(folder.File("home").c_str(), 0777);
+  const std::string users = "home/.config/zorvane/Zorvane!.ini";
+  auto hidden_line = [&] {
+    std::string text = folder.Content(users);
+    size_t at = 0;
+    for (int line = 1; line < 9 && at != std::string::npos; ++line) at = text.find("\r\n", at) + 2;
+    return text.substr(at, 1);
+  };
+  // The first run hides the status line (H); the second only looks and quits,
+  // so what it writes back is what it read.
+  const int code = RunInChild([&] {
+    if (!BecomeOrdinaryUser() || access(folder.File("bin").c_str(), W_OK) == 0) return kChildCannot;
+    if (RunInstalled(folder, "key x\nkey h\nkey q\n") != 0) return 1;
+    if (hidden_line() != "1") return 2;
+    return RunInstalled(folder, "key x\nkey q\n") == 0 ? 0 : 3;
+  });
+  if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the folder";
+  EXPECT_EQ(code, 0) << "1: the first run failed, 2: it did not keep the hidden status line, 3: the second run failed";
+  EXPECT_EQ(hidden_line(), "1") << "the second run read the hidden status line";
+  EXPECT_FALSE(fs::exists(folder.File("bin/Zorvane!.ini")));
 }
 
 TEST(SettingsFile, ReadingAFileThatNeverEndsReturnsWithTheDefaults) {

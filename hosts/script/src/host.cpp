@@ -138,6 +138,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     std::string_view a = argv[i];
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--script") {
       if (i + 1 >= argc) {
         c.error = "--script needs a file name (- for standard input)";
@@ -179,6 +181,7 @@ std::string Usage(std::string_view program_name) {
          "The clock starts at 12:00:00.00 and moves only with the program's delays and waits.\n"
          "Exit status: the program's own; 2 for a script that cannot be read; 3 when the\n"
          "script runs out while the program waits.\n"
+         "--version      the version\n"
          "--help         this text\n";
 }
 
@@ -198,7 +201,7 @@ int RunScript(const std::string& script_path, pc::MachineConfig config, const Pr
   return pc::RunProgram(machine, program);
 }
 
-std::optional<int> ScriptMain(int argc, char** argv, const Program& program) {
+std::optional<int> ScriptMain(int argc, char** argv, const Program& program, std::string_view version) {
   CommandLine c = ParseCommandLine(argc, argv);
   std::string name = argc > 0 ? argv[0] : "zorvane";
   if (size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
@@ -208,6 +211,10 @@ std::optional<int> ScriptMain(int argc, char** argv, const Program& program) {
   }
   if (c.help) {
     std::cout << Usage(name);
+    return 0;
+  }
+  if (c.version) {
+    std::cout << name << " " << version << "\n";
     return 0;
   }
   if (!c.script_path) return std::nullopt;

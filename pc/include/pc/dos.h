@@ -52,6 +52,9 @@ uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_
 // Renames a file (a case-insensitive namesake of `to` is replaced); removes one.
 uint16_t DosRename(std::string_view from, std::string_view to);
 uint16_t DosErase(std::string_view path);
+// Makes one folder (a name that exists already is 5, as DOS has it). The
+// permission bits are the host's, less its file-mode mask.
+uint16_t DosMkDir(std::string_view path, unsigned permissions = 0777);
 
 // An open file: text lines (CR LF written; CR LF or LF read), bytes, or
 // fixed-size records. Every call returns its I/O result code. Closed by its

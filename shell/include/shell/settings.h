@@ -14,4 +14,18 @@ uint16_t ReadSettings(program::Program& p, const std::string& path);
 // Failures are not reported.
 uint16_t WriteSettings(program::Program& p, const std::string& path);
 
+// The settings file of a run: the one in the program's folder when it is
+// there (a copy of the program keeps its own); else the one in the user's
+// settings folder when that is there; else none yet, and the end of the run
+// makes one in the program's folder, or in the settings folder when the
+// program's folder may not be written (an installed program's).
+struct SettingsPlace {
+  std::string path;      // read at the start, written at the end
+  std::string fallback;  // written when `path` cannot be; empty when none
+};
+SettingsPlace FindSettings(pc::Machine& machine);
+// WriteSettings at the place; its fallback (with its folders made) when the
+// first path's folder or file may not be written.
+uint16_t SaveSettings(program::Program& p, const SettingsPlace& place);
+
 }  // namespace shell

@@ -7,6 +7,8 @@ test_name=window.zorvane
 . "$(dirname "$(realpath "$0")")/lib.sh"
 # Started through a link here, so that its settings file is this folder's.
 ln -s "$zorvane" zorvane
+# The settings of the user who runs the tests stay out of it.
+export XDG_CONFIG_HOME="$work/.config"
 printf 'png start-ref.png\nkey x\nkey Esc\npng command-ref.png\nkey q\n' > ref.script
 "$work/zorvane" --script ref.script >/dev/null 2>&1
 rm -f Zorvane!.ini

@@ -100,6 +100,7 @@ std::string TextDump(const pc::Machine& machine);
 // The host's words of a command line; the others are the program's.
 struct CommandLine {
   bool help = false;
+  bool version = false;
   std::optional<std::string> script_path;  // "-" is standard input
   std::vector<std::string> program_words;
   std::string error;
@@ -113,8 +114,9 @@ using Program = std::function<void(pc::Machine&)>;
 // a script that cannot be read, 3 when it runs out while the program waits.
 int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program);
 
-// The whole main of a scripted program: --help, --script FILE [words...].
-// Without --script it gives nullopt, for the caller to start another host.
-std::optional<int> ScriptMain(int argc, char** argv, const Program& program);
+// The whole main of a scripted program: --help, --version (the program's
+// name and `version`), --script FILE [words...]. Without --script it gives
+// nullopt, for the caller to start another host.
+std::optional<int> ScriptMain(int argc, char** argv, const Program& program, std::string_view version = {});
 
 }  // namespace script
