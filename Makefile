@@ -8,10 +8,16 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev
+# Installing and packaging, and their tests: the package's dependencies
+# (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
+DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package
+
+# Where `make install` puts the programs (DESTDIR: a staging folder above it).
+PREFIX ?= /usr/local
 
 all: build
 
@@ -47,6 +53,20 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz settings_fuzz
 	@for f in script_fuzz mask_fuzz settings_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
 	  build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f || exit 1; done
+
+# Installs under PREFIX (and DESTDIR), keeping the list of what it installed
+# for uninstall.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake -DACTION=record -DMANIFEST=$(BUILD_DIR)/install_manifest.txt \
+	  -DRECORD=$(BUILD_DIR)/installed-files.txt -P packaging/manifest.cmake
+
+uninstall:
+	@cmake -DACTION=remove -DRECORD=$(BUILD_DIR)/installed-files.txt -P packaging/manifest.cmake
+
+# The Debian package, zorvane_VERSION_ARCH.deb in the build folder.
+package: build
+	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$$PWD"/zorvane_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

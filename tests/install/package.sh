@@ -1,0 +1,30 @@
+#!/bin/sh
+# The Debian package as `make package` builds it: its file name, the
+# libraries it depends on (dpkg-shlibdeps), and the programs unpacked into a
+# scratch root (dpkg -x) running there headless: the versions, and zorvane
+# finding the example user function file installed beside it.
+#   package.sh CPACK BUILD_DIR VERSION
+cpack=$1
+build=$(realpath "$2")
+version=$3
+here=$(dirname "$(realpath "$0")")
+. "$here/lib.sh"
+(cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; exit 1; }
+deb="$work/out/zorvane_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libpng libx11 libstdc++6 libc6; do
+  echo "$depends" | grep -q "$library" || fail "Depends has no $library: $depends"
+done
+dpkg-deb -c "$deb" | grep -q ' ./usr/bin/zorvane$' || fail "no /usr/bin/zorvane in the package"
+root="$work/root"
+dpkg -x "$deb" "$root" || fail "dpkg -x"
+bin="$root/usr/bin"
+check_versions "$bin" "$version"
+# Function U of a first run is the installed example (nothing beside the
+# program or in the settings folder).
+printf 'key x\nkey f\ntext list.txt\nkey Esc\nkey q\n' > "$work/script"
+(cd "$work" && XDG_CONFIG_HOME="$work/config" "$bin/zorvane" --script script) || fail "the installed zorvane's run"
+grep -q '^ U\. IKEDA MAP' "$work/list.txt" || { cat "$work/list.txt"; fail "Function U is not the installed example"; }
+exit $failed
