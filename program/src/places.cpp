@@ -1,7 +1,6 @@
 #include "program/places.h"
 
-#include <algorithm>
-#include <cctype>
+#include "tui/text_tools.h"
 
 namespace program {
 namespace {
@@ -14,12 +13,6 @@ bool Absolute(const std::string& path) { return !path.empty() && path[0] == kSep
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != kSeparator) folder += kSeparator;
   return folder;
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 bool Opens(const std::string& path) {
@@ -68,7 +61,9 @@ std::string ExampleFolder(pc::Machine& machine) {
 }
 
 std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name) {
-  if (!EqualIgnoringCase(name, kDefaultUserFunctionFile)) return name;
+  std::string upper = name;
+  tui::UpperCase(upper);
+  if (upper != kDefaultUserFunctionFile) return name;
   if (Opens(name)) return name;
   for (const std::string& folder : {ProgramFolder(machine), ConfigFolder(machine), ExampleFolder(machine)})
     if (!folder.empty() && Opens(folder + name)) return folder + name;
