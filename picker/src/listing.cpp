@@ -50,7 +50,7 @@ DirEntry MakeEntry(std::string full_name, uint32_t size, uint32_t packed_time, u
   e.full_name = std::move(full_name);
   // A file of 2 GiB or more keeps the largest size DOS shows.
   e.size = int32_t(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size);
-  e.time = int32_t(packed_time);
+  e.time = packed_time;
   e.attributes = attributes;
   return e;
 }
@@ -69,6 +69,36 @@ uint16_t ReadEntries(std::string_view mask, uint8_t attributes, bool directories
     listing.entries.push_back(std::move(e));
   }
   return code == pc::dos_error::kNoMoreFiles || code == pc::dos_error::kFileNotFound ? pc::dos_error::kOk : code;
+}
+
+uint16_t ReadFilesThenDirectories(const std::string& directory, std::string_view file_mask, uint8_t file_attributes,
+                                  Listing& listing) {
+  constexpr uint8_t kSpecial = pc::dos_attr::kHidden | pc::dos_attr::kSystem | pc::dos_attr::kDirectory;
+  pc::DirSearch search;
+  pc::DirEntry found;
+  std::vector<pc::DirEntry> directories;
+  uint16_t code = search.FindFirst(directory + "*.*", uint8_t(file_attributes | pc::dos_attr::kDirectory), found);
+  for (; code == pc::dos_error::kOk; code = search.FindNext(found)) {
+    if (found.name == ".") continue;
+    if ((found.attributes & pc::dos_attr::kDirectory) != 0) {
+      // The directories' own search asks for the directory bit alone.
+      if ((found.attributes & kSpecial) == pc::dos_attr::kDirectory) directories.push_back(std::move(found));
+      continue;
+    }
+    if (!pc::DosWildcardMatch(file_mask, found.name)) continue;
+    DirEntry e = MakeEntry(std::move(found.name), found.size, found.packed_time, found.attributes);
+    e.number = uint32_t(listing.entries.size() + 1);
+    listing.total_bytes += uint32_t(e.size);
+    listing.entries.push_back(std::move(e));
+  }
+  if (code != pc::dos_error::kNoMoreFiles && code != pc::dos_error::kFileNotFound) return code;
+  for (pc::DirEntry& d : directories) {
+    DirEntry e = MakeEntry(std::move(d.name), d.size, d.packed_time, d.attributes);
+    e.number = uint32_t(listing.entries.size() + 1);
+    ++listing.directory_count;
+    listing.entries.push_back(std::move(e));
+  }
+  return pc::dos_error::kOk;
 }
 
 bool ComesAfter(const DirEntry& a, const DirEntry& b, SortOrder order, std::string_view current) {
@@ -96,20 +126,66 @@ bool ComesAfter(const DirEntry& a, const DirEntry& b, SortOrder order, std::stri
   return false;
 }
 
+namespace {
+
+// What the sort compares, packed small so that 10 000 of them stay in the
+// cache: the first key (a number, or a string's first 8 characters) decides
+// unless it ties, and only the string orders then look at whole strings.
+struct SortKey {
+  uint64_t first, second;
+  DirEntry* entry;
+  bool first_whole;  // the first string has at most 8 characters: its key is all of it
+};
+
+SortKey KeyOf(DirEntry& e, SortOrder order, std::string_view current) {
+  switch (order) {
+    case SortOrder::kDos: return {e.number, 0, &e, true};
+    case SortOrder::kName: return {e.name_prefix, e.extension_prefix, &e, e.name.size() <= 8};
+    case SortOrder::kExtension: return {e.extension_prefix, e.name_prefix, &e, e.extension.size() <= 8};
+    case SortOrder::kSize: return {uint32_t(e.size), 0, &e, true};  // never negative
+    case SortOrder::kTime: return {e.time, 0, &e, true};
+    case SortOrder::kDosCurrentFirst: return {uint64_t(IsCurrent(e, current) ? 0 : 1) << 32 | e.number, 0, &e, true};
+  }
+  return {0, 0, &e, true};
+}
+
+// ComesAfter on the keys.
+bool KeyComesAfter(const SortKey& a, const SortKey& b, SortOrder order) {
+  if (a.first != b.first) return a.first > b.first;
+  if (order != SortOrder::kName && order != SortOrder::kExtension) return false;
+  const bool by_name = order == SortOrder::kName;
+  const DirEntry &x = *a.entry, &y = *b.entry;
+  if (!a.first_whole || !b.first_whole) {
+    int c = by_name ? x.name.compare(y.name) : x.extension.compare(y.extension);
+    if (c != 0) return c > 0;
+  }
+  if (a.second != b.second) return a.second > b.second;
+  return (by_name ? x.extension.compare(y.extension) : x.name.compare(y.name)) > 0;
+}
+
+}  // namespace
+
 void SortEntries(std::vector<DirEntry>& entries, SortOrder order, std::string_view current) {
+  // The exchanges move keys; the entries move once, at the end.
   const size_t count = entries.size();
+  std::vector<SortKey> keys(count);
+  for (size_t i = 0; i < count; ++i) keys[i] = KeyOf(entries[i], order, current);
   for (size_t gap = count / 2; gap > 0; gap /= 2) {
     bool exchanged = true;
     while (exchanged) {
       exchanged = false;
       for (size_t i = 0; i + gap < count; ++i) {
-        if (ComesAfter(entries[i], entries[i + gap], order, current)) {
-          std::swap(entries[i], entries[i + gap]);
+        if (KeyComesAfter(keys[i], keys[i + gap], order)) {
+          std::swap(keys[i], keys[i + gap]);
           exchanged = true;
         }
       }
     }
   }
+  std::vector<DirEntry> sorted;
+  sorted.reserve(count);
+  for (const SortKey& k : keys) sorted.push_back(std::move(*k.entry));
+  entries = std::move(sorted);
 }
 
 std::string GridText(const DirEntry& entry) {
@@ -131,7 +207,7 @@ std::string ZoomedText(const DirEntry& entry) {
   }
   text += size;
   text += "    ";
-  uint32_t packed = uint32_t(entry.time);
+  uint32_t packed = entry.time;
   unsigned date = packed >> 16, time = packed & 0xFFFF;
   unsigned month = (date >> 5) & 0x0F, day = date & 0x1F, year = 1980 + (date >> 9);
   unsigned hour = time >> 11, minute = (time >> 5) & 0x3F;

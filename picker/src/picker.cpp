@@ -187,9 +187,8 @@ uint16_t Dialog::Fetch(const std::string& directory, const std::string& mask, Li
   const uint8_t attributes = options_.attribute_mask & 0x37;
   const uint8_t files = attributes & ~pc::dos_attr::kDirectory;
   if (options_.directories_allowed || options_.directory_mode) {
-    if (attributes != pc::dos_attr::kDirectory)
-      if (uint16_t code = ReadEntries(directory + mask, files, false, listing)) return code;
-    return ReadEntries(directory + "*.*", pc::dos_attr::kDirectory, true, listing);
+    if (attributes == pc::dos_attr::kDirectory) return ReadEntries(directory + "*.*", attributes, true, listing);
+    return ReadFilesThenDirectories(directory, mask, files, listing);
   }
   return ReadEntries(directory + mask, files, false, listing);
 }

@@ -16,7 +16,9 @@ struct DirEntry {
   std::string name, extension;  // upper-cased, for the orders
   uint64_t name_prefix = 0, extension_prefix = 0;  // their first 8 characters, big-endian
   int32_t size = 0;
-  int32_t time = 0;  // DOS packed date and time, date in the high word
+  // DOS packed date and time, date in the high word; unsigned, so that the
+  // years from 2044 on (bit 31) still sort after the earlier ones.
+  uint32_t time = 0;
   uint8_t attributes = 0;
   uint32_t number = 0;  // place in DOS order, 1 = first found (no wrap past 65535)
   bool is_directory() const;
@@ -38,6 +40,13 @@ struct Listing {
 // but directories. Gives the DOS code of a failed search (2 and 18, nothing
 // found, are not failures).
 uint16_t ReadEntries(std::string_view mask, uint8_t attributes, bool directories_only, Listing& listing);
+
+// The files of `directory` (ending in the separator) that match `file_mask`
+// with `file_attributes` (no directory bit), then its subdirectories, as a
+// search for the files and a search of "*.*" for directories would list
+// them; in one search of the directory.
+uint16_t ReadFilesThenDirectories(const std::string& directory, std::string_view file_mask, uint8_t file_attributes,
+                                  Listing& listing);
 
 // Whether `a` must come after `b` in the order; `current` is the upper-case
 // name of sort order 6.
