@@ -3,6 +3,7 @@
 #include "picker/picker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -118,6 +119,9 @@ class Dialog {
 // Relative to the process's current directory, as DOS takes a path; "." and
 // ".." taken out, each component as the host spells it where one matches.
 std::string Dialog::Absolute(std::string directory) const {
+  // A drive stays in the path, for DOS to refuse (there are no drives here).
+  const bool drive = directory.size() >= 2 && directory[1] == ':' && std::isalpha(uint8_t(directory[0]));
+  if (drive) return WithSlash(directory);
   if (directory.empty() || directory[0] != pc::kPathSeparator) {
     std::string cwd;
     if (machine_.dos.GetCurrentDir(0, cwd) == pc::dos_error::kOk) directory = WithSlash(cwd) + directory;

@@ -277,8 +277,9 @@ TEST(PickerZoomed, NoonIsShownAs12AmOnPurpose) {
   run.Pick(o, f.path + "/*.*");
   // 51 characters between a blank on each side, in the box from column 13 to 67.
   EXPECT_EQ(run.DumpRow("zoomed", 8).substr(12), "│ big.dat     12345678    Nov 09,1990    11:59p     A │             ");
-  if (geteuid() != 0)  // root may write anything: no R for it
+  if (geteuid() != 0) {  // root may write anything: no R for it
     EXPECT_EQ(run.DumpRow("zoomed", 9).substr(12), "│ night.txt          0    Feb 03,2001     0:07a  R  A │             ");
+  }
   EXPECT_EQ(run.DumpRow("zoomed", 10).substr(12), "│ noon.txt           0    Jul 04,1996    12:00a     A │             ");
   EXPECT_EQ(run.DumpRow("zoomed", 11).substr(12), "│ one.txt            0    Dec 31,2024     1:05p     A │             ");
   EXPECT_EQ(run.DumpRow("zoomed", 13).substr(12), "│ sub            <DIR>    May 06,2010     7:08a       │             ");
@@ -326,6 +327,22 @@ TEST(PickerNames, TypingAMaskListsItsFilesInTheSameDirectory) {
   EXPECT_EQ(Cols(run.DumpRow("listed", 5), 1, 5 + int(f.path.size()) + 7), "   │ " + f.path + "/*.INF ");
   EXPECT_EQ(Cols(run.DumpRow("listed", 8), 1, 33), "   │ one.inf       two.INF       ");
   EXPECT_EQ(r.path, f.File("two.INF"));
+}
+
+TEST(PickerNames, ADriveListsThePickersOwnDirectory) {
+  // No drive can be read on this host: "D:" lists "*.*" where the picker is;
+  // a path on a drive is refused, and the old listing stays.
+  TempFolder f;
+  SevenFiles(f);
+  f.Write("other.dat", "");
+  PickerOptions o = CallerOptions();
+  o.directories_allowed = false;
+  PickerRun run(f, "type D:\nkey Enter\ndump drive\ntype C:\\MAPS\\*.GPH\nkey Enter\ndump refused\nkey Ctrl+End Enter\n");
+  PickResult r = run.Pick(o, f.path + "/*.txt");
+  EXPECT_EQ(Cols(run.DumpRow("drive", 5), 1, 5 + int(f.path.size()) + 5), "   │ " + f.path + "/*.* ");
+  EXPECT_EQ(run.s.machine.speaker.tones_started(), 1u);
+  EXPECT_EQ(run.Dump("refused"), run.Dump("drive"));
+  EXPECT_EQ(r.path, f.File("other.dat"));
 }
 
 TEST(PickerNames, ABareNameIsTheDirectoryPlusTheName) {
