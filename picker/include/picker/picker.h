@@ -43,11 +43,15 @@ struct PickerOptions {
 };
 
 struct PickResult {
-  int status = 3;    // 0 chosen, 1 Escape, 2 no memory, 3 nothing found or given, 99 unreadable
+  // 0 chosen, 1 Escape, 2 no memory, 3 nothing found or given, 99 the
+  // directory cannot be read.
+  int status = 3;
   std::string path;  // the full path on status 0
 };
 
-void ResetPickerOptions(PickerOptions& options);
+// The defaults; the colours are those of a colour display, or of a
+// monochrome one (see ColourDisplay in picker/screen.h).
+void ResetPickerOptions(PickerOptions& options, bool colour_display = true);
 
 PickResult PickFile(pc::Machine& machine, const PickerOptions& options, std::string_view mask);
 
