@@ -152,7 +152,8 @@ class Session {
         kill(-pid_, SIGKILL);
         kill(pid_, SIGKILL);
       }
-      if (pid_ > 0 && read != Read::kMore) machine_.scheduler.WaitForChild(master_);
+      // Every turn, so that a child that writes without end still lets the host present and take input.
+      if (pid_ > 0) machine_.scheduler.WaitForChild(master_);
     }
     return DosEndStatus(wait_status);
   }

@@ -6,6 +6,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -117,10 +118,12 @@ struct Terminal::Impl {
   VTermScreen* screen = nullptr;
   std::string input;
   bool cursor_visible = true;
+  int mouse_mode = VTERM_PROP_MOUSE_NONE;  // what the child asked to be told of the mouse
 
   static void Output(const char* s, size_t len, void* user) { static_cast<Impl*>(user)->input.append(s, len); }
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) static_cast<Impl*>(user)->mouse_mode = value->number;
     return 1;
   }
   static constexpr VTermScreenCallbacks kCallbacks = {nullptr, nullptr, nullptr, &SetTermProp,
@@ -184,6 +187,8 @@ void Terminal::Key(Keystroke key, uint8_t flags) {
 }
 
 void Terminal::Wheel(int clicks, int column0, int row0) {
+  // libvterm reports the wheel whether asked or not; a terminal reports it only when asked.
+  if (impl_->mouse_mode == VTERM_PROP_MOUSE_NONE) return;
   vterm_mouse_move(impl_->vt, row0, column0, VTERM_MOD_NONE);
   for (; clicks != 0; clicks += clicks > 0 ? -1 : 1) {
     int button = clicks > 0 ? 5 : 4;
@@ -216,7 +221,9 @@ void Terminal::Show(TextVideo& video) const {
   }
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &cursor);
-  video.SetCursorPosition(uint8_t(cursor.row), uint8_t(cursor.col));
+  // libvterm can leave its cursor off the screen (a stray UTF-8 continuation after a control byte puts it at column -1).
+  video.SetCursorPosition(uint8_t(std::clamp(cursor.row, 0, TextVideo::kRows - 1)),
+                          uint8_t(std::clamp(cursor.col, 0, TextVideo::kColumns - 1)));
   video.SetCursorShape(impl_->cursor_visible ? 6 : 6 | TextVideo::kCursorHidden, 7);
 }
 
