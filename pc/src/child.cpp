@@ -36,6 +36,10 @@ constexpr size_t kMaxPendingInput = 64 * 1024;
 // A child still running this long after its hang-up is killed.
 constexpr auto kHangupGrace = std::chrono::seconds(3);
 
+// What the terminal is, for the child's programs that ask (a terminal sets
+// it for its children, whatever its own parent had).
+constexpr std::string_view kTerminalType = "TERM=xterm-256color";
+
 constexpr std::string_view kEndQuestion = " A program is running in this window. End it? (Y/N) ";
 constexpr uint8_t kQuestionAttribute = 0x4F;  // white on red
 constexpr int kQuestionRow0 = 12;
@@ -101,8 +105,12 @@ class Session {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> child_environment;
+    for (const std::string& e : environment)
+      if (e.rfind("TERM=", 0) != 0) child_environment.push_back(e);
+    child_environment.emplace_back(kTerminalType);
     std::vector<char*> envp;
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const std::string& e : child_environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
     // A session of its own, whose controlling terminal is the new one (opened
