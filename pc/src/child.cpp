@@ -60,6 +60,7 @@ class Session {
     // The graphics picture stays in the framebuffer, untouched, while the text screen is the child's.
     video.set_graphics_shown(false);
     if (saved_.pointer_shown) machine.mouse.Hide();
+    machine.mouse.ReadWheel();  // clicks from before are not the child's
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
