@@ -138,16 +138,17 @@ class Session {
     return dos_error::kOk;
   }
 
-  // Runs the terminal until the child has ended and its output is read.
+  // Runs the terminal until the child has ended.
   uint16_t Run() {
     int wait_status = 0;
     for (;;) {
-      Read read = ReadOutput();
+      ReadOutput();
       if (pid_ > 0) {
         pid_t r = waitpid(pid_, &wait_status, WNOHANG);
         if (r == pid_ || (r < 0 && errno == ECHILD)) pid_ = -1;
       }
-      if (pid_ < 0 && read != Read::kMore) break;
+      // Its end ends the terminal, though a job it left behind may still hold and write to it.
+      if (pid_ < 0) break;
       ShowScreen();
       TakeKeys();
       if (int wheel = machine_.mouse.ReadWheel(); wheel != 0 && !asking_)
@@ -157,21 +158,20 @@ class Session {
         asking_ = true;
         ShowScreen();
       }
-      if (hung_up_ && pid_ > 0 && std::chrono::steady_clock::now() - hung_up_at_ > kHangupGrace) {
+      if (hung_up_ && std::chrono::steady_clock::now() - hung_up_at_ > kHangupGrace) {
         kill(-pid_, SIGKILL);
         kill(pid_, SIGKILL);
       }
       // Every turn, so that a child that writes without end still lets the host present and take input.
-      if (pid_ > 0) machine_.scheduler.WaitForChild(master_);
+      machine_.scheduler.WaitForChild(output_open_ ? master_ : -1);
     }
     return DosEndStatus(wait_status);
   }
 
  private:
-  enum class Read { kMore, kDrained, kEnded };
-
-  Read ReadOutput() {
-    if (master_ < 0) return Read::kEnded;
+  // What the child has written, up to kReadPerTurn of it.
+  void ReadOutput() {
+    if (master_ < 0 || !output_open_) return;
     static thread_local std::array<char, kReadChunk> buffer;
     for (size_t total = 0; total < kReadPerTurn;) {
       ssize_t n = read(master_, buffer.data(), buffer.size());
@@ -181,10 +181,11 @@ class Session {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return Read::kDrained;
-      return Read::kEnded;  // EIO: no one holds the terminal's other side any more
+      // EAGAIN: nothing more now. EIO: the child holds its side no more (it may still run),
+      // and the master would be readable, with nothing, at every look.
+      if (n == 0 || errno != EAGAIN) output_open_ = false;
+      return;
     }
-    return Read::kMore;
   }
 
   void ShowScreen() {
@@ -237,6 +238,7 @@ class Session {
     if (pid_ > 0) kill(pid_, SIGHUP);
     if (master_ >= 0) close(master_);
     master_ = -1;
+    output_open_ = false;
   }
 
   Machine& machine_;
@@ -244,6 +246,7 @@ class Session {
   Terminal terminal_;
   int master_ = -1;
   pid_t pid_ = -1;
+  bool output_open_ = true;
   std::string pending_input_;
   bool asking_ = false;
   bool hung_up_ = false;
