@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "child.h"
+#include "pc/machine.h"
+
 extern char** environ;
 
 namespace pc {
@@ -67,8 +70,8 @@ uint16_t FindProgram(std::string_view name, std::string& found) {
                                                                               : dos_error::kFileNotFound;
 }
 
-// Starts argv[0] with the given argument list and waits for it; its standard
-// input is `input` through a pipe when given. The result is the DOS error of
+// Starts argv[0] with the given argument list and waits for it, its standard
+// input `input` through a pipe (its output is the program's own). The result is the DOS error of
 // starting it; `status` receives the DOS end status.
 uint16_t SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, const std::string* input, uint16_t& status) {
@@ -95,8 +98,7 @@ uint16_t SpawnAndWait(const std::string& program, const std::vector<std::string>
   if (input != nullptr) close(pipe_fds[0]);
   if (error != 0) {
     if (input != nullptr) close(pipe_fds[1]);
-    return error == ENOEXEC ? dos_error::kBadFormat : error == E2BIG ? dos_error::kBadEnvironment
-                                                                     : DosErrorFromErrno(error);
+    return DosSpawnError(error);
   }
   if (input != nullptr) {
     // A reader that goes away must not end this program with SIGPIPE.
@@ -116,13 +118,7 @@ uint16_t SpawnAndWait(const std::string& program, const std::vector<std::string>
   while (waitpid(pid, &wait_status, 0) < 0) {
     if (errno != EINTR) return DosErrorFromErrno(errno);
   }
-  if (WIFEXITED(wait_status)) {
-    status = uint16_t(WEXITSTATUS(wait_status) & 0xFF);
-  } else {
-    int sig = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
-    // Interrupted by the user is DOS's Ctrl-C end; any other signal a device error.
-    status = uint16_t((sig == SIGINT ? 1 : 2) << 8 | (sig & 0xFF));
-  }
+  status = DosEndStatus(wait_status);
   return dos_error::kOk;
 }
 
@@ -151,8 +147,9 @@ std::string AbsoluteProgramPath(std::string_view argv0, std::string_view path_va
   return tidy;
 }
 
-Dos::Dos(Scheduler& scheduler, DosConfig config)
-    : scheduler_(scheduler), arguments_(std::move(config.arguments)), environment_(std::move(config.environment)) {
+Dos::Dos(Machine& machine, DosConfig config)
+    : machine_(machine),
+      scheduler_(machine.scheduler), arguments_(std::move(config.arguments)), environment_(std::move(config.environment)) {
   if (arguments_.empty()) arguments_.emplace_back();
   std::string comspec = ValueOf(environment_, "COMSPEC");
   if (comspec.empty()) comspec = ValueOf(environment_, "SHELL");
@@ -183,7 +180,7 @@ uint16_t Dos::Exec(std::string_view path, std::string_view command_line) {
   if (!IsExecutableFile(program)) return dos_error::kAccessDenied;
   std::vector<std::string> arguments = SplitBlanks(command_line);
   arguments.insert(arguments.begin(), program);
-  return SpawnAndWait(program, arguments, environment_, nullptr, exit_status_);
+  return RunOnTerminal(machine_, program, arguments, environment_, exit_status_);
 }
 
 TimeOfDay Dos::GetTime() {

@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -14,6 +16,11 @@ MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> 
   for (std::string& w : words) config.arguments.push_back(std::move(w));
   for (char** e = environ; *e != nullptr; ++e) config.environment.emplace_back(*e);
   return config;
+}
+
+void Host::WaitForChild(Machine&, int terminal_fd) {
+  pollfd p{terminal_fd, POLLIN, 0};
+  poll(&p, 1, 10);
 }
 
 void Scheduler::Spent() {
@@ -48,7 +55,7 @@ Machine::Machine(Host& host, MachineConfig config)
       text(video, graphics, speaker, scheduler),
       keyboard(scheduler),
       mouse(scheduler, video, graphics, config.mouse_installed),
-      dos(scheduler, {config.arguments, config.environment}),
+      dos(*this, {config.arguments, config.environment}),
       printer(std::move(config.printer_command)) {
   graphics.set_damaged_driver(config.damaged_driver);
 }

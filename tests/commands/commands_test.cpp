@@ -170,7 +170,7 @@ namespace {
 TEST(ShellToDos, TheBoxTheShellAndBack) {
   pc::MachineConfig config;
   config.environment = {"COMSPEC=/bin/true"};
-  ProgramRun r("key x\n", {}, config);
+  ProgramRun r("settle\nkey x\n", {}, config);
   r.StartUp();
   std::string shown;
   r.host.on_idle = [&] {

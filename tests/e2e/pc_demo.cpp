@@ -5,7 +5,7 @@
 //   color F | background B | textmode | cursor START END | bios | direct
 //   graph DRIVER MODE | setgraphmode M | closegraph | pixel X Y C | bar X1 Y1 X2 Y2
 //   out X Y TEXT | palette I V | rgb R G B REG | beep | keys N | repeats | mouse
-//   poll | time | exec PROGRAM ARGS | exit CODE
+//   poll | time | exec PROGRAM ARGS | run PROGRAM ARGS | status | exit CODE
 //   typematic DELAY RATE | fill COLOUR | spin | busyclock | pause MS | hold
 //
 // With the word "echo" every line it writes also goes to standard output, so
@@ -22,6 +22,7 @@
 namespace {
 
 bool echo = false;
+uint16_t last_exec = 0;
 
 void Say(pc::Machine& m, const std::string& line) {
   m.text.WriteLn(line);
@@ -140,12 +141,15 @@ void Demo(pc::Machine& m) {
       pc::TimeOfDay t = m.dos.GetTime();
       Say(m, std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" + std::to_string(t.seconds) +
                      "." + std::to_string(t.hundredths));
-    } else if (verb == "exec") {
+    } else if (verb == "exec" || verb == "run") {
+      // "run" says nothing, so that the screen is left as the child found it; "status" tells.
       std::string program, args;
       in >> program;
       std::getline(in >> std::ws, args);
-      uint16_t code = m.dos.Exec(program, args);
-      Say(m, "exec " + std::to_string(code) + " " + std::to_string(m.dos.DosExitCode()));
+      last_exec = m.dos.Exec(program, args);
+      if (verb == "exec") Say(m, "exec " + std::to_string(last_exec) + " " + std::to_string(m.dos.DosExitCode()));
+    } else if (verb == "status") {
+      Say(m, "exec " + std::to_string(last_exec) + " " + std::to_string(m.dos.DosExitCode()));
     } else if (verb == "typematic" && in >> a >> b) {
       m.keyboard.SetTypematic(uint8_t(a), uint8_t(b));
     } else if (verb == "fill" && in >> a) {

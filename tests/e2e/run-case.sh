@@ -5,7 +5,8 @@
 # compares the exit status with CASE/status (0 when missing), each file of
 # CASE/expected/ with the dump of the same name, and CASE/stdout and
 # CASE/stderr (when present) with what the run printed; the files named in
-# CASE/produces must exist.
+# CASE/produces must exist. CASE/env holds NAME=value lines for the run's
+# environment (values without blanks).
 binary=$1
 case_dir=$2
 work=$(mktemp -d)
@@ -17,6 +18,9 @@ words=""
 [ -f "$case_dir/words" ] && words=$(cat "$case_dir/words")
 [ -f "$case_dir/script" ] && cp "$case_dir/script" script
 [ -d "$case_dir/files" ] && cp -R "$case_dir/files/." .
+if [ -f "$case_dir/env" ]; then
+  while read -r assignment; do export "$assignment"; done <"$case_dir/env"
+fi
 # The program runs from a link in the case's folder, so that its settings
 # file is the folder's own.
 ln -s "$binary" "$(basename "$binary")"

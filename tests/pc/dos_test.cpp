@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -212,6 +213,29 @@ TEST_F(DosTest, AChildsEndStatusIsReported) {
   EXPECT_EQ(dos.Exec(root + "/absent", ""), kFileNotFound);
   MakeFile("plain.txt");
   EXPECT_EQ(dos.Exec(root + "/plain.txt", ""), kAccessDenied);
+}
+
+TEST_F(DosTest, AChildRunsOnATerminalOfItsOwnWithTheProgramsEnvironment) {
+  // Standard input and output are a terminal that is the child's controlling
+  // one, 80 x 25; the environment is the program's (TERM aside) and so is the
+  // folder. The text screen is the program's again afterwards.
+  MakeFile("probe.sh",
+           "#!/bin/sh\n[ -t 1 ] && [ -t 2 ] && out=terminal\n"
+           "{ [ -t 0 ] && : </dev/tty && echo $out; echo \"$TERM $PROBE\"; stty size; pwd; } >\"$1\" 2>&1\n");
+  chmod(Path("probe.sh").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  TestMachine t({.environment = {"PROBE=kept", "TERM=dumb", std::string("PATH=") + (path ? path : "/usr/bin:/bin")}});
+  t.machine.video.Put(3, 4, 'Z', 0x1E);
+  t.machine.video.SetCursorPosition(7, 9);
+  auto cells = t.machine.video.cells();
+  ASSERT_EQ(t.machine.dos.Exec(Path("probe.sh"), Path("out")), kOk);
+  EXPECT_EQ(t.machine.dos.DosExitCode(), 0);
+  std::ifstream in(Path("out"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "terminal\nxterm-256color kept\n25 80\n" + fs::current_path().string() + "\n");
+  EXPECT_EQ(t.machine.video.cells(), cells);
+  EXPECT_EQ(t.machine.video.cursor().row, 7);
+  EXPECT_EQ(t.machine.video.cursor().column, 9);
 }
 
 TEST(DosServices, ComspecFallsBackToTheShell) {

@@ -37,6 +37,15 @@ std::string TextDump(const pc::Machine& machine) {
   return out;
 }
 
+bool TextOnScreen(const pc::Machine& machine, std::string_view text) {
+  for (int row = 0; row < pc::TextVideo::kRows; ++row) {
+    std::string line;
+    for (int col = 0; col < pc::TextVideo::kColumns; ++col) line += char(machine.video.character(col, row));
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string WriteTextDump(const pc::Machine& machine, const std::string& path) {
   return WriteFile(path, TextDump(machine));
 }

@@ -1,7 +1,10 @@
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
+#include "pc/cp437.h"
 #include "script/script.h"
 
 namespace script {
@@ -12,6 +15,9 @@ namespace {
 constexpr int kClickPatienceWaits = 100;
 // The host has nothing to deliver between waits unless a busy key is due.
 constexpr uint32_t kQuietBudget = 1u << 20;
+// How long a wait for a child's output lasts before the host looks at the
+// script again (the child's end ends it sooner).
+constexpr int kChildPollMs = 50;
 
 // The whole script, from a file or (for "-") standard input; an error text
 // when it cannot be read (a missing file, a folder, a read error).
@@ -105,6 +111,22 @@ bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
             if (!error.empty()) std::cerr << "script line " << line.number << ": " << error << "\n";
             return false;
           },
+          [&](const WaitLine& w) {
+            // The program waits for the user: what is not on its screen now never comes.
+            if (TextOnScreen(machine, w.text)) return false;
+            std::cerr << "zorvane: script line " << line.number << ": '" << pc::Cp437ToUtf8(w.text)
+                      << "' is not on the screen while the program waits for input\n";
+            throw pc::ProgramEnd{3};
+          },
+          [&](const SettleLine&) { return false; },
+          [&](const CloseLine&) {
+            machine.set_exit_requested(true);
+            return true;
+          },
+          [&](const WheelLine& w) {
+            machine.mouse.HostAddWheel(w.clicks);
+            return true;
+          },
       },
       line.action);
 }
@@ -130,6 +152,32 @@ void ScriptHost::Idle(pc::Machine& machine) {
   }
   std::cerr << "zorvane: the script has no more lines while the program waits for input\n";
   throw pc::ProgramEnd{3};
+}
+
+void ScriptHost::WaitForChild(pc::Machine& machine, int terminal_fd) {
+  ReleaseHeldKeys(machine);
+  if (click_) {
+    // A child is not the program: no one reads the driver's buttons.
+    machine.mouse.HostSetButtons(machine.mouse.buttons() & ~click_->buttons);
+    click_.reset();
+  }
+  if (!pending_keys_.empty()) {
+    ScriptKey next = pending_keys_.front();
+    pending_keys_.pop_front();
+    PressKey(machine, next);
+    return;
+  }
+  while (next_line_ < lines_.size()) {
+    const ScriptLine& line = lines_[next_line_];
+    if (auto* wait = std::get_if<WaitLine>(&line.action); wait && !TextOnScreen(machine, wait->text)) break;
+    if (std::holds_alternative<SettleLine>(line.action)) break;
+    ++next_line_;
+    if (std::holds_alternative<WaitLine>(line.action)) continue;
+    if (Carry(machine, line)) return;
+  }
+  // The child's turn: its output, or its end.
+  pollfd p{terminal_fd, POLLIN, 0};
+  poll(&p, 1, kChildPollMs);
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -178,6 +226,15 @@ std::string Usage(std::string_view program_name) {
          "  text FILE        the text screen, 25 lines of 80 characters, UTF-8\n"
          "  png FILE         what the display shows, as a PNG\n"
          "  state FILE       mode, maxX, maxY, palette, cursor, beeps, exit request as JSON\n"
+         "  wait TEXT        holds the script until TEXT shows in a row of the text screen (a\n"
+         "                   child program's output); the run ends (3) if the program waits\n"
+         "                   for input without it\n"
+         "  settle           holds the script until no child program runs\n"
+         "  close            the window's close button\n"
+         "  wheel up|down    one click of the mouse wheel\n"
+         "While a child program runs (the shell, an editor) key and type lines go to it, one\n"
+         "keystroke at a time, and the script goes on as the child does: put a wait line\n"
+         "before a dump of its screen, and settle before what is meant for the program.\n"
          "The clock starts at 12:00:00.00 and moves only with the program's delays and waits.\n"
          "Exit status: the program's own; 2 for a script that cannot be read; 3 when the\n"
          "script runs out while the program waits.\n"

@@ -100,17 +100,30 @@ std::variant<std::vector<ScriptLine>, ParseError> ParseScript(std::string_view t
         k.keys.push_back(*key);
       }
       lines.push_back({number, std::move(k)});
-    } else if (verb == "type") {
-      // The rest of the line after "type " is typed as it stands.
-      size_t at = raw.find("type") + 4;
+    } else if (verb == "type" || verb == "wait") {
+      // The rest of the line after "type " is typed as it stands ("wait ": looked for).
+      size_t at = raw.find(verb) + 4;
       std::string_view rest = raw.substr(at);
       if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
       std::string cp437, bad;
       if (!Utf8ToCp437(rest, cp437, bad)) return fail("'" + bad + "' is not in code page 437");
-      if (cp437.empty()) return fail("type needs text");
+      if (cp437.empty()) return fail(std::string(verb) + " needs text");
+      if (verb == "wait") {
+        lines.push_back({number, WaitLine{std::move(cp437)}});
+        continue;
+      }
       KeyLine k;
       for (char c : cp437) k.keys.push_back(KeyFromCharacter(uint8_t(c)));
       lines.push_back({number, std::move(k)});
+    } else if (verb == "settle") {
+      if (words.size() != 1) return fail("settle takes nothing more");
+      lines.push_back({number, SettleLine{}});
+    } else if (verb == "close") {
+      if (words.size() != 1) return fail("close takes nothing more");
+      lines.push_back({number, CloseLine{}});
+    } else if (verb == "wheel") {
+      if (words.size() != 2 || (words[1] != "up" && words[1] != "down")) return fail("wheel needs up or down");
+      lines.push_back({number, WheelLine{words[1] == "down" ? 1 : -1}});
     } else if (verb == "caps") {
       if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return fail("caps needs on or off");
       lines.push_back({number, CapsLine{words[1] == "on"}});

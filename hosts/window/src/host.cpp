@@ -2,6 +2,7 @@
 // mouse and speaker fed from the desktop. Everything runs on the program's
 // thread: the machine calls in when the program polls, waits or pauses.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,9 @@ constexpr uint32_t kIdleWakeMs = 25;
 // The host wants to be called about this often while the program computes,
 // so that a key reaches it well within a frame.
 constexpr double kPumpIntervalMs = 1.0;
+// While a child program runs, the window is looked at this often when the
+// child is quiet (SDL's events cannot end a wait for the child's output).
+constexpr int kChildPumpMs = 8;
 // Key events kept while the BIOS's buffer is full (beyond this they are lost, as on a PC).
 constexpr size_t kMaxTypedAhead = 1024;
 
@@ -116,6 +120,19 @@ class WindowHost : public pc::Host {
 
   void Sound(uint32_t hz) override { tone_.Play(hz); }
 
+  void WaitForChild(pc::Machine& machine, int terminal_fd) override {
+    double now = NowMs();
+    Pump(machine, now);
+    // However fast the child writes, the screen is presented at the frame rate.
+    if (now >= next_frame_ms_) {
+      Present(machine, now);
+      next_frame_ms_ = now + kFrameMs;
+    }
+    pollfd p{terminal_fd, POLLIN, 0};
+    poll(&p, 1, kChildPumpMs);
+    last_call_ms_ = NowMs();
+  }
+
   void WriteStats(const char* path, double run_ms) const {
     std::ofstream out(path);
     out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nbusy_frames " << busy_frames_
@@ -192,6 +209,11 @@ class WindowHost : public pc::Host {
                        picture_);
         skip_motion_ = false;
         break;
+      case SDL_MOUSEWHEEL: {
+        int clicks = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+        machine.mouse.HostAddWheel(clicks);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         mouse_->Button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, ms);

@@ -10,6 +10,8 @@
 
 namespace pc {
 
+class Machine;
+
 // DOS error codes and the I/O result codes of files.
 namespace dos_error {
 constexpr uint16_t kOk = 0;
@@ -177,7 +179,8 @@ struct DosConfig {
 // The process-wide DOS services.
 class Dos {
  public:
-  Dos(Scheduler& scheduler, DosConfig config);
+  // The machine's screen, keyboard and mouse are a child program's terminal.
+  Dos(Machine& machine, DosConfig config);
 
   // Parameter 0 is the program's full path, as it was started (not resolved
   // through links); 1.. are the command-line words.
@@ -188,7 +191,12 @@ class Dos {
   // Empty when missing. COMSPEC is the host's command shell.
   std::string GetEnv(std::string_view name) const;
   // Runs a child program directly (no shell): the command line is split at
-  // blanks. The result is the DOS error of starting it.
+  // blanks. The result is the DOS error of starting it. The child runs on a
+  // pseudo-terminal of 80 x 25 shown in the text screen, typed to from the
+  // keyboard, until it ends; then the screen is as it was before. A request
+  // to close (the window's button) asks whether to end it: yes hangs it up
+  // (SIGHUP, and SIGKILL if it has not ended a few seconds later) and leaves
+  // the request set for the program.
   uint16_t Exec(std::string_view path, std::string_view command_line);
   // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
   // low byte its exit code.
@@ -198,6 +206,7 @@ class Dos {
   uint32_t MaxAvail() const { return 0x7FFF0000u; }
 
  private:
+  Machine& machine_;
   Scheduler& scheduler_;
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;

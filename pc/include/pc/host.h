@@ -28,6 +28,13 @@ class Host {
 
   // The speaker's tone changed: a square wave of this frequency, 0 for silence.
   virtual void Sound(uint32_t hz) = 0;
+
+  // A child program runs on the machine's terminal and shows its screen in
+  // the text video memory; its output arrives on `terminal_fd`. Deliver input,
+  // present if due, then return once the descriptor is readable, input has
+  // come, or a short while has passed (the caller looks for the child's end
+  // on each return). The default only waits for the descriptor.
+  virtual void WaitForChild(Machine& machine, int terminal_fd);
 };
 
 // Ends the program's run from anywhere inside it: thrown by `Machine::Halt`
@@ -60,6 +67,7 @@ class Scheduler {
 
   void Idle();
   void Delay(uint32_t ms);
+  void WaitForChild(int terminal_fd) { host_.WaitForChild(machine_, terminal_fd); }
   uint32_t ClockMs() { return host_.ClockMs(); }
   void Sound(uint32_t hz) { host_.Sound(hz); }
 

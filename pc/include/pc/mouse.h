@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "pc/graphics.h"
 #include "pc/host.h"
@@ -79,6 +80,10 @@ class MouseDriver {
   bool installed() const { return installed_; }
   void HostAddMotion(int dx_mickeys, int dy_mickeys);
   void HostSetButtons(uint16_t buttons);
+  // Wheel clicks, positive towards the user, as the wheel drivers count them
+  // (function 3's BH); ReadWheel reads and clears the count.
+  void HostAddWheel(int clicks) { wheel_ += clicks; }
+  int ReadWheel() { return std::exchange(wheel_, 0); }
   // Program reads that saw a button down (a host releases a click after one).
   uint32_t reads_with_buttons_down() const { return reads_with_buttons_down_; }
 
@@ -110,6 +115,7 @@ class MouseDriver {
   std::array<MouseStatus, 3> last_press_{};
   int32_t motion_x_ = 0, motion_y_ = 0;
   uint32_t reads_with_buttons_down_ = 0;
+  int wheel_ = 0;
   GraphicsPointer graphics_pointer_;
   TextPointer text_pointer_;
 };

@@ -34,8 +34,12 @@ struct MouseLine { int x, y; };
 struct ButtonLine { enum Kind { kPress, kRelease, kClick } kind; uint16_t buttons; };
 struct BusyLine { ScriptKey key; };
 struct DumpLine { enum Kind { kText, kPng, kState } kind; std::string path; };
+struct WaitLine { std::string text; };                   // code page 437
+struct SettleLine {};
+struct CloseLine {};
+struct WheelLine { int clicks; };                        // positive towards the user
 
-using Action = std::variant<KeyLine, CapsLine, MouseLine, ButtonLine, BusyLine, DumpLine>;
+using Action = std::variant<KeyLine, CapsLine, MouseLine, ButtonLine, BusyLine, DumpLine, WaitLine, SettleLine, CloseLine, WheelLine>;
 struct ScriptLine {
   int number;
   Action action;
@@ -64,6 +68,10 @@ class ScriptHost : public pc::Host {
   void Idle(pc::Machine& machine) override;
   void Delay(pc::Machine&, uint32_t ms) override { elapsed_ms_ += ms; }
   void Sound(uint32_t) override {}
+  // While a child runs, script lines are carried out as it goes: keys go to
+  // it, a `wait` line holds the script until its text shows on the screen.
+  // With no line left the child runs on to its own end.
+  void WaitForChild(pc::Machine& machine, int terminal_fd) override;
 
   // Where dump files go when the script names a relative path.
   void set_output_directory(std::string directory) { output_directory_ = std::move(directory); }
@@ -96,6 +104,8 @@ std::string WritePngDump(const pc::Machine& machine, const std::string& path);
 std::string WriteStateDump(const pc::Machine& machine, const std::string& path);
 // The text screen as 25 lines of 80 characters, UTF-8.
 std::string TextDump(const pc::Machine& machine);
+// Whether code page 437 text shows within one row of the text screen.
+bool TextOnScreen(const pc::Machine& machine, std::string_view text);
 
 // The host's words of a command line; the others are the program's.
 struct CommandLine {
