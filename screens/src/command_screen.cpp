@@ -4,6 +4,7 @@
 #include "commands/adding_points.h"
 #include "commands/auxiliary.h"
 #include "commands/function_choice.h"
+#include "commands/graph_files.h"
 #include "commands/help.h"
 #include "commands/julia.h"
 #include "commands/stack.h"
@@ -28,6 +29,8 @@ void EraseAndLeave(Program& p) {
   commands::EraseGraphics(p);
   program::LeaveGraphicsMode(p);
 }
+
+void Save(Program& p) { commands::SaveGraph(p); }
 
 void Quit(Program& p) {
   if (commands::ReallyQuit(p) == 'Y') p.running = false;
@@ -65,7 +68,7 @@ constexpr CommandLine kCommandLines[] = {
     {7, 0, 0, 'E', "E edits the User Function File", nullptr, kStay},
     {8, 0, 0, 'T', "T sets the number of iterations to be performed", commands::SetIterationCount, kLeave},
     {9, 0, 0, 'W', "W changes graphics window (viewport)", commands::SetGraphicsWindow, kLeave},
-    {11, 0, 0, 'S', "S saves the graph and vital info to disk", nullptr, kLeave},
+    {11, 0, 0, 'S', "S saves the graph and vital info to disk", Save, kLeave},
     {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", nullptr, kLeave},
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
     {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
