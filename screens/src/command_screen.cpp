@@ -69,7 +69,7 @@ constexpr CommandLine kCommandLines[] = {
     {8, 0, 0, 'T', "T sets the number of iterations to be performed", commands::SetIterationCount, kLeave},
     {9, 0, 0, 'W', "W changes graphics window (viewport)", commands::SetGraphicsWindow, kLeave},
     {11, 0, 0, 'S', "S saves the graph and vital info to disk", Save, kLeave},
-    {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", nullptr, kLeave},
+    {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", commands::RetrieveGraph, kLeave},
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
     {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},

@@ -256,4 +256,145 @@ TEST(SaveGraph, TheOfferOfANewGraphicsScreenSavesForReal) {
   EXPECT_TRUE(r.p.run.vital.screen_blank);
 }
 
+TEST(RetrieveGraph, GivesBackThePictureAndTheVitalInfoInEveryMode) {
+  struct {
+    int16_t driver, mode;
+  } modes[] = {{pc::driver::kEga, 0},  {pc::driver::kEga, 1}, {pc::driver::kEga64, 0},  {pc::driver::kVga, 0},
+               {pc::driver::kVga, 1},  {pc::driver::kVga, 2}, {pc::driver::kIbm8514, 0}, {pc::driver::kIbm8514, 1}};
+  for (const auto& m : modes) {
+    GraphRun r(kAccept);
+    r.UseMode(m.driver, m.mode);
+    r.Draw();
+    ASSERT_EQ(r.Save(), 0);
+    const GraphRun::Kept saved = r.Keep();
+    program::EnterGraphicsMode(r.p);
+    const std::vector<uint8_t> pixels = r.machine.graphics.pixels();
+    r.Forget();
+    ASSERT_EQ(r.Retrieve("ZORVANE1.GPH"), 0) << m.driver << " " << m.mode << ": no box";
+    std::string retrieve_name = r.folder.File("ZORVANE1");
+    tui::UpperCase(retrieve_name);
+    EXPECT_EQ(r.p.run.vital.retrieve_name, retrieve_name) << "the chosen path upper-cased, without its extension";
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.p.screen.bands[i].image, saved.bands[i]) << m.driver << " " << m.mode;
+    EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital), saved.info) << m.driver << " " << m.mode;
+    EXPECT_TRUE(r.p.run.vital.picture_saved);
+    EXPECT_FALSE(r.p.run.vital.screen_blank);
+    EXPECT_EQ(r.p.run.vital.function_picked, 3);
+    EXPECT_EQ(double(r.p.run.vital.working_window.xmax), 2);
+    program::EnterGraphicsMode(r.p);
+    EXPECT_TRUE(r.machine.graphics.pixels() == pixels) << m.driver << " " << m.mode << ": the picture shows again";
+  }
+}
+
+TEST(RetrieveGraph, ARotatedGraphComesBackRotated) {
+  GraphRun r(kAccept);
+  r.Draw();
+  core::SetOrientation(r.p.run.vital, core::Horizontal::kY, r.machine.graphics);
+  ASSERT_EQ(r.Save(), 0);
+  EXPECT_EQ(r.folder.Content("Zorvane1.gph")[30], 1);
+  r.Forget();
+  core::SetOrientation(r.p.run.vital, core::Horizontal::kX, r.machine.graphics);
+  ASSERT_EQ(r.Retrieve("Zorvane1.gph"), 0);
+  EXPECT_EQ(r.p.run.vital.horizontal, core::Horizontal::kY);
+  EXPECT_EQ(r.p.run.vital.x_axis_span_px, r.machine.graphics.GetMaxY());
+  EXPECT_EQ(r.p.run.vital.y_axis_span_px, r.machine.graphics.GetMaxX());
+}
+
+TEST(RetrieveGraph, AnInformationFileWithoutEndpointsTakesTheStartPoints) {
+  GraphRun r(kAccept);
+  r.Draw();
+  ASSERT_EQ(r.Save(), 0);
+  r.folder.Write("Zorvane1.inf", r.folder.Content("Zorvane1.inf").substr(0, 6 * (8 + 2 * 3)));
+  r.Forget();
+  ASSERT_EQ(r.Retrieve("Zorvane1"), 0) << "no box";
+  const core::IterationStack& st = r.p.run.vital.stack;
+  EXPECT_EQ(st.point_count, 3);
+  EXPECT_EQ(st.plotted_count, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(double(st.entry(i).end.y), double(st.entry(i).start.y));
+  EXPECT_EQ(r.p.run.vital.function_id, 1);
+  EXPECT_EQ(double(r.p.run.vital.b), 1.0);
+}
+
+TEST(RetrieveGraph, AFileThatDoesNotFitIsRefusedAndChangesNothing) {
+  struct {
+    const char* what;
+    void (*damage)(TempFolder&);
+    const char* shown;
+    bool picture_taken;
+  } cases[] = {
+      {"another mode", [](TempFolder& f) { std::string g = f.Content("Zorvane1.gph"); g[26] = 1; f.Write("Zorvane1.gph", g); },
+       "was saved in the graphics mode 640 x 350 VGA;", false},
+      {"a band of another size", [](TempFolder& f) { std::string g = f.Content("Zorvane1.gph"); g[134] ^= 1; f.Write("Zorvane1.gph", g); },
+       "is not a graph file of this graphics mode.", false},
+      {"a band of another shape", [](TempFolder& f) { std::string g = f.Content("Zorvane1.gph"); g[142] = 7; f.Write("Zorvane1.gph", g); },
+       "is not a graph file of this graphics mode.", false},
+      {"no orientation", [](TempFolder& f) { std::string g = f.Content("Zorvane1.gph"); g[30] = 2; f.Write("Zorvane1.gph", g); },
+       "is not a graph file of this graphics mode.", false},
+      {"cut short in a band", [](TempFolder& f) { f.Write("Zorvane1.gph", f.Content("Zorvane1.gph").substr(0, 100000)); },
+       "Error number 100: Disk read error", false},
+      {"cut short in the header", [](TempFolder& f) { f.Write("Zorvane1.gph", f.Content("Zorvane1.gph").substr(0, 141)); },
+       "Error number 100: Disk read error", false},
+      {"no graph file", [](TempFolder& f) { std::filesystem::remove(f.File("Zorvane1.gph")); },
+       "Error number 2: File not found or invalid filename", false},
+      {"a folder for a graph file", [](TempFolder& f) {
+         std::filesystem::remove(f.File("Zorvane1.gph"));
+         std::filesystem::create_directory(f.File("Zorvane1.gph"));
+       }, "Error number 5: File access denied", false},
+      {"1000 points", [](TempFolder& f) {
+         std::string i = f.Content("Zorvane1.inf");
+         const auto r = core::ToReal48Bytes(1000);
+         i.replace(42, 6, std::string(r.begin(), r.end()));
+         f.Write("Zorvane1.inf", i);
+       }, "holds a point count outside 0 to 999.", true},
+      {"start points cut short", [](TempFolder& f) { f.Write("Zorvane1.inf", f.Content("Zorvane1.inf").substr(0, 60)); },
+       "Error number 100: Disk read error", true},
+      {"no information file", [](TempFolder& f) { std::filesystem::remove(f.File("Zorvane1.inf")); },
+       "Error number 2: File not found or invalid filename", true},
+  };
+  for (const auto& c : cases) {
+    GraphRun r(std::string(kAccept) + "key x\n");
+    r.Draw();
+    ASSERT_EQ(r.Save(), 0);
+    const GraphRun::Kept saved = r.Keep();
+    c.damage(r.folder);
+    r.Forget();
+    const GraphRun::Kept blank = r.Keep();
+    ASSERT_EQ(r.Retrieve("Zorvane1.gph"), 0) << c.what;
+    EXPECT_TRUE(r.Shown(c.shown)) << c.what << "\n" << r.screens.back();
+    EXPECT_EQ(r.p.screen.bands[2].image == saved.bands[2], c.picture_taken) << c.what;
+    EXPECT_EQ(r.p.run.vital.screen_blank, !c.picture_taken) << c.what;
+    if (std::string(c.shown).find("outside") != std::string::npos)
+      EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital).size(), blank.info.size()) << c.what << ": the stack stays";
+  }
+}
+
+TEST(RetrieveGraph, TheRetrieveNameLosesTheExtensionOfItsFileOnly) {
+  GraphRun r("key x\n");
+  ASSERT_EQ(r.Run([&] { commands::RetrieveGraphFrom(r.p, "maps.old/spiral.v2.gph"); }), 0);
+  EXPECT_EQ(r.p.run.vital.retrieve_name, "MAPS.OLD/SPIRAL");
+  EXPECT_TRUE(r.Shown("'MAPS.OLD/SPIRAL.gph'."));
+}
+
+TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
+  GraphRun r("key n\n");
+  r.Draw();
+  r.p.picker_options.rows = 2;
+  r.p.picker_options.colours[0] = 9;
+  ASSERT_EQ(r.Run([&] { commands::RetrieveGraph(r.p); }), 0);
+  EXPECT_TRUE(r.Shown("Current Graphics Screen has not been saved. Save it? (Y/N)"));
+  EXPECT_TRUE(r.p.run.vital.screen_blank) << "the new graphics screen replaced the picture";
+  EXPECT_FALSE(r.p.screen.graphics_active);
+  const picker::PickerOptions& o = r.p.picker_options;
+  picker::PickerOptions defaults;
+  picker::ResetPickerOptions(defaults);
+  EXPECT_EQ(o.colours, defaults.colours) << "reset first";
+  EXPECT_EQ(o.top, 3);
+  EXPECT_EQ(o.columns, 5);
+  EXPECT_EQ(o.rows, 15);
+  EXPECT_FALSE(o.start_zoomed);
+  EXPECT_TRUE(o.typing_allowed);
+  EXPECT_EQ(o.sort_order, 6);
+  EXPECT_EQ(o.current_file_name, "ZORVANE1.");
+  EXPECT_EQ(r.p.run.vital.retrieve_name, "Zorvane1") << "nothing chosen: nothing more changes";
+}
+
 }  // namespace
