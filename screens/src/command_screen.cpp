@@ -79,7 +79,7 @@ constexpr CommandLine kCommandLines[] = {
     {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
     {21, 42, 40, 'L', "L lists iteration points to screen", commands::ListPoints, kLeave},
-    {22, 0, 0, 'X', "X gives a directory listing", nullptr, kLeave},
+    {22, 0, 0, 'X', "X gives a directory listing", commands::DirectoryListing, kLeave},
     {22, 42, 40, 'D', "D dumps vital info to your printer", commands::DumpVitalInfo, kLeave},
     {23, 0, 0, 'H', "H hides/shows text on graphics screen", commands::ToggleText, kLeave},
     {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", commands::DrawJuliaSet, kLeave},

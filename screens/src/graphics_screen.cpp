@@ -295,6 +295,7 @@ void GraphicsScreenLoop(program::Program& p) {
       case 'G': commands::AdjustSettings(p); break;
       case 'S': Wrapped(p, [&] { commands::SaveGraph(p); }); break;
       case 'R': Wrapped(p, [&] { commands::RetrieveGraph(p); }); break;
+      case 'X': commands::DirectoryListing(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
       case key::kF1: commands::QuickCommandSummary(p); break;

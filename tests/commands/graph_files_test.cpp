@@ -397,4 +397,59 @@ TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
   EXPECT_EQ(r.p.run.vital.retrieve_name, "Zorvane1") << "nothing chosen: nothing more changes";
 }
 
+TEST(DirectoryListing, SixtyOneEntriesFillOnePageAndGoOnToASecond) {
+  // 59 files and the "." and ".." of a folder.
+  GraphRun r("key Ctrl+End\ntype list\nkey Enter\nkey x\nkey x\n");
+  for (int i = 0; i < 59; ++i) r.folder.Write("list/F" + std::to_string(100 + i), std::string(size_t(i), 'x'));
+  std::vector<std::string> pages;
+  r.host.on_idle = [&] {
+    if (r.Row(24).find("Press any key or mouse button to continue . . .") != std::string::npos) pages.push_back(ScreenText(r.machine));
+  };
+  ASSERT_EQ(r.Run([&] { commands::DirectoryListing(r.p); }), 0);
+  ASSERT_EQ(pages.size(), 2u);
+  const auto row = [&](size_t page, int n) { return pages[page].substr(size_t(n - 1) * 81, 80); };
+  EXPECT_EQ(row(0, 1).substr(0, 21), "Directory of list/*.*") << pages[0];
+  EXPECT_EQ(row(0, 3), tui::PadLeft(".", 14) + tui::PadLeft("0", 12) + tui::PadLeft("..", 14) + tui::PadLeft("0", 12) +
+                           tui::PadLeft("F100", 14) + tui::PadLeft("0", 12) + "  ");
+  EXPECT_NE(row(0, 22).find("F157"), std::string::npos) << "twenty lines of three";
+  EXPECT_EQ(row(0, 24), std::string(16, ' ') + "Press any key or mouse button to continue . . ." + std::string(17, ' '));
+  EXPECT_EQ(row(1, 1).substr(0, 21), "Directory of list/*.*");
+  EXPECT_EQ(row(1, 3), tui::PadLeft("F158", 14) + tui::PadLeft("58", 12) + std::string(54, ' ')) << pages[1];
+}
+
+TEST(DirectoryListing, TheFormAndItsEnds) {
+  struct {
+    const char* what;
+    const char* script;
+    const char* heading;  // none: the listing does not start
+  } cases[] = {
+      {"an empty path is the root", "key Enter\nkey x\nkey x\nkey x\nkey x\nkey x\n", "Directory of /*.*"},
+      {"a mask", "key Ctrl+End\ntype list\nkey Tab Ctrl+End\ntype *.TXT\nkey Enter\nkey x\n", "Directory of list/*.TXT"},
+      {"a path ending in a separator", "key Ctrl+End\ntype list\\\nkey Enter\nkey x\n", "Directory of list\\*.*"},
+      {"Escape", "key Esc\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    GraphRun r(c.script);
+    r.folder.Write("list/A.TXT", "12345");
+    r.folder.Write("list/B.DAT", "1");
+    std::vector<std::string> pages;
+    r.host.on_idle = [&] {
+      if (r.Row(24).find("Press any key") != std::string::npos) pages.push_back(ScreenText(r.machine));
+    };
+    // The root may hold more than a page: the script's keys may run out there.
+    const int status = r.Run([&] { commands::DirectoryListing(r.p); });
+    if (c.heading == nullptr) {
+      EXPECT_EQ(status, 0) << c.what;
+      EXPECT_TRUE(pages.empty()) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(pages.empty()) << c.what;
+    EXPECT_EQ(pages[0].substr(0, std::string(c.heading).size()), c.heading) << c.what;
+    if (std::string(c.what) == "a mask") {
+      EXPECT_NE(pages[0].find("A.TXT           5"), std::string::npos) << pages[0];
+      EXPECT_EQ(pages[0].find("B.DAT"), std::string::npos) << pages[0];
+    }
+  }
+}
+
 }  // namespace
