@@ -3,6 +3,7 @@
 
 #include "commands/adding_points.h"
 #include "commands/auxiliary.h"
+#include "commands/edit_and_test.h"
 #include "commands/function_choice.h"
 #include "commands/graph_files.h"
 #include "commands/help.h"
@@ -76,7 +77,7 @@ constexpr CommandLine kCommandLines[] = {
     {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", commands::AddPointsGrid, kLeave},
     {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", commands::AddPointsTyped, kLeave},
     {20, 0, 0, 'G', "G adjusts graphics and program parameters", commands::AdjustSettings, kLeave},
-    {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
+    {20, 42, 40, 'U', "U tests the user function", commands::TestUserFunction, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
     {21, 42, 40, 'L', "L lists iteration points to screen", commands::ListPoints, kLeave},
     {22, 0, 0, 'X', "X gives a directory listing", commands::DirectoryListing, kLeave},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/auxiliary.h"
+#include "commands/edit_and_test.h"
 #include "commands/function_choice.h"
 #include "commands/graph_files.h"
 #include "commands/help.h"
@@ -296,6 +297,7 @@ void GraphicsScreenLoop(program::Program& p) {
       case 'S': Wrapped(p, [&] { commands::SaveGraph(p); }); break;
       case 'R': Wrapped(p, [&] { commands::RetrieveGraph(p); }); break;
       case 'X': commands::DirectoryListing(p); break;
+      case 'U': commands::TestUserFunction(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
       case key::kF1: commands::QuickCommandSummary(p); break;
