@@ -66,7 +66,7 @@ constexpr CommandLine kCommandLines[] = {
     {4, 0, 0, key::kSpace, "MOUSE: LButton iterates, RButton sets window, MidButton=Escape", nullptr, kStay},
     {6, 0, 0, 'F', "F chooses the function to iterate and sets parameters", commands::ChooseFunction, kLeave},
     {6, 58, 55, 'Z', "Z Zippy parameter set", commands::ZippyParameterSet, kLeave},
-    {7, 0, 0, 'E', "E edits the User Function File", nullptr, kStay},
+    {7, 0, 0, 'E', "E edits the User Function File", commands::EditUserFunctionFile, kLeave},
     {8, 0, 0, 'T', "T sets the number of iterations to be performed", commands::SetIterationCount, kLeave},
     {9, 0, 0, 'W', "W changes graphics window (viewport)", commands::SetGraphicsWindow, kLeave},
     {11, 0, 0, 'S', "S saves the graph and vital info to disk", Save, kLeave},

@@ -297,6 +297,7 @@ void GraphicsScreenLoop(program::Program& p) {
       case 'S': Wrapped(p, [&] { commands::SaveGraph(p); }); break;
       case 'R': Wrapped(p, [&] { commands::RetrieveGraph(p); }); break;
       case 'X': commands::DirectoryListing(p); break;
+      case 'E': Wrapped(p, [&] { commands::EditUserFunctionFile(p); }); break;
       case 'U': commands::TestUserFunction(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
