@@ -247,6 +247,32 @@ TEST(SaveGraph, AFullDiskShowsTheBoxAndKeepsThePairSavedBefore) {
   EXPECT_EQ(code, 0) << "1 saved, 2 no box, 3 a file changed, 4 something left behind";
 }
 
+TEST(SaveGraph, AReadOnlyTargetAndAnUnreadableGraphFileShowTheirBoxes) {
+  // The run's folder inside one that the ordinary user may empty, and this test removes.
+  TempFolder outside;
+  chmod(outside.path.c_str(), 0777);
+  const int code = RunInChild([&] {
+    setenv("TMPDIR", outside.path.c_str(), 1);
+    GraphRun r("key Enter\nkey y\nkey x\nkey x\n");
+    chmod(r.folder.path.c_str(), 0777);
+    r.folder.Write("Zorvane1.gph", "old picture", 0444);
+    r.folder.Write("Locked.gph", "secret", 0000);
+    r.Draw();
+    if (!BecomeOrdinaryUser() || access(r.folder.File("Zorvane1.gph").c_str(), W_OK) == 0 ||
+        access(r.folder.path.c_str(), W_OK) != 0)
+      return kChildCannot;
+    if (r.Save() != 0 || r.saved) return 1;
+    if (!r.Shown("Error number 5: File access denied") || !r.Shown("'Zorvane1.gph'.")) return 2;
+    if (r.folder.Content("Zorvane1.gph") != "old picture" || std::filesystem::exists(r.folder.File("Zorvane1.inf"))) return 3;
+    r.screens.clear();
+    if (r.Retrieve("Locked.gph") != 0 || !r.Shown("Error number 5: File access denied") || r.p.run.vital.screen_blank)
+      return 4;
+    return 0;
+  });
+  if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the file here";
+  EXPECT_EQ(code, 0) << "1 saved, 2 no box, 3 a file changed or made, 4 the unreadable file";
+}
+
 TEST(SaveGraph, TheOfferOfANewGraphicsScreenSavesForReal) {
   GraphRun r("key y\nkey Enter\nkey x\n");
   r.Draw();
