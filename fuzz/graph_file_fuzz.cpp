@@ -47,8 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // R on them: the bytes as the graph file (the first byte even), or a graph
   // file of this screen and the bytes as its information file.
-  static const std::string folder = "/tmp/zorvane-graph-fuzz-" + std::to_string(getpid());
-  std::filesystem::create_directories(folder);
+  // A folder of this process's, removed when the fuzzer ends.
+  static const struct Folder {
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path = "/tmp/zorvane-graph-fuzz-" + std::to_string(getpid());
+  } own;
+  const std::string& folder = own.path;
   script::ScriptHost host(Parse("key x\nkey x\nkey x\nkey x\n"));
   pc::MachineConfig config;
   config.arguments = {"/opt/zorvane/zorvane", "VGA0", "NOMOUSE"};
