@@ -195,27 +195,34 @@ TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
     const char* editor;
     const char* stored;
     const char* box_line;  // none: no box
-    double a;              // after the reload
+    const char* box_line_2;
+    double a;  // after the reload
   } cases[] = {
-      {"(none) is the built-in editor", "(none)", "(NONE)", nullptr, 1.4},
-      {"none too", " n o n e ", "NONE", nullptr, 1.4},
-      {"an editor that adds a line", "./ed.sh", "./ED.SH", nullptr, 3},
-      {"a drive letter", "c:\\dos\\edit.exe", "C:\\DOS\\EDIT.EXE", "Dos Error #15: Invalid drive number", 1.4},
+      {"(none) is the built-in editor", "(none)", "(NONE)", nullptr, nullptr, 1.4},
+      {"none too", " n o n e ", "NONE", nullptr, nullptr, 1.4},
+      {"an editor that adds a line", "./ed.sh", "./ED.SH", nullptr, nullptr, 3},
+      {"its own exit code is not looked at", "./fails.sh", "./FAILS.SH", nullptr, nullptr, 1.4},
+      {"a drive letter", "c:\\dos\\edit.exe", "C:\\DOS\\EDIT.EXE", "Dos Error #15: Invalid drive number",
+       "occurred when Zorvane! tried to run your text editor", 1.4},
       {"an editor that is not there", "nosuch-editor", "NOSUCH-EDITOR", "Dos Error #2: File not found or invalid filename",
-       1.4},
+       "occurred when Zorvane! tried to run your text editor", 1.4},
+      {"an editor ended by a signal", "./killed.sh", "./KILLED.SH", "When Zorvane! attempted to run your text editor",
+       "it returned error #2: Device error", 1.4},
   };
   for (const auto& c : cases) {
     EditRun r(kHenon, "key Enter\nkey x\n");
     // The file on the disk is named in lower case: the editor must get that one.
     std::filesystem::rename(r.folder.File("T.FRM"), r.folder.File("t.frm"));
     r.folder.Write("ed.sh", "#!/bin/sh\nprintf 'a = 3\\r\\n' >> \"$1\"\n", 0755);
+    r.folder.Write("fails.sh", "#!/bin/sh\nexit 1\n", 0755);
+    r.folder.Write("killed.sh", "#!/bin/sh\nkill -TERM $$\n", 0755);
     r.p.run.vital.text_editor = c.editor;
     ASSERT_EQ(Edit(r, "t.frm"), 0) << c.what;
     EXPECT_EQ(r.p.run.vital.text_editor, c.stored) << c.what;
     EXPECT_EQ(r.Shown("Error Running Editor"), c.box_line != nullptr) << c.what;
     if (c.box_line) {
       EXPECT_TRUE(r.Shown(c.box_line)) << c.what;
-      EXPECT_TRUE(r.Shown("occurred when Zorvane! tried to run your text editor")) << c.what;
+      EXPECT_TRUE(r.Shown(c.box_line_2)) << c.what;
       EXPECT_TRUE(r.Shown("If you leave out any part of the pathname, or the extension, it won't work.")) << c.what;
     }
     EXPECT_EQ(r.p.run.vital.function_id, core::kUserFunction) << c.what << ": reloaded whatever the editor did";
