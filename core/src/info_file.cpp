@@ -1,5 +1,6 @@
 #include "core/info_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/numeric.h"
@@ -107,7 +108,9 @@ InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital) 
     const auto x = in.Next(), y = in.Next();
     stack.entry(i).end = x && y ? WorldPoint{*x, *y} : stack.entry(i).start;
   }
-  if (const auto plotted = in.Next()) stack.plotted_count = Low16Round(*plotted);
+  // A plotted count outside 0 to n would have the next batch start before
+  // entry 1 or skip points that were never drawn.
+  if (const auto plotted = in.Next()) stack.plotted_count = std::clamp(Low16Round(*plotted), int16_t(0), stack.point_count);
   const auto id = in.Next();
   vital.function_id = vital.function_picked = id ? Low16Round(*id) : int16_t(1);
   for (Real48* v : {&vital.a, &vital.b, &vital.c, &vital.d}) {

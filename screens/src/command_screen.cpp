@@ -3,7 +3,9 @@
 
 #include "commands/adding_points.h"
 #include "commands/auxiliary.h"
+#include "commands/edit_and_test.h"
 #include "commands/function_choice.h"
+#include "commands/graph_files.h"
 #include "commands/help.h"
 #include "commands/julia.h"
 #include "commands/stack.h"
@@ -28,6 +30,8 @@ void EraseAndLeave(Program& p) {
   commands::EraseGraphics(p);
   program::LeaveGraphicsMode(p);
 }
+
+void Save(Program& p) { commands::SaveGraph(p); }
 
 void Quit(Program& p) {
   if (commands::ReallyQuit(p) == 'Y') p.running = false;
@@ -62,21 +66,21 @@ constexpr CommandLine kCommandLines[] = {
     {4, 0, 0, key::kSpace, "MOUSE: LButton iterates, RButton sets window, MidButton=Escape", nullptr, kStay},
     {6, 0, 0, 'F', "F chooses the function to iterate and sets parameters", commands::ChooseFunction, kLeave},
     {6, 58, 55, 'Z', "Z Zippy parameter set", commands::ZippyParameterSet, kLeave},
-    {7, 0, 0, 'E', "E edits the User Function File", nullptr, kStay},
+    {7, 0, 0, 'E', "E edits the User Function File", commands::EditUserFunctionFile, kLeave},
     {8, 0, 0, 'T', "T sets the number of iterations to be performed", commands::SetIterationCount, kLeave},
     {9, 0, 0, 'W', "W changes graphics window (viewport)", commands::SetGraphicsWindow, kLeave},
-    {11, 0, 0, 'S', "S saves the graph and vital info to disk", nullptr, kLeave},
-    {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", nullptr, kLeave},
+    {11, 0, 0, 'S', "S saves the graph and vital info to disk", Save, kLeave},
+    {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", commands::RetrieveGraph, kLeave},
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
     {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},
     {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", commands::AddPointsGrid, kLeave},
     {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", commands::AddPointsTyped, kLeave},
     {20, 0, 0, 'G', "G adjusts graphics and program parameters", commands::AdjustSettings, kLeave},
-    {20, 42, 40, 'U', "U tests the user function", nullptr, kLeave},
+    {20, 42, 40, 'U', "U tests the user function", commands::TestUserFunction, kLeave},
     {21, 0, 0, 'O', "O shells to DOS", commands::ShellToDos, kLeave},
     {21, 42, 40, 'L', "L lists iteration points to screen", commands::ListPoints, kLeave},
-    {22, 0, 0, 'X', "X gives a directory listing", nullptr, kLeave},
+    {22, 0, 0, 'X', "X gives a directory listing", commands::DirectoryListing, kLeave},
     {22, 42, 40, 'D', "D dumps vital info to your printer", commands::DumpVitalInfo, kLeave},
     {23, 0, 0, 'H', "H hides/shows text on graphics screen", commands::ToggleText, kLeave},
     {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", commands::DrawJuliaSet, kLeave},

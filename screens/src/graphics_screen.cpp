@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "commands/auxiliary.h"
+#include "commands/edit_and_test.h"
 #include "commands/function_choice.h"
+#include "commands/graph_files.h"
 #include "commands/help.h"
 #include "commands/julia.h"
 #include "commands/stack.h"
@@ -292,6 +294,11 @@ void GraphicsScreenLoop(program::Program& p) {
       case 'L': commands::ListPoints(p); break;
       case 'D': commands::DumpVitalInfo(p); break;
       case 'G': commands::AdjustSettings(p); break;
+      case 'S': Wrapped(p, [&] { commands::SaveGraph(p); }); break;
+      case 'R': Wrapped(p, [&] { commands::RetrieveGraph(p); }); break;
+      case 'X': commands::DirectoryListing(p); break;
+      case 'E': Wrapped(p, [&] { commands::EditUserFunctionFile(p); }); break;
+      case 'U': commands::TestUserFunction(p); break;
       case 'O': commands::ShellToDos(p); break;
       case 'H': commands::ToggleText(p); break;
       case key::kF1: commands::QuickCommandSummary(p); break;

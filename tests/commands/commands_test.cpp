@@ -185,8 +185,8 @@ TEST(ShellToDos, TheBoxTheShellAndBack) {
 }
 
 TEST(NewGraphicsScreen, ANewGraphicsScreenIsBlankAndAsksToSaveAnUnsavedPicture) {
-  // "Y" without graph files asks again; "N" goes on.
-  ProgramRun r("key y\nkey n\n");
+  // "Y" and a save left with Escape asks again; "N" goes on.
+  ProgramRun r("key y\nkey Esc\nkey n\n");
   int questions = 0;
   r.host.on_idle = [&] {
     if (r.Row(10).find("Current Graphics Screen has not been saved. Save it? (Y/N)") != std::string::npos) ++questions;

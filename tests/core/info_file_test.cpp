@@ -25,6 +25,23 @@ TEST(InfoFile, LengthIsFifteenRecordsAndFourPerPoint) {
   EXPECT_EQ(core::EncodeInfoFile(ThreePoints()).size(), 162u);
 }
 
+TEST(InfoFile, RecordByRecord) {
+  const auto bytes = core::EncodeInfoFile(ThreePoints());
+  std::vector<double> records;
+  for (size_t at = 0; at + 6 <= bytes.size(); at += 6) {
+    core::Real48Bytes r;
+    std::copy(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + 6), r.begin());
+    records.push_back(core::FromReal48Bytes(r));
+  }
+  const std::vector<double> want{-2, 2, -1.5, 1.5,                   // window
+                                 4, 3, 5000, 3,                      // grid x, grid y, iterations, n
+                                 0.25, -0.5, 0.5, -1, 0.75, -1.5,    // start points
+                                 1, 2, core::R48(1.0 / 2), 4, core::R48(1.0 / 3), 6,  // endpoints
+                                 2, 14,                              // plotted count, function id
+                                 core::R48(1.4), core::R48(0.3), -1, 2, 30};
+  EXPECT_EQ(records, want);
+}
+
 TEST(InfoFile, RoundTripGivesBackEveryRecord) {
   const core::VitalInfo saved = ThreePoints();
   core::VitalInfo read;
@@ -82,6 +99,17 @@ TEST(InfoFile, OutOfRangeCountsChangeNothing) {
     core::VitalInfo read;
     EXPECT_EQ(core::DecodeInfoFile(bytes, read), c.expected) << c.record << " " << c.value;
     EXPECT_EQ(read.iteration_count, 300) << "nothing is taken from a refused file";
+  }
+}
+
+TEST(InfoFile, APlottedCountOutsideTheStackIsHeldToIt) {
+  for (const auto& [plotted, want] : {std::pair{-5.0, 0}, std::pair{40.0, 3}, std::pair{2.0, 2}}) {
+    auto bytes = core::EncodeInfoFile(ThreePoints());
+    const auto r = core::ToReal48Bytes(plotted);
+    std::copy(r.begin(), r.end(), bytes.begin() + 6 * (8 + 12));
+    core::VitalInfo read;
+    ASSERT_EQ(core::DecodeInfoFile(bytes, read), core::InfoFileStatus::kRead);
+    EXPECT_EQ(read.stack.plotted_count, want) << plotted;
   }
 }
 

@@ -36,4 +36,29 @@ TEST(Program, ACrashSignalBecomesItsRunTimeError) {
   }
 }
 
+TEST(Program, TheOfferAfterACrashSavesTheGraphForReal) {
+  TempFolder folder;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  pc::MachineConfig config;
+  config.arguments = {folder.File("zorvane")};
+  PauseWatchingHost host(Parse("key y\nkey Enter\nkey x\n"));
+  pc::Machine m(host, config);
+  bool raised = false;
+  std::string screens;
+  host.on_idle = [&] {
+    if (!raised) {
+      raised = true;
+      std::raise(SIGSEGV);
+    }
+    screens += ScreenText(m);
+  };
+  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 216);
+  signal(SIGSEGV, SIG_DFL);
+  std::filesystem::current_path(previous);
+  EXPECT_NE(screens.find("Graph saved as 'Zorvane1.gph' and 'Zorvane1.inf'"), std::string::npos) << screens;
+  EXPECT_TRUE(std::filesystem::exists(folder.File("Zorvane1.gph")));
+  EXPECT_EQ(std::filesystem::file_size(folder.File("Zorvane1.inf")), 90u);
+}
+
 }  // namespace

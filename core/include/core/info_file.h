@@ -24,8 +24,9 @@ enum class InfoFileStatus {
 // the working window becomes the window; the stack's point and plotted
 // counts become n; missing endpoints become their start points, and a
 // missing plotted count, function id or parameters take n, 1, 1.0 and 0
-// for mu. A trailing part of a record counts as missing. Recomputes cos
-// and sin of mu; the window's scale is the caller's.
+// for mu; a plotted count outside 0 to n is held to that range. A trailing
+// part of a record counts as missing. Recomputes cos and sin of mu; the
+// window's scale is the caller's.
 InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital);
 
 }  // namespace core

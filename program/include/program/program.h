@@ -57,6 +57,8 @@ struct Program {
   CursorState cursor;
   // Reset by each caller of the picker before use.
   picker::PickerOptions picker_options;
+  // The point U offers: (0, 0) at the start, then each result.
+  core::WorldPoint last_test_point;
   // Cleared by a confirmed Q: the program ends.
   bool running = true;
 };

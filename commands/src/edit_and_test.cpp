@@ -1,0 +1,237 @@
+#include "commands/edit_and_test.h"
+
+#include "commands/errors.h"
+#include "commands/graph_files.h"
+#include "commands/path_names.h"
+#include "commands/stack.h"
+#include "commands/user_function.h"
+#include "core/window.h"
+#include "picker/picker.h"
+#include "program/switching.h"
+
+namespace commands {
+namespace {
+
+namespace key = tui::key;
+
+constexpr const char* kDefaultFile = "ZORVANE!.FRM";
+constexpr const char* kTestTitle = "Test the User Function (Function U)";
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+// The file exists afterwards, made empty when it was not there; else the default name.
+std::string MakeSureItExists(std::string name) {
+  std::string host;
+  if (pc::ResolveDosPath(name, true, host) != 0) return kDefaultFile;
+  pc::DosFile file;
+  if (file.Open(name) != 0 && file.Create(name) != 0) return kDefaultFile;
+  file.Close();
+  return name;
+}
+
+void ShowEditorErrorBox(program::Program& p, uint16_t code, const std::string& editor) {
+  const uint16_t status = p.machine().dos.DosExitCode();
+  std::vector<std::string> lines;
+  if (code != 0) {
+    lines = {"Dos Error #" + std::to_string(code) + ": " + ErrorCodeText(int16_t(code)),
+             "occurred when Zorvane! tried to run your text editor", editor};
+  } else {
+    lines = {"When Zorvane! attempted to run your text editor", editor + ",",
+             "it returned error #" + std::to_string(status >> 8) + ": " + ChildEndText(status)};
+  }
+  for (const char* line : {"",
+                           "If the problem is insufficient memory, try using a smaller text editor,",
+                           "removing some TSRs from memory before starting Zorvane!, or running",
+                           "Zorvane! in a lower resolution text mode.",
+                           "",
+                           "If the problem is that Zorvane! can't find the file, remember that you",
+                           "must specify the full pathname and filename, i.e.: C:\\dos\\edit.exe",
+                           "If you leave out any part of the pathname, or the extension, it won't work.",
+                           "Use the <G> command to specify the full pathname and filename,",
+                           "and it should work properly.",
+                           "",
+                           "If none of these solutions works, use the <G> command to erase the",
+                           "Text Editor Name and you will be able to use Zorvane!'s built",
+                           "text editor."})
+    lines.push_back(line);
+  tui::EditMenu box = tui::MenuIn(p.run.vital);
+  box.title = "Error Running Editor";
+  box.help_line = "Press any key or mouse button to continue . . .";
+  for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
+  box.count = int16_t(lines.size());
+  p.tui.ShowCentredTextBox(box);
+  p.tui.BiosGotoXY(1, 14);
+}
+
+// The two forms of U share their place and widths.
+tui::EditMenu TestForm(program::Program& p, int16_t count) {
+  tui::EditMenu form = tui::MenuIn(p.run.vital);
+  form.title = kTestTitle;
+  form.label_width = 36;
+  form.value_width = 21;
+  form.left = 11;
+  form.top = 9;
+  form.count = count;
+  return form;
+}
+
+tui::EditMenuValues TestValues(program::Program& p) {
+  tui::EditMenuValues values;
+  tui::SetAllKinds(values, tui::FieldKind::kNumber);
+  for (int16_t& width : values.widths) width = -1;
+  values.help = [&p] { p.tui.EditMenuHelp(); };
+  return values;
+}
+
+}  // namespace
+
+void EditUserFunctionFile(program::Program& p) {
+  program::LeaveGraphicsMode(p);
+  picker::PickerOptions& options = p.picker_options;
+  picker::ResetPickerOptions(options);
+  options.top = 3;
+  options.columns = 5;
+  options.rows = 15;
+  options.start_zoomed = false;
+  options.typing_allowed = true;
+  options.sort_order = 6;
+  const std::string& name = p.run.vital.user_function_file;
+  options.current_file_name = CurrentFileName(name);
+  const picker::PickResult picked = picker::PickFile(p.machine(), options, FolderMask(name, "frm"));
+  if (picked.status != 0) return;
+  EditUserFunctionFileFrom(p, picked.path);
+}
+
+void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
+  core::VitalInfo& v = p.run.vital;
+  tui::UpperCase(chosen_path);
+  tui::RemoveSpaces(chosen_path);
+  std::string name = chosen_path.empty() ? kDefaultFile : WithoutExtension(chosen_path) + ".FRM";
+  name = MakeSureItExists(std::move(name));
+  v.user_function_file = name;
+
+  tui::RemoveSpaces(v.text_editor);
+  tui::UpperCase(v.text_editor);
+  const std::string& editor = v.text_editor;
+  if (!editor.empty() && editor != "NONE" && editor != "(NONE)") {
+    RunExternalEditor(p, name, editor);
+  } else {
+    EditorLines lines;
+    if (!ReadEditorLines(p, name, lines) || !BuiltInEditor(p, name, lines) || !WriteEditorLines(p, name, lines)) return;
+  }
+  LoadUserFunctionFile(p);
+  v.function_id = core::kUserFunction;
+  EraseGraphics(p);
+  if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
+  const core::UserFunctionDefaults& d = p.run.user_function.defaults;
+  v.a = d.a;
+  v.b = d.b;
+  v.c = d.c;
+  v.d = d.d;
+  core::SetMu(v, d.mu);
+  if (d.xmin != 0 || d.xmax != 0 || d.ymin != 0 || d.ymax != 0) v.window = {d.xmin, d.xmax, d.ymin, d.ymax};
+  core::FitWindowToAspect(v);
+  core::ComputeWindowScale(v);
+}
+
+bool ReadEditorLines(program::Program&, const std::string& name, EditorLines& lines) {
+  lines.count = 0;
+  pc::DosFile file;
+  if (file.Open(name) != 0) return true;
+  std::string line;
+  while (lines.count < EditorLines::kMaxLines && !file.Eof() && file.ReadLine(line, EditorLines::kMaxLength) == 0)
+    lines.lines[size_t(lines.count++)] = line;
+  file.Close();
+  return true;
+}
+
+bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& lines) {
+  tui::EditMenu form = tui::MenuIn(p.run.vital);
+  form.title = "Edit User Function File " + name;
+  if (form.title.size() < 65) form.title += "   <F1> Help";
+  form.count = EditorLines::kMaxLines;
+  tui::EditMenuValues values;
+  values.help = [&p] { p.tui.UserFunctionHelp(); };
+  for (int i = 0; i < EditorLines::kMaxLines; ++i)
+    tui::SetTextField(values, i, i < lines.count ? lines.lines[size_t(i)] : " ", int16_t(EditorLines::kMaxLength),
+                      tui::CharSet{});
+  tui::FitFormWidths(form, values);
+  tui::CenterForm(form);
+  form.top = 1;
+  p.tui.RunEditMenu(form, values);
+  for (int i = 0; i < EditorLines::kMaxLines; ++i) lines.lines[size_t(i)] = values.texts[size_t(i)];
+  // Fields that were only ever a blank are not lines of the file.
+  lines.count = EditorLines::kMaxLines;
+  while (lines.count > 1 && IsBlankLine(lines.lines[size_t(lines.count - 1)])) --lines.count;
+  return p.tui.last_edit_key() != key::kEscape;
+}
+
+bool WriteEditorLines(program::Program& p, const std::string& name, const EditorLines& lines) {
+  // Written beside the file and put in its place: a failed write keeps the old one.
+  pc::DosFile file;
+  uint16_t code = file.Replace(name);
+  for (int i = 0; i < lines.count && code == 0; ++i) code = file.WriteLine(lines.lines[size_t(i)]);
+  if (code == 0) code = file.Close();
+  if (code != 0) {
+    ShowDosErrorBox(p, int16_t(code), name, &file, ErrorBoxFile::kEditorFile);
+    return false;
+  }
+  return true;
+}
+
+void RunExternalEditor(program::Program& p, const std::string& name, const std::string& editor) {
+  program::LeaveGraphicsMode(p);
+  pc::Dos& dos = p.machine().dos;
+  // The editor is given the file as it lies on the disk (the name is
+  // upper-cased, the disk's may not be), never as an option.
+  std::string argument = name;
+  pc::ResolveDosPath(name, false, argument);
+  if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
+  const uint16_t code = dos.Exec(editor, argument);
+  if (code == 0 && (dos.DosExitCode() >> 8) == 0) return;
+  ShowEditorErrorBox(p, code, editor);
+}
+
+void TestUserFunction(program::Program& p) {
+  program::LeaveGraphicsMode(p);
+  for (;;) {
+    tui::EditMenu title = tui::MenuIn(p.run.vital);
+    title.title = "The Current User Function is:";
+    title.labels[0] = p.run.user_function.title;
+    title.count = 1;
+    tui::FitLabelWidth(title);
+    tui::CenterBox(title);
+    title.top = 4;
+    p.tui.DrawTextBox(title);
+
+    tui::EditMenu ask = TestForm(p, 2);
+    ask.help_line = "Press <Enter> for the result, <Esc> to abort";
+    ask.labels[0] = "X value";
+    ask.labels[1] = "Y value";
+    tui::EditMenuValues values = TestValues(p);
+    values.numbers[0] = p.last_test_point.x;
+    values.numbers[1] = p.last_test_point.y;
+    p.tui.RunEditMenu(ask, values);
+    if (p.tui.last_edit_key() == key::kEscape) return;
+
+    const core::WorldPoint typed{values.numbers[0], values.numbers[1]};
+    core::WorldPoint result = typed;
+    core::EvaluateUserFunction(p.run, result);
+    p.last_test_point = result;
+
+    tui::EditMenu show = TestForm(p, 5);
+    show.initial = 5;
+    const char* labels[] = {"X value", "Y value", "X result", "Y result", "Test another point, or Done? (T/D)"};
+    for (size_t i = 0; i < 5; ++i) show.labels[i] = labels[i];
+    tui::EditMenuValues shown = TestValues(p);
+    shown.numbers[0] = typed.x;
+    shown.numbers[1] = typed.y;
+    shown.numbers[2] = result.x;
+    shown.numbers[3] = result.y;
+    tui::SetTextField(shown, 4, "T", 1, tui::CharSet::AllBut("TDtd"));
+    p.tui.RunEditMenu(show, shown);
+    if (p.tui.last_edit_key() == key::kEscape || tui::FirstLetter(shown.texts[4]) == 'D') return;
+  }
+}
+
+}  // namespace commands

@@ -1,0 +1,74 @@
+#include "commands/path_names.h"
+
+#include "pc/dos.h"
+#include "tui/text_tools.h"
+
+namespace commands {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == pc::kPathSeparator; }
+
+struct SplitPath {
+  std::string_view directory, name, extension;
+};
+
+SplitPath Split(std::string_view path) {
+  size_t end_of_directory = 0;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (IsSeparator(path[i]) || path[i] == ':') end_of_directory = i + 1;
+  SplitPath s;
+  s.directory = path.substr(0, end_of_directory);
+  std::string_view rest = path.substr(end_of_directory);
+  const size_t dot = rest.rfind('.');
+  s.name = rest.substr(0, dot).substr(0, 8);
+  if (dot != std::string_view::npos) s.extension = rest.substr(dot).substr(0, 4);
+  return s;
+}
+
+}  // namespace
+
+std::string PathDrive(std::string_view path) {
+  const std::string_view directory = Split(path).directory;
+  if (directory.size() < 2 || directory[1] != ':') return "";
+  return std::string(1, char(tui::UpCase(uint8_t(directory[0]))));
+}
+
+std::string PathDirectory(std::string_view path) {
+  std::string_view directory = Split(path).directory;
+  if (directory.size() >= 2 && directory[1] == ':') directory.remove_prefix(2);
+  if (directory.size() > 1 && IsSeparator(directory.back())) directory.remove_suffix(1);
+  return std::string(directory);
+}
+
+std::string PathName(std::string_view path) { return std::string(Split(path).name); }
+
+std::string PathExtension(std::string_view path) {
+  const std::string_view extension = Split(path).extension;
+  if (extension.size() <= 1) return std::string(extension);
+  return std::string(extension.substr(1));
+}
+
+std::string FolderMask(std::string_view path, std::string_view extension) {
+  std::string mask = PathDrive(path);
+  if (!mask.empty() && mask.back() != ':') mask += ':';
+  mask += PathDirectory(path);
+  if (!mask.empty() && !IsSeparator(mask.back())) mask += pc::kPathSeparator;
+  return mask + "*." + std::string(extension);
+}
+
+std::string CurrentFileName(std::string_view path) {
+  std::string name = PathName(path) + "." + PathExtension(path);
+  tui::UpperCase(name);
+  return name;
+}
+
+std::string WithoutExtension(std::string path) {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (IsSeparator(path[i]) || path[i] == ':') start = i + 1;
+  const size_t dot = path.find('.', start);
+  if (dot != std::string::npos) path.erase(dot);
+  return path;
+}
+
+}  // namespace commands
