@@ -210,7 +210,8 @@ TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
        "it returned error #2: Device error", 1.4},
   };
   for (const auto& c : cases) {
-    EditRun r(kHenon, "key Enter\nkey x\n");
+    // The editors run on a terminal: the keys are for the program after they end.
+    EditRun r(kHenon, "settle\nkey Enter\nkey x\n");
     // The file on the disk is named in lower case: the editor must get that one.
     std::filesystem::rename(r.folder.File("T.FRM"), r.folder.File("t.frm"));
     r.folder.Write("ed.sh", "#!/bin/sh\nprintf 'a = 3\\r\\n' >> \"$1\"\n", 0755);

@@ -221,8 +221,9 @@ TEST(SaveGraph, ADosErrorShowsItsBoxAndLosesNothing) {
     EXPECT_TRUE(r.Shown(c.file_line)) << c.what;
     EXPECT_TRUE(r.Shown("The SAVE or LOAD was unsuccessful")) << c.what;
     EXPECT_EQ(r.folder.Names(), before) << c.what;
-    if (!c.in_the_way || std::string(c.in_the_way) != "Zorvane1.gph")
+    if (!c.in_the_way || std::string(c.in_the_way) != "Zorvane1.gph") {
       EXPECT_EQ(r.folder.Content("Zorvane1.gph"), "old picture") << c.what;
+    }
   }
 }
 
@@ -388,8 +389,9 @@ TEST(RetrieveGraph, AFileThatDoesNotFitIsRefusedAndChangesNothing) {
     EXPECT_TRUE(r.Shown(c.shown)) << c.what << "\n" << r.screens.back();
     EXPECT_EQ(r.p.screen.bands[2].image == saved.bands[2], c.picture_taken) << c.what;
     EXPECT_EQ(r.p.run.vital.screen_blank, !c.picture_taken) << c.what;
-    if (std::string(c.shown).find("outside") != std::string::npos)
+    if (std::string(c.shown).find("outside") != std::string::npos) {
       EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital).size(), blank.info.size()) << c.what << ": the stack stays";
+    }
   }
 }
 
@@ -401,7 +403,7 @@ TEST(RetrieveGraph, TheRetrieveNameLosesTheExtensionOfItsFileOnly) {
 }
 
 TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
-  GraphRun r("key n\n");
+  GraphRun r("key n\nkey Esc\n");
   r.Draw();
   r.p.picker_options.rows = 2;
   r.p.picker_options.colours[0] = 9;
