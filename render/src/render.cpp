@@ -96,13 +96,14 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machi
     run->random.Seed(uint64_t(i) + 1);
     run->vital.current = start;
     if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
-    for (int32_t left = fitted.iteration_count; left > 0 && !progress.stop.load(std::memory_order_relaxed);) {
+    int32_t left = fitted.iteration_count;
+    while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
       const int32_t steps = std::min(left, kChunk);
       Steps<Map>(*run, steps, window, put);
       left -= steps;
       progress.iterates_done.fetch_add(uint64_t(steps), std::memory_order_relaxed);
     }
-    progress.points_done.fetch_add(1, std::memory_order_relaxed);
+    if (left <= 0) progress.points_done.fetch_add(1, std::memory_order_relaxed);
   }
 }
 

@@ -117,7 +117,7 @@ void ShowProgress(std::ostream& out, const render::RenderProgress& progress, int
   constexpr int kBar = 30;
   const int filled = points > 0 ? done * kBar / points : kBar;
   const double rate = seconds > 0 ? double(made) / seconds : 0;
-  const std::string left = rate > 0 && iterates > made ? Clock(double(iterates - made) / rate) : "-:--:--";
+  const std::string left = made >= iterates ? Clock(0) : rate > 0 ? Clock(double(iterates - made) / rate) : "-:--:--";
   char text[160];
   std::snprintf(text, sizeof text, "\r[%s%s] %d/%d points  %.1f M iterates/s  %s left ",
                 std::string(size_t(filled), '#').c_str(), std::string(size_t(kBar - filled), '.').c_str(), done, points,

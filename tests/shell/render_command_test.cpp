@@ -66,6 +66,11 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
             0);
   EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.at("Iterations"), "10");
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+
+  // A picture that cannot be written: its DOS error, status 1.
+  EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", folder.File("no/such/folder/x.png")}), 1);
+  EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + folder.File("no/such/folder/x.png") +
+                                     ": DOS error 3 (Path not found)\n");
 }
 
 TEST(RenderCommand, CtrlCWritesThePictureSoFar) {
