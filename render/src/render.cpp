@@ -36,9 +36,9 @@ struct NoHost : pc::Host {
 
 // The canvas as the threads write it. For a plot each thread sets bits in a
 // bitmap of its own (an eighth of a byte canvas, so that more of it stays in
-// the core's cache), and the bitmaps are ORed when all are done; hit counts
-// are added atomically into the one shared canvas. Neither result depends on
-// which thread hit a pixel, nor when.
+// the core's cache), and the bitmaps are ORed when all are done; for a
+// density each counts in a canvas of its own, and the counts are summed.
+// Neither result depends on which thread hit a pixel, nor when.
 struct PlotBits {
   uint64_t* bits;
   unsigned width, height;
@@ -49,14 +49,29 @@ struct PlotBits {
     }
   }
 };
+// A thread's own hit counts, 16 bits a pixel; a count that fills up is added
+// (atomically) into the shared canvas and starts again, and what is left is
+// added when the thread is done. An atomic add for every hit would have the
+// threads fight over the same cache lines: an attractor's pixels are hit
+// again and again by every thread.
 struct CountHits {
+  uint16_t* counts;
   uint64_t* hits;
   unsigned width, height;
   void operator()(core::Pixel p) const {
-    if (unsigned(p.column) < width && unsigned(p.row) < height)
-      std::atomic_ref<uint64_t>(hits[size_t(p.row) * width + unsigned(p.column)]).fetch_add(1, std::memory_order_relaxed);
+    if (unsigned(p.column) < width && unsigned(p.row) < height) {
+      const size_t i = size_t(p.row) * width + unsigned(p.column);
+      if (++counts[i] == UINT16_MAX) {
+        std::atomic_ref<uint64_t>(hits[i]).fetch_add(UINT16_MAX, std::memory_order_relaxed);
+        counts[i] = 0;
+      }
+    }
   }
 };
+
+// The memory that the density's threads keep their counts in, at most: past
+// it, fewer threads.
+constexpr size_t kDensityCountBytes = size_t(1) << 30;
 
 // The batch kernel's steps (core/src/orbit.cpp) with the canvas in place of
 // the screen: the same map, the point held as Real48 after every iterate,
@@ -140,14 +155,19 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
   NoHost host;
   pc::Machine machine(host, pc::MachineConfig{});
   std::atomic<int> next_point{0};
-  const int threads = std::clamp(job.thread_count, 1, std::clamp<int>(fitted.stack.point_count, 1, kMaxThreads));
+  int threads = std::clamp(job.thread_count, 1, std::clamp<int>(fitted.stack.point_count, 1, kMaxThreads));
+  if (job.density) threads = std::clamp(int(kDensityCountBytes / (pixels * sizeof(uint16_t))), 1, threads);
   const size_t words = (pixels + 63) / 64;
   std::vector<std::vector<uint64_t>> bitmaps(job.density ? 0 : size_t(threads));
+  std::vector<std::vector<uint16_t>> count_maps(job.density ? size_t(threads) : 0);
   auto work = [&](int thread) {
     core::WithMap(fitted.function_id, [&](auto map) {
       using Map = decltype(map);
       if (job.density) {
-        RenderPoints<Map>(job, fitted, machine, CountHits{canvas.hits.data(), width, height}, next_point, progress);
+        std::vector<uint16_t>& counts = count_maps[size_t(thread)];
+        counts.assign(pixels, 0);
+        RenderPoints<Map>(job, fitted, machine, CountHits{counts.data(), canvas.hits.data(), width, height},
+                          next_point, progress);
       } else {
         std::vector<uint64_t>& bits = bitmaps[size_t(thread)];
         bits.assign(words, 0);
@@ -159,7 +179,12 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
   work(0);
   for (std::thread& t : helpers) t.join();
-  if (!job.density) {
+  if (job.density) {
+    for (std::vector<uint16_t>& counts : count_maps) {
+      for (size_t i = 0; i < pixels; ++i) canvas.hits[i] += counts[i];
+      std::vector<uint16_t>().swap(counts);
+    }
+  } else {
     std::vector<uint64_t>& all = bitmaps[0];
     for (size_t t = 1; t < bitmaps.size(); ++t) {
       for (size_t w = 0; w < words; ++w) all[w] |= bitmaps[t][w];

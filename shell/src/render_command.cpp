@@ -4,9 +4,11 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "commands/errors.h"
@@ -233,16 +235,27 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
   const int points = job.vital.stack.point_count;
   const uint64_t iterates = uint64_t(points) * uint64_t(std::max(job.vital.iteration_count, 0));
   render::RenderCanvas canvas;
-  std::atomic<bool> finished{false};
+  if (interrupt.load()) progress.stop.store(true);  // Ctrl-C came while the files were read
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
   std::thread worker([&] {
-    canvas = render::RenderPicture(job, progress);
-    finished.store(true);
+    render::RenderCanvas drawn = render::RenderPicture(job, progress);
+    std::lock_guard lock(mutex);
+    canvas = std::move(drawn);
+    finished = true;
+    done.notify_one();
   });
   const auto started = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-  for (int tick = 0; !finished.load(); ++tick) {
+  // The interrupt (a signal handler's flag) is looked at every 50 ms, the bar
+  // redrawn every 200 ms; the end of the render ends the wait at once.
+  for (int tick = 0;; ++tick) {
+    {
+      std::unique_lock lock(mutex);
+      if (done.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; })) break;
+    }
     if (interrupt.load()) progress.stop.store(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (show_progress && tick % 4 == 0) ShowProgress(errors, progress, points, iterates, elapsed());
   }
   worker.join();
