@@ -30,8 +30,9 @@ std::optional<RenderSize> ParseRenderSize(std::string_view text);
 // orientation, then the spans and scales of that size.
 void FitWindowToPicture(core::VitalInfo& vital, RenderSize size);
 
-// Threads beyond this many are not started (each plot thread keeps a bitmap
-// of the whole picture: 8 MiB at the largest size).
+// Threads beyond this many are not started: each plot thread keeps a bitmap
+// of the whole picture (8 MiB at the largest size), each density thread 16-bit
+// counts of it, and density threads are fewer where those would pass 1 GiB.
 constexpr int kMaxThreads = 64;
 
 struct RenderJob {
