@@ -10,59 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/stack.h"
-#include "core/window.h"
-#include "program/setup.h"
-#include "program/switching.h"
-#include "support/quiet_host.h"
+#include "batch_run.h"
 
 namespace {
 
-constexpr int kGrid = 30;
-constexpr int32_t kIterations = 200000;
-constexpr double kA = 1.4, kB = -0.3, kHalfSize = 1.5;
-
-pc::MachineConfig Config() {
-  pc::MachineConfig c;
-  c.arguments = {"/opt/zorvane/zorvane", "VGA2", "NOMOUSE"};
-  return c;
-}
-
-struct BatchRun {
-  BatchRun() {
-    p.tui.StartUp();
-    p.tui.MouseCheckCommandLine();
-    program::SetUpGraphics(p);
-    program::AllocatePictureBands(p);
-    core::VitalInfo& v = p.run.vital;
-    v.function_id = 4;
-    v.a = kA;
-    v.b = kB;
-    v.iteration_count = kIterations;
-    v.window = {-kHalfSize, kHalfSize, -kHalfSize, kHalfSize};
-    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
-    core::FitWindowToAspect(v);
-    core::ComputeWindowScale(v);
-    machine.text.TextMode();
-    core::IterationStack& st = v.stack;
-    for (int i = 0; i < kGrid; ++i)
-      for (int j = 0; j < kGrid; ++j) {
-        const double x = v.window.xmin + (i + 0.5) * (v.window.xmax - v.window.xmin) / kGrid;
-        const double y = v.window.ymin + (j + 0.5) * (v.window.ymax - v.window.ymin) / kGrid;
-        st.entry(i * kGrid + j + 1).start = {x, y};
-      }
-  }
-  void Batch() {
-    core::IterationStack& st = p.run.vital.stack;
-    st.point_count = kGrid * kGrid;
-    st.plotted_count = 0;
-    p.run.vital.screen_blank = false;
-    commands::IterateStack(p, false);
-  }
-  QuietHost host;
-  pc::Machine machine{host, Config()};
-  program::Program p{machine};
-};
+using batch_run::BatchRun;
+using batch_run::kGrid;
+using batch_run::kIterations;
 
 // The same batch on plain doubles: a loop per start point, out of line as
 // the kernel's is.

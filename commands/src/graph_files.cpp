@@ -13,6 +13,7 @@
 #include "core/window.h"
 #include "picker/picker.h"
 #include "program/switching.h"
+#include "render/picture_png.h"
 
 namespace commands {
 namespace {
@@ -282,6 +283,17 @@ bool SaveGraph(program::Program& p) {
       return false;
     }
     v.picture_saved = true;
+    if (p.png_beside_save.on()) {
+      // The PNG is drawn from the framebuffer: a retrieved picture is there
+      // only once the graphics screen has shown it.
+      program::EnterGraphicsMode(p);
+      program::LeaveGraphicsMode(p);
+      const std::string png_path = GraphFilePath(v.graph_file_name, ".png");
+      if (uint16_t code = render::WritePicturePng(p.run, png_path)) {
+        ShowDosErrorBox(p, int16_t(code), png_path, nullptr);
+        return true;
+      }
+    }
     program::LeaveGraphicsMode(p);
     tui::EditMenu box = tui::MenuIn(v);
     box.title = "Save Current Graphics Screen";

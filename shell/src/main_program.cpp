@@ -119,6 +119,7 @@ void Run(program::Program& p) {
     v.user_function_file = "ZORVANE!.FRM";
     v.text_editor = "(none)";
     ReadSettings(p, settings.path);
+    TakePngWord(p);
     m.text.TextMode();
     if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
     pc::Graphics& g = m.graphics;

@@ -32,6 +32,11 @@ std::optional<double> Real(std::string line) {
   return tui::ParseNumber(line.substr(0, line.find_first_of(" \t")));
 }
 
+// After the ten lines, which are all that the DOS program reads, a section
+// of this program's own: a "[Zorvane]" line, then "Name=value" lines.
+constexpr const char* kOwnSection = "[ZORVANE]";
+constexpr const char* kPngKey = "PNGBESIDESAVE=";
+
 char YesOrNo(char c) {
   c = char(tui::UpCase(uint8_t(c)));
   return c == 'N' || c == 'Y' ? c : 'Y';
@@ -81,6 +86,16 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
   if (v.julia_colour == 0) v.julia_colour = p.machine().graphics.GetPaletteSize();
   p.screen.text_hidden = integer(0) != 0;
   v.keyboard_repeat = character('Y');
+  bool in_own_section = false;
+  while (std::optional<std::string> line = next()) {
+    tui::TrimLeft(*line);
+    tui::TrimRight(*line);
+    tui::UpperCase(*line);
+    tui::RemoveSpaces(*line);
+    if (!line->empty() && (*line)[0] == '[') in_own_section = *line == kOwnSection;
+    else if (in_own_section && line->rfind(kPngKey, 0) == 0)
+      p.png_beside_save.setting = YesOrNo(line->size() > std::string_view(kPngKey).size() ? (*line)[std::string_view(kPngKey).size()] : 'Y') == 'Y';
+  }
   file.Close();
 
   auto clamp = [](int16_t& c, int16_t hi) { c = std::clamp<int16_t>(c, 0, hi); };
@@ -116,6 +131,8 @@ uint16_t WriteSettings(program::Program& p, const std::string& path) {
       tui::FormatInteger(v.julia_colour),
       p.screen.text_hidden ? "1" : "0",
       std::string(1, v.keyboard_repeat),
+      "[Zorvane]",
+      std::string("PngBesideSave=") + (p.png_beside_save.setting ? "Y" : "N"),
   };
   for (const std::string& line : lines)
     if (uint16_t code = file.WriteLine(line)) return code;  // the old file stays
@@ -138,6 +155,15 @@ uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
     return code;
   program::MakeConfigFolder(p.machine());
   return WriteSettings(p, place.fallback);
+}
+
+void TakePngWord(program::Program& p) {
+  pc::Dos& dos = p.machine().dos;
+  for (int i = 1; i <= dos.ParamCount(); ++i) {
+    std::string word = dos.ParamStr(i);
+    tui::UpperCase(word);
+    if (word == "NOPNG") p.png_beside_save.word_off = true;
+  }
 }
 
 }  // namespace shell

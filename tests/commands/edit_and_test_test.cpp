@@ -162,7 +162,9 @@ TEST(EditUserFunctionFile, TheChosenNameAndTheFileItNames) {
     EXPECT_EQ(r.p.run.vital.user_function_file, c.name) << c.chosen;
     EXPECT_TRUE(std::filesystem::exists(r.folder.File(c.on_disk))) << c.chosen;
     // A file that was not there is made, and the editor offers 22 blank fields.
-    if (std::string(c.chosen) != "t") EXPECT_EQ(r.folder.Content(c.on_disk), " \r\n") << c.chosen;
+    if (std::string(c.chosen) != "t") {
+      EXPECT_EQ(r.folder.Content(c.on_disk), " \r\n") << c.chosen;
+    }
   }
 }
 

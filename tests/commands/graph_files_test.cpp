@@ -105,7 +105,8 @@ TEST(SaveGraph, WritesThePictureAndTheVitalInfoAndSaysSo) {
   EXPECT_TRUE(r.p.run.vital.picture_saved);
   EXPECT_TRUE(r.Shown("Save Current Graphics Screen"));
   EXPECT_TRUE(r.Shown("Graph saved as 'Zorvane1.gph' and 'Zorvane1.inf'"));
-  EXPECT_EQ(r.folder.Names(), (std::set<std::string>{"Zorvane1.gph", "Zorvane1.inf"})) << "nothing else left behind";
+  EXPECT_EQ(r.folder.Names(), (std::set<std::string>{"Zorvane1.gph", "Zorvane1.inf", "Zorvane1.png"}))
+      << "the picture to share beside them, nothing else left behind";
 
   const std::string info = r.folder.Content("Zorvane1.inf");
   EXPECT_EQ(info.size(), 162u) << "3 points: 27 records";
@@ -158,8 +159,47 @@ TEST(SaveGraph, ALongNameIsCutTo28CharactersWithItsExtension) {
   GraphRun r("key Ctrl+End\ntype ABCDEFGHIJKLMNOPQRSTUVWXY\nkey Enter\nkey x\n");
   r.Draw();
   ASSERT_EQ(r.Save(), 0);
-  EXPECT_EQ(r.folder.Names(), (std::set<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWXY.gp", "ABCDEFGHIJKLMNOPQRSTUVWXY.in"}));
+  EXPECT_EQ(r.folder.Names(), (std::set<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWXY.gp", "ABCDEFGHIJKLMNOPQRSTUVWXY.in",
+                                                     "ABCDEFGHIJKLMNOPQRSTUVWXY.pn"}));
   EXPECT_TRUE(r.Shown("Graph saved as 'ABCDEFGHIJKLMNOPQRSTUVWXY.gph' and 'ABCDEFGHIJKLMNOPQRSTUVWXY.in")) << r.screens.back();
+}
+
+TEST(SaveGraph, ThePngBesideIsTheRetrievedPictureAndCanBeTurnedOff) {
+  GraphRun first(kAccept);
+  first.Draw();
+  ASSERT_EQ(first.Save(), 0);
+  const std::string shown_png = first.folder.Content("Zorvane1.png");
+  ASSERT_FALSE(shown_png.empty());
+
+  // A retrieved picture has not been on the screen yet: the PNG must still be it.
+  GraphRun again(kAccept);
+  std::filesystem::copy(first.folder.File("Zorvane1.gph"), again.folder.File("Old.gph"));
+  std::filesystem::copy(first.folder.File("Zorvane1.inf"), again.folder.File("Old.inf"));
+  ASSERT_EQ(again.Retrieve("Old.gph"), 0);
+  ASSERT_EQ(again.Save(), 0);
+  EXPECT_EQ(again.folder.Content("Zorvane1.png"), shown_png);
+
+  for (bool setting : {false, true}) {
+    GraphRun off(kAccept);
+    off.Draw();
+    (setting ? off.p.png_beside_save.setting : off.p.png_beside_save.word_off) = !setting;
+    ASSERT_EQ(off.Save(), 0);
+    EXPECT_TRUE(off.saved);
+    EXPECT_EQ(off.folder.Names(), (std::set<std::string>{"Zorvane1.gph", "Zorvane1.inf"})) << setting;
+  }
+}
+
+TEST(SaveGraph, APngThatCannotBeWrittenShowsTheBoxAndKeepsThePair) {
+  GraphRun r(kAccept);
+  r.Draw();
+  std::filesystem::create_directory(r.folder.File("Zorvane1.png"));
+  ASSERT_EQ(r.Save(), 0);
+  EXPECT_TRUE(r.saved);
+  EXPECT_TRUE(r.p.run.vital.picture_saved) << "the graph and its vital info are saved";
+  EXPECT_TRUE(r.Shown("DOS Error"));
+  EXPECT_TRUE(r.Shown("'Zorvane1.png'."));
+  EXPECT_EQ(r.folder.Content("Zorvane1.inf").size(), 162u);
+  EXPECT_FALSE(r.folder.Content("Zorvane1.gph").empty());
 }
 
 TEST(SaveGraph, AnExistingFileIsOverwrittenOnlyOnYes) {

@@ -131,16 +131,17 @@ TEST(SettingsFile, AFileThisUserMayNotWriteStaysAsItIs) {
 
 TEST(SettingsFile, TheProgramsFolderFirstThenTheUsersFolderAndWrittenWhereItWasRead) {
   const std::string own = "bin/Zorvane!.ini", users = "home/.config/zorvane/Zorvane!.ini";
+  constexpr int kWritten = 12;  // the ten lines and the section of the program's own settings
   struct {
     const char* what;
     bool own_there, users_there, folder_read_only, with_home;
     std::pair<std::string, int> own_after, users_after;  // plot colour, lines; {"", 0}: no file
   } cases[] = {
-      {"both there: the program's own", true, true, false, true, {"12", 10}, {"13", 3}},
+      {"both there: the program's own", true, true, false, true, {"12", kWritten}, {"13", 3}},
       {"both there, read-only folder: still the program's own", true, true, true, true, {"12", 3}, {"13", 3}},
-      {"only the user's", false, true, false, true, {"", 0}, {"13", 10}},
-      {"none, a folder that may be written", false, false, false, true, {"15", 10}, {"", 0}},
-      {"none, a read-only folder: the user's folder", false, false, true, true, {"", 0}, {"15", 10}},
+      {"only the user's", false, true, false, true, {"", 0}, {"13", kWritten}},
+      {"none, a folder that may be written", false, false, false, true, {"15", kWritten}, {"", 0}},
+      {"none, a read-only folder: the user's folder", false, false, true, true, {"", 0}, {"15", kWritten}},
       {"none, a read-only folder and no HOME: nowhere", false, false, true, false, {"", 0}, {"", 0}},
   };
   for (auto& c : cases) {

@@ -104,6 +104,58 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   EXPECT_NE(shell::WriteSettings(r.p, dir.File("no/such/folder/Zorvane!.ini")), 0) << "failure is only a code";
 }
 
+TEST(Settings, ThePngBesideASaveIsInASectionAfterTheTenLines) {
+  const std::string ten = "7\r\n3\r\n15\r\n 1.3333333333E+00\r\nY\r\nZorvane!.frm\r\n(none)\r\n14\r\n0\r\nY\r\n";
+  const struct {
+    const char* what;
+    std::string file;
+    bool on;
+  } cases[] = {
+      {"the DOS program's ten lines alone", ten, true},
+      {"turned off", ten + "[Zorvane]\r\nPngBesideSave=N\r\n", false},
+      {"any case, blanks anywhere", ten + "  [zorVANE] \r\n png beside save = n\r\n", false},
+      {"on", ten + "[Zorvane]\r\nPngBesideSave=Y\r\n", true},
+      {"neither Y nor N is Y", ten + "[Zorvane]\r\nPngBesideSave=0\r\n", true},
+      {"another section's key", ten + "[Other]\r\nPngBesideSave=N\r\n", true},
+      {"the key before any section", ten + "PngBesideSave=N\r\n", true},
+      {"the section after another", ten + "[Other]\r\nx=1\r\n[Zorvane]\r\nPngBesideSave=N\r\n", false},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    dir.Write("Zorvane!.ini", c.file);
+    ProgramRun r("", {"VGA2"});
+    program::SetUpGraphics(r.p);
+    shell::ReadSettings(r.p, dir.File("Zorvane!.ini"));
+    EXPECT_EQ(r.p.png_beside_save.setting, c.on) << c.what;
+    EXPECT_EQ(r.p.run.vital.keyboard_repeat, 'Y') << c.what << ": the ten lines read as before";
+  }
+
+  // Written after the ten lines, which stay as the DOS program writes them.
+  TempFolder dir;
+  ProgramRun r("", {"VGA2"});
+  program::SetUpGraphics(r.p);
+  r.p.png_beside_save.setting = false;
+  ASSERT_EQ(shell::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  const std::string text = dir.Content("Zorvane!.ini");
+  const std::string section = "\r\nY\r\n[Zorvane]\r\nPngBesideSave=N\r\n";
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), section.size())), section);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+  ProgramRun back("", {"VGA2"});
+  program::SetUpGraphics(back.p);
+  shell::ReadSettings(back.p, dir.File("Zorvane!.ini"));
+  EXPECT_FALSE(back.p.png_beside_save.setting);
+}
+
+TEST(Settings, TheWordNopngTurnsThePngOffForTheRunAlone) {
+  for (const auto& [words, on] : std::vector<std::pair<std::vector<std::string>, bool>>{
+           {{"VGA2"}, true}, {{"nopng", "VGA2"}, false}, {{"VGA2", "NoPng"}, false}, {{"NOPNGS"}, true}}) {
+    ProgramRun r("", words);
+    shell::TakePngWord(r.p);
+    EXPECT_EQ(r.p.png_beside_save.on(), on) << words[0];
+    EXPECT_TRUE(r.p.png_beside_save.setting) << "what the settings file keeps is its own";
+  }
+}
+
 TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten) {
   TempFolder dir;
   pc::MachineConfig c;

@@ -1,11 +1,10 @@
-#include <png.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "pc/cp437.h"
 #include "pc/display.h"
+#include "pc/png.h"
 #include "script/script.h"
 
 namespace script {
@@ -52,32 +51,13 @@ std::string WriteTextDump(const pc::Machine& machine, const std::string& path) {
 
 std::string WritePngDump(const pc::Machine& machine, const std::string& path) {
   pc::Frame frame = pc::RenderDisplay(machine);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return "cannot write " + path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return "cannot write " + path;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(frame.width_px), png_uint_32(frame.height_px), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(size_t(frame.width_px) * 3);
-  for (int y = 0; y < frame.height_px; ++y) {
-    for (int x = 0; x < frame.width_px; ++x) {
-      const pc::Rgb& c = frame.pixels[size_t(y) * frame.width_px + x];
-      row[size_t(x) * 3] = c.red;
-      row[size_t(x) * 3 + 1] = c.green;
-      row[size_t(x) * 3 + 2] = c.blue;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 ? std::string{} : "cannot write " + path;
+  pc::PngPicture picture;
+  picture.width_px = frame.width_px;
+  picture.height_px = frame.height_px;
+  picture.colours = frame.pixels;
+  const std::vector<uint8_t> bytes = pc::EncodePng(picture);
+  if (bytes.empty()) return "cannot write " + path;
+  return WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::string WriteStateDump(const pc::Machine& machine, const std::string& path) {

@@ -43,6 +43,15 @@ struct CursorState {
   int16_t trace_column = 0, trace_row = 0;
 };
 
+// The PNG that S writes beside NAME.gph and NAME.inf, beyond the DOS
+// program's files: on unless the settings file's own section turns it off
+// (`setting`, kept from run to run) or the word NOPNG does for one run.
+struct PngBesideSave {
+  bool setting = true;
+  bool word_off = false;
+  bool on() const { return setting && !word_off; }
+};
+
 struct Program {
   explicit Program(pc::Machine& machine) : run(machine), tui(machine, run.vital) {}
   Program(const Program&) = delete;
@@ -59,6 +68,7 @@ struct Program {
   picker::PickerOptions picker_options;
   // The point U offers: (0, 0) at the start, then each result.
   core::WorldPoint last_test_point;
+  PngBesideSave png_beside_save;
   // Cleared by a confirmed Q: the program ends.
   bool running = true;
 };

@@ -6,13 +6,19 @@
 
 namespace shell {
 
-// The settings file: ten lines of the display and program preferences.
-// Reading corrects what it finds; a missing file leaves every value alone.
+// The settings file: ten lines of the display and program preferences, as
+// the DOS program reads and writes them, then a section of this program's
+// own that the DOS program never reads ("[Zorvane]", then
+// "PngBesideSave=Y" or "=N"). Reading corrects what it finds; a missing file
+// leaves every value alone.
 uint16_t ReadSettings(program::Program& p, const std::string& path);
 // Replaces the file whole (pc::DosFile::Replace), so that a failed write never
 // leaves a cut file, and a file that may not be written stays as it is.
 // Failures are not reported.
 uint16_t WriteSettings(program::Program& p, const std::string& path);
+// The word NOPNG (any case) turns the PNG beside a save off for this run
+// alone; the setting in the file stays as it is.
+void TakePngWord(program::Program& p);
 
 // The settings file of a run: the one in the program's folder when it is
 // there (a copy of the program keeps its own); else the one in the user's

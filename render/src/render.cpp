@@ -1,0 +1,228 @@
+#include "render/render.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "core/maps.h"
+#include "core/window.h"
+
+namespace render {
+namespace {
+
+// Iterates between looks at the stop request and updates of the progress.
+constexpr int32_t kChunk = 1 << 16;
+
+std::optional<int> Side(std::string_view digits) {
+  int v = 0;
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (error != std::errc{} || end != digits.data() + digits.size() || v < 1 || v > kMaxSide) return std::nullopt;
+  return v;
+}
+
+// The machine that the maps are handed with their run state: nothing of it
+// is used but the screen that Function F looks at, which stays blank.
+struct NoHost : pc::Host {
+  uint32_t ClockMs() override { return 0; }
+  uint32_t PollBudgetSpent(pc::Machine&) override { return 1u << 30; }
+  void Idle(pc::Machine&) override {}
+  void Delay(pc::Machine&, uint32_t) override {}
+  void Sound(uint32_t) override {}
+};
+
+// The canvas as the threads write it. For a plot each thread sets bits in a
+// bitmap of its own (an eighth of a byte canvas, so that more of it stays in
+// the core's cache), and the bitmaps are ORed when all are done; for a
+// density each counts in a canvas of its own, and the counts are summed.
+// Neither result depends on which thread hit a pixel, nor when.
+struct PlotBits {
+  uint64_t* bits;
+  unsigned width, height;
+  void operator()(core::Pixel p) const {
+    if (unsigned(p.column) < width && unsigned(p.row) < height) {
+      const size_t i = size_t(p.row) * width + unsigned(p.column);
+      bits[i >> 6] |= uint64_t(1) << (i & 63);
+    }
+  }
+};
+// A thread's own hit counts, 16 bits a pixel; a count that fills up is added
+// (atomically) into the shared canvas and starts again, and what is left is
+// added when the thread is done. An atomic add for every hit would have the
+// threads fight over the same cache lines: an attractor's pixels are hit
+// again and again by every thread.
+struct CountHits {
+  uint16_t* counts;
+  uint64_t* hits;
+  unsigned width, height;
+  void operator()(core::Pixel p) const {
+    if (unsigned(p.column) < width && unsigned(p.row) < height) {
+      const size_t i = size_t(p.row) * width + unsigned(p.column);
+      if (++counts[i] == UINT16_MAX) {
+        std::atomic_ref<uint64_t>(hits[i]).fetch_add(UINT16_MAX, std::memory_order_relaxed);
+        counts[i] = 0;
+      }
+    }
+  }
+};
+
+// The memory that the density's threads keep their counts in, at most: past
+// it, fewer threads.
+constexpr size_t kDensityCountBytes = size_t(1) << 30;
+
+// The batch kernel's steps (core/src/orbit.cpp) with the canvas in place of
+// the screen: the same map, the point held as Real48 after every iterate,
+// the same inside test and pixel of it.
+template <class Map, class Plot>
+[[gnu::noinline, gnu::flatten]] void Steps(core::RunState& run, int32_t count, const core::InsideMapping& mapping,
+                                           Plot put) {
+  constexpr bool mirror = Map::kMirrored;
+  // Held here, out of memory that a plotted pixel might share as far as the
+  // compiler knows, as the batch kernel holds its own.
+  const core::InsideMapping window = mapping;
+  const Map map;
+  core::WorldPoint point = run.vital.current;
+  const core::maps::MapParams params(run.vital);
+  auto plot = [&](double x, double y) {
+    if (!window.StrictlyInside(x, y)) return;
+    put(window.PixelInside(x, y));
+  };
+  for (int32_t n = 0; n < count; ++n) {
+    map(run, params, point);
+    plot(point.x, point.y);
+    if constexpr (mirror) plot(-point.x, -point.y);
+  }
+  run.vital.current = point;
+}
+
+template <class Map, class Plot>
+void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machine& machine, Plot put,
+                  std::atomic<int>& next_point, RenderProgress& progress) {
+  auto run = std::make_unique<core::RunState>(machine);
+  run->vital = fitted;
+  run->user_function = job.user_function;
+  const core::InsideMapping window(fitted);
+  const int count = fitted.stack.point_count;
+  for (int i; (i = next_point.fetch_add(1)) < count && !progress.stop.load(std::memory_order_relaxed);) {
+    const core::WorldPoint start = fitted.stack.entries[size_t(i)].start;
+    run->random.Seed(uint64_t(i) + 1);
+    run->vital.current = start;
+    if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
+    int32_t left = fitted.iteration_count;
+    while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
+      const int32_t steps = std::min(left, kChunk);
+      Steps<Map>(*run, steps, window, put);
+      left -= steps;
+      progress.iterates_done.fetch_add(uint64_t(steps), std::memory_order_relaxed);
+    }
+    if (left <= 0) progress.points_done.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace
+
+std::optional<RenderSize> ParseRenderSize(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> w = Side(text.substr(0, x)), h = Side(text.substr(x + 1));
+  if (!w || !h || int64_t(*w) * *h > kMaxPixels) return std::nullopt;
+  return RenderSize{*w, *h};
+}
+
+void FitWindowToPicture(core::VitalInfo& v, RenderSize size) {
+  v.aspect_ratio = double(size.width_px) / size.height_px;
+  v.horizontal = core::Horizontal::kX;
+  v.x_axis_span_px = int16_t(size.width_px - 1);
+  v.y_axis_span_px = int16_t(size.height_px - 1);
+  core::FitWindowToAspect(v);
+  core::ComputeWindowScale(v);
+}
+
+RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
+  RenderCanvas canvas;
+  canvas.size = job.size;
+  const size_t pixels = size_t(job.size.width_px) * size_t(job.size.height_px);
+  const unsigned width = unsigned(job.size.width_px), height = unsigned(job.size.height_px);
+  if (job.density) canvas.hits.assign(pixels, 0);
+  else canvas.lit.assign(pixels, 0);
+  core::VitalInfo fitted = job.vital;
+  FitWindowToPicture(fitted, job.size);
+  fitted.stack.point_count = std::clamp<int16_t>(fitted.stack.point_count, 0, core::IterationStack::kMaxPoints);
+
+  NoHost host;
+  pc::Machine machine(host, pc::MachineConfig{});
+  std::atomic<int> next_point{0};
+  int threads = std::clamp(job.thread_count, 1, std::clamp<int>(fitted.stack.point_count, 1, kMaxThreads));
+  if (job.density) threads = std::clamp(int(kDensityCountBytes / (pixels * sizeof(uint16_t))), 1, threads);
+  const size_t words = (pixels + 63) / 64;
+  std::vector<std::vector<uint64_t>> bitmaps(job.density ? 0 : size_t(threads));
+  std::vector<std::vector<uint16_t>> count_maps(job.density ? size_t(threads) : 0);
+  auto work = [&](int thread) {
+    core::WithMap(fitted.function_id, [&](auto map) {
+      using Map = decltype(map);
+      if (job.density) {
+        std::vector<uint16_t>& counts = count_maps[size_t(thread)];
+        counts.assign(pixels, 0);
+        RenderPoints<Map>(job, fitted, machine, CountHits{counts.data(), canvas.hits.data(), width, height},
+                          next_point, progress);
+      } else {
+        std::vector<uint64_t>& bits = bitmaps[size_t(thread)];
+        bits.assign(words, 0);
+        RenderPoints<Map>(job, fitted, machine, PlotBits{bits.data(), width, height}, next_point, progress);
+      }
+    });
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : helpers) t.join();
+  if (job.density) {
+    for (std::vector<uint16_t>& counts : count_maps) {
+      for (size_t i = 0; i < pixels; ++i) canvas.hits[i] += counts[i];
+      std::vector<uint16_t>().swap(counts);
+    }
+  } else {
+    std::vector<uint64_t>& all = bitmaps[0];
+    for (size_t t = 1; t < bitmaps.size(); ++t) {
+      for (size_t w = 0; w < words; ++w) all[w] |= bitmaps[t][w];
+      std::vector<uint64_t>().swap(bitmaps[t]);
+    }
+    for (size_t w = 0; w < words; ++w)
+      for (uint64_t bits = all[w]; bits != 0; bits &= bits - 1) canvas.lit[w * 64 + size_t(std::countr_zero(bits))] = 1;
+  }
+  canvas.stopped = progress.stop.load();
+  return canvas;
+}
+
+uint8_t DensityLevel(uint64_t hits, uint64_t most_hits) {
+  if (hits == 0) return 0;
+  if (most_hits <= 1 || hits >= most_hits) return 255;
+  return uint8_t(1 + std::lround(254 * std::log(double(hits)) / std::log(double(most_hits))));
+}
+
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts) {
+  pc::PngPicture picture;
+  picture.width_px = canvas.size.width_px;
+  picture.height_px = canvas.size.height_px;
+  picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
+  picture.texts = std::move(texts);
+  std::vector<uint8_t> levels;
+  if (canvas.hits.empty()) {
+    picture.palette = {pc::Rgb{0, 0, 0}, plot_colour};
+    picture.indices = canvas.lit;
+  } else {
+    const uint64_t most = *std::max_element(canvas.hits.begin(), canvas.hits.end());
+    levels.resize(canvas.hits.size());
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = DensityLevel(canvas.hits[i], most);
+    auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
+    for (int level = 0; level < 256; ++level)
+      picture.palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+    picture.indices = levels;
+  }
+  return pc::EncodePng(picture);
+}
+
+}  // namespace render

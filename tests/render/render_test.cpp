@@ -1,0 +1,227 @@
+// The render of a saved graph: the pixels I draws on a screen of the same
+// size, the same canvas for any thread count, the density ramp, the size.
+#include <gtest/gtest.h>
+
+#include "commands/stack.h"
+#include "core/info_file.h"
+#include "core/user_function.h"
+#include "png_reader.h"
+#include "render/render.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// A grid of start points over the window, as A spreads them.
+void GridStack(core::VitalInfo& v, int columns, int rows) {
+  const core::GraphicsWindow& w = v.window;
+  v.stack.point_count = 0;
+  for (int i = 0; i < columns; ++i)
+    for (int j = 0; j < rows; ++j) {
+      const double x = w.xmin + (i + 0.5) * (w.xmax - w.xmin) / columns;
+      const double y = w.ymin + (j + 0.5) * (w.ymax - w.ymin) / rows;
+      v.stack.entry(++v.stack.point_count).start = {x, y};
+    }
+  v.stack.plotted_count = 0;
+}
+
+struct MapCase {
+  const char* what;
+  int16_t function_id;
+  double a, b, c, d, mu;
+  core::GraphicsWindow window;
+  int32_t iterations;
+};
+
+// Function U's two expressions, compiled as a file's lines are.
+void CompileUser(core::UserFunction& f) {
+  core::CompileExpressionLine("X=Y+1-A*X*X", 0, f);
+  core::CompileExpressionLine("Y=B*X", 1, f);
+}
+
+TEST(Render, AtTheScreenSizeHitsThePixelsThatTheBatchPlots) {
+  const MapCase cases[] = {
+      {"D, the Henon map", 4, 1.4, -0.3, 1, 1, 0, {-1.5, 1.5, -1.5, 1.5}, 20000},
+      {"A", 1, 1.2, 0.9, 1, 1, 0, {-6, 6, -6, 6}, 3000},
+      {"C, the area-preserving quadratic map", 3, 1, 1, 1, 1, 76, {-1, 1, -1, 1}, 3000},
+      {"E, z^2 + c", 5, -0.4, 0.6, 1, 1, 0, {-2, 2, -2, 2}, 300},
+      {"U, the user's own (no random numbers)", core::kUserFunction, 1.4, 0.3, 1, 1, 0, {-1.5, 1.5, -0.5, 0.5}, 5000},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun r("", {"VGA1"});
+    r.StartUp();
+    core::VitalInfo& v = r.p.run.vital;
+    // The program at square pixels of 640 x 350: the aspect ratio of that
+    // screen's shape, so that the render widens the window as I's does.
+    v.aspect_ratio = 640.0 / 350.0;
+    v.function_id = c.function_id;
+    v.a = c.a;
+    v.b = c.b;
+    v.c = c.c;
+    v.d = c.d;
+    core::SetMu(v, c.mu);
+    v.window = c.window;
+    v.iteration_count = c.iterations;
+    core::FitWindowToAspect(v);
+    core::ComputeWindowScale(v);
+    GridStack(v, 6, 5);
+    if (c.function_id == core::kUserFunction) CompileUser(r.p.run.user_function);
+    r.Run([&] { commands::IterateStack(r.p, true); });
+    const std::vector<uint8_t>& screen = r.machine.graphics.pixels();
+
+    // What S keeps of it, read as the render reads it.
+    render::RenderJob job;
+    ASSERT_EQ(core::DecodeInfoFile(core::EncodeInfoFile(v), job.vital), core::InfoFileStatus::kRead);
+    job.user_function = r.p.run.user_function;
+    job.size = {640, 350};
+    render::RenderProgress progress;
+    const render::RenderCanvas canvas = render::RenderPicture(job, progress);
+    ASSERT_EQ(canvas.lit.size(), screen.size());
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < screen.size(); ++i) {
+      lit += screen[i] != 0;
+      differing += (screen[i] != 0) != (canvas.lit[i] != 0);
+    }
+    EXPECT_GT(lit, 20) << "the case draws something";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(progress.points_done.load(), 30);
+    EXPECT_EQ(progress.iterates_done.load(), uint64_t(30) * uint64_t(c.iterations));
+  }
+}
+
+render::RenderJob HenonJob(bool density) {
+  render::RenderJob job;
+  core::VitalInfo& v = job.vital;
+  v.function_id = 4;
+  v.a = 1.4;
+  v.b = -0.3;
+  v.window = {-1.5, 1.5, -1.5, 1.5};
+  v.iteration_count = 30000;
+  GridStack(v, 7, 5);
+  job.size = {400, 300};
+  job.density = density;
+  return job;
+}
+
+TEST(Render, TheSameCanvasAndFileForAnyThreadCount) {
+  for (bool density : {false, true}) {
+    SCOPED_TRACE(density ? "density" : "plot");
+    render::RenderJob job = HenonJob(density);
+    std::vector<uint8_t> first_png;
+    render::RenderCanvas first;
+    for (int threads : {1, 2, 3, 8, 64}) {
+      SCOPED_TRACE(threads);
+      job.thread_count = threads;
+      render::RenderProgress progress;
+      render::RenderCanvas canvas = render::RenderPicture(job, progress);
+      const std::vector<uint8_t> png = render::EncodeCanvasPng(canvas, {255, 255, 255}, {{"Software", "Zorvane"}});
+      if (threads == 1) {
+        first = std::move(canvas);
+        first_png = png;
+        continue;
+      }
+      EXPECT_TRUE(canvas.lit == first.lit);
+      EXPECT_TRUE(canvas.hits == first.hits);
+      EXPECT_TRUE(png == first_png);
+    }
+  }
+}
+
+TEST(Render, ARandomMapIsTheSameForAnyThreadCount) {
+  // Function F draws from the random generator: it is seeded per point.
+  render::RenderJob job;
+  core::VitalInfo& v = job.vital;
+  v.function_id = core::kFunctionF;
+  v.a = -0.4;
+  v.b = 0.6;
+  v.c = 0.5;
+  v.d = 0.5;
+  v.window = {-2, 2, -2, 2};
+  v.iteration_count = 2000;
+  GridStack(v, 4, 4);
+  job.size = {300, 200};
+  job.density = true;
+  render::RenderProgress one, many;
+  job.thread_count = 1;
+  const render::RenderCanvas a = render::RenderPicture(job, one);
+  job.thread_count = 5;
+  const render::RenderCanvas b = render::RenderPicture(job, many);
+  EXPECT_TRUE(a.hits == b.hits);
+}
+
+TEST(Render, AStopRequestEndsWithThePartialPicture) {
+  render::RenderJob job = HenonJob(false);
+  job.thread_count = 4;
+  render::RenderProgress progress;
+  progress.stop = true;
+  const render::RenderCanvas canvas = render::RenderPicture(job, progress);
+  EXPECT_TRUE(canvas.stopped);
+  EXPECT_EQ(canvas.lit.size(), size_t(400 * 300));
+  EXPECT_EQ(progress.iterates_done.load(), 0u);
+}
+
+TEST(Render, TheWindowIsWidenedToThePictureShape) {
+  core::VitalInfo v;
+  v.window = {-1, 1, -1, 1};
+  render::FitWindowToPicture(v, {1600, 800});
+  EXPECT_DOUBLE_EQ(double(v.window.xmin), -2);
+  EXPECT_DOUBLE_EQ(double(v.window.xmax), 2);
+  EXPECT_DOUBLE_EQ(double(v.window.ymin), -1);
+  EXPECT_EQ(v.x_axis_span_px, 1599);
+  EXPECT_EQ(v.y_axis_span_px, 799);
+  EXPECT_DOUBLE_EQ(double(v.scale_x), double(core::Real48(1599 / 4.0)));
+}
+
+TEST(Render, DensityRampIsLogarithmicFromTheFaintestToTheFullColour) {
+  const struct {
+    uint64_t hits, most;
+    int level;
+  } ramp[] = {
+      {0, 100, 0}, {1, 100, 1}, {10, 100, 128}, {100, 100, 255}, {1, 1, 255}, {2, 4, 128}, {3, 1000000, 21},
+  };
+  for (const auto& c : ramp) EXPECT_EQ(render::DensityLevel(c.hits, c.most), c.level) << c.hits << " of " << c.most;
+
+  // A canvas of 4 x 1 with those hits, in the plot colour's steps.
+  TempFolder folder;
+  render::RenderCanvas canvas;
+  canvas.size = {4, 1};
+  canvas.hits = {0, 1, 10, 100};
+  const std::vector<uint8_t> png = render::EncodeCanvasPng(canvas, {200, 100, 0}, {});
+  folder.Write("d.png", std::string(png.begin(), png.end()));
+  const ReadPng read = ReadPngFile(folder.File("d.png"));
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.At(0, 0), (pc::Rgb{0, 0, 0}));
+  EXPECT_EQ(read.At(1, 0), (pc::Rgb{1, 0, 0}));      // 200 * 1 / 255, rounded
+  EXPECT_EQ(read.At(2, 0), (pc::Rgb{100, 50, 0}));   // level 128
+  EXPECT_EQ(read.At(3, 0), (pc::Rgb{200, 100, 0}));
+  ASSERT_TRUE(read.has_phys);
+  EXPECT_EQ(read.ppu_x, read.ppu_y) << "square pixels";
+}
+
+TEST(Render, SizesWithinTheLimitsAreTaken) {
+  const struct {
+    const char* text;
+    std::optional<render::RenderSize> want;
+  } sizes[] = {
+      {"3840x2160", render::RenderSize{3840, 2160}},
+      {"640X350", render::RenderSize{640, 350}},
+      {"1x1", render::RenderSize{1, 1}},
+      {"16384x4096", render::RenderSize{16384, 4096}},  // 2^26 pixels, the most
+      {"16384x4097", std::nullopt},
+      {"0x0", std::nullopt},
+      {"100000x100000", std::nullopt},
+      {"16385x1", std::nullopt},
+      {"-5x3", std::nullopt},
+      {"+5x3", std::nullopt},
+      {"12x", std::nullopt},
+      {"x12", std::nullopt},
+      {"12", std::nullopt},
+      {" 3x3", std::nullopt},
+      {"3x3x3", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& s : sizes) EXPECT_EQ(render::ParseRenderSize(s.text), s.want) << s.text;
+}
+
+}  // namespace
