@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
-	libsdl2-dev xvfb xdotool imagemagick libx11-dev
+	libsdl2-dev xvfb xdotool imagemagick libx11-dev \
+	libmuparser-dev
 
 FUZZ_SECONDS ?= 60
 
