@@ -323,8 +323,9 @@ void EvaluateUserFunction(const UserFunction& function, const UserParameters& pa
   operands[kOpC] = Real48(parameters.c);
   operands[kOpD] = Real48(parameters.d);
   operands[kOpMu] = Real48(parameters.mu);
-  operands[kOpPi] = R48(std::numbers::pi);
-  operands[kOpE] = R48(2.718281828);
+  static constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
+  operands[kOpPi] = kPi;
+  operands[kOpE] = kE;
   EvaluationStack stack;
   stack.slots[0] = 0;
   const double new_x = Run(function.expressions[0], operands, random, stack);
