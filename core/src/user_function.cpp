@@ -201,7 +201,6 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
   if (words.empty()) words.push_back("");
 
   CompiledExpression& compiled = function.expressions[size_t(coordinate & 1)];
-  bool full_reported = false;
   for (std::string_view word : words) {
     const int16_t code = OpcodeOfWord(word);
     double value = 0;
@@ -213,8 +212,9 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
     const bool room = compiled.code_count < CompiledExpression::kMaxCodes &&
                       (!number || compiled.constant_count < CompiledExpression::kMaxCodes);
     if (!room) {
-      if (!full_reported) messages.push_back({CompileMessage::Kind::kTooManyCodes, std::string(word)});
-      full_reported = true;
+      // Thousands of X= lines would otherwise ask for thousands of keys.
+      if (!compiled.dropped) messages.push_back({CompileMessage::Kind::kTooManyCodes, std::string(word)});
+      compiled.dropped = true;
       continue;
     }
     compiled.codes[size_t(++compiled.code_count)] = number ? int16_t(kOpNumber) : code;
