@@ -36,13 +36,6 @@ constexpr int kMaxWords = 255;
 bool IsDelimiter(char c) { return std::string_view("#()*+-/^|").find(c) != std::string_view::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The codes that take one value; the unassigned ones have no effect.
-constexpr bool IsFunctionCode(int16_t code) {
-  return (code >= kOpCos && code <= kOpNeg) || (code >= kOpArctan && code <= kOpCsc) ||
-         (code >= kOpSinh && code <= kOpArctanh) || (code >= kOpFrac && code <= kOpAbs) ||
-         (code >= kOpIntran && code <= kOpExp10) || (code >= kOpLog && code <= kOpSqrt) || code == kOpSgn;
-}
-
 }  // namespace
 
 int16_t OpcodeOfWord(std::string_view word) {
@@ -297,9 +290,14 @@ template <int16_t kCode>
       case kOpPower: Binary<kOpPower>(stack); break;
       case kOpIntegerDivide: Binary<kOpIntegerDivide>(stack); break;
       case kOpRemainder: Binary<kOpRemainder>(stack); break;
-      default:
-        if (IsFunctionCode(code)) stack.ApplyFunction(code, random);
+      case kOpCos: case kOpSin: case kOpTan: case kOpCot: case kOpInv: case kOpNeg: case kOpArctan: case kOpArccot:
+      case kOpArcsin: case kOpArccos: case kOpArcsec: case kOpArccsc: case kOpSec: case kOpCsc: case kOpSinh: case
+      kOpCosh: case kOpTanh: case kOpCoth: case kOpSech: case kOpCsch: case kOpArcsinh: case kOpArccosh: case
+      kOpArctanh: case kOpFrac: case kOpInt: case kOpRound: case kOpAbs: case kOpIntran: case kOpLogn: case kOpExp:
+      case kOpExp10: case kOpLog: case kOpSqr: case kOpSqrt: case kOpSgn:
+        stack.ApplyFunction(code, random);
         break;
+      default: break;  // an unassigned code has no effect
     }
   }
   return stack.Pop();
