@@ -316,11 +316,11 @@ void EvaluateUserFunction(const UserFunction& function, const UserParameters& pa
   double operands[kOpE + 1];
   operands[kOpX] = x;
   operands[kOpY] = y;
-  operands[kOpA] = Real48(parameters.a);
-  operands[kOpB] = Real48(parameters.b);
-  operands[kOpC] = Real48(parameters.c);
-  operands[kOpD] = Real48(parameters.d);
-  operands[kOpMu] = Real48(parameters.mu);
+  operands[kOpA] = parameters.a;
+  operands[kOpB] = parameters.b;
+  operands[kOpC] = parameters.c;
+  operands[kOpD] = parameters.d;
+  operands[kOpMu] = parameters.mu;
   static constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
   operands[kOpPi] = kPi;
   operands[kOpE] = kE;
@@ -328,7 +328,7 @@ void EvaluateUserFunction(const UserFunction& function, const UserParameters& pa
   stack.slots[0] = 0;
   const double new_x = Run(function.expressions[0], operands, random, stack);
   const double new_y = Run(function.expressions[1], operands, random, stack);
-  point = {new_x, new_y};
+  point = {Real48::Held(new_x), Real48::Held(new_y)};
 }
 
 void EvaluateUserFunction(RunState& run, WorldPoint& point) {

@@ -87,8 +87,9 @@ double ApplyFunctionCode(int16_t code, double v, RandomGenerator& random);
 // Applies a binary operator code to its left and right operands.
 double ApplyBinaryCode(int16_t code, double left, double right);
 
+// As the run holds them (rounded once here, not at each evaluation).
 struct UserParameters {
-  double a, b, c, d, mu;  // mu in degrees
+  Real48 a, b, c, d, mu;  // mu in degrees
 };
 
 // Replaces the point by Function U's image of it.
