@@ -1,11 +1,11 @@
 // Function U: evaluations per second of compiled user functions (both
 // coordinates of one point, as each iterate of a batch asks), beside two
 // baselines measured in the same run on the same points: the same two
-// expressions in muparser, with the same guards (the guarded operators and
-// routines defined as its callbacks, which call the program's own routines
-// where there is one), and the same map written out in C++ with the same
-// guards on plain doubles. vs_muparser and vs_native are Function U's rate over
-// theirs.
+// expressions in muparser with the same guards (its own + and -, the guarded
+// operators as functions, the guarded routines in place of its own; they call
+// the program's routines where there is one), and the same map written out in
+// C++ with the same guards on plain doubles. vs_muparser and vs_native are
+// Function U's rate over theirs.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -48,7 +48,7 @@ struct Case {
   const char* name;
   const char* x_line;  // as in the file
   const char* y_line;
-  const char* mu_x;    // the same in muparser's words (`rn()` for RN)
+  const char* mu_x;    // the same in muparser's words: the guarded operators as functions
   const char* mu_y;
   NativeMap native;
   Params params;
@@ -57,29 +57,29 @@ struct Case {
 
 const Case kCases[] = {
     {"FileExample", "x = a*exp(x) + cos(sqrt(x*y) + b*rn)", "y = y^c + int(tan(x#d)) - y + intran(6)",
-     "a*exp(x) + cos(sqrt(x*y) + b*rn())", "y^c + int(tan(x#d)) - y + intran(6)",
+     "mul(a,exp(x)) + cos(sqrt(mul(x,y)) + mul(b,rn()))", "spow(y,c) + int(tan(idiv(x,d))) - y + intran(6)",
      [](const Params& p, double& x, double& y) {
        const double nx = Multiply(p.a, core::SafeExp(x)) + std::cos(Sqrt(Multiply(x, y)) + Multiply(p.b, Rn()));
        const double ny = core::SafePower(y, p.c) + Int(Tan(IntegerDivide(x, p.d))) - y + Intran(6);
        x = nx, y = ny;
      },
      {2, 1, 1, 1, 0}, true},
-    {"Henon", "x = a - b*y - x*x", "y = x", "a - b*y - x*x", "x",
+    {"Henon", "x = a - b*y - x*x", "y = x", "a - mul(b,y) - mul(x,x)", "x",
      [](const Params& p, double& x, double& y) {
        const double nx = p.a - Multiply(p.b, y) - Multiply(x, x);
        y = x, x = nx;
      },
      {1.4, -0.3, 1, 1, 0}, false},
-    {"Polynomial", "x = x*x*x - 3*x*y*y + a", "y = 3*x*x*y - y*y*y + b", "x*x*x - 3*x*y*y + a",
-     "3*x*x*y - y*y*y + b",
+    {"Polynomial", "x = x*x*x - 3*x*y*y + a", "y = 3*x*x*y - y*y*y + b",
+     "mul(mul(x,x),x) - mul(mul(mul(3,x),y),y) + a", "mul(mul(mul(3,x),x),y) - mul(mul(y,y),y) + b",
      [](const Params& p, double& x, double& y) {
        const double nx = Multiply(Multiply(x, x), x) - Multiply(Multiply(Multiply(3, x), y), y) + p.a;
        const double ny = Multiply(Multiply(Multiply(3, x), x), y) - Multiply(Multiply(y, y), y) + p.b;
        x = nx, y = ny;
      },
      {0.4, 0.1, 1, 1, 0}, false},
-    {"Trigonometric", "x = sin(a*y) - cos(b*x)", "y = sin(c*x) - cos(d*y)", "sin(a*y) - cos(b*x)",
-     "sin(c*x) - cos(d*y)",
+    {"Trigonometric", "x = sin(a*y) - cos(b*x)", "y = sin(c*x) - cos(d*y)", "sin(mul(a,y)) - cos(mul(b,x))",
+     "sin(mul(c,x)) - cos(mul(d,y))",
      [](const Params& p, double& x, double& y) {
        const double nx = std::sin(Multiply(p.a, y)) - std::cos(Multiply(p.b, x));
        const double ny = std::sin(Multiply(p.c, x)) - std::cos(Multiply(p.d, y));
@@ -102,16 +102,14 @@ struct MuParserMap {
   MuParserMap(const Case& c, const Params& p) : params(p) {
     for (int i = 0; i < 2; ++i) {
       mu::Parser& parser = parsers[i];
-      // The guarded operators as callbacks, in place of the built-in ones;
-      // `^` groups from the left as in Function U.
-      parser.EnableBuiltInOprt(false);
-      parser.DefineOprt("+", [](double l, double r) { return l + r; }, mu::prADD_SUB, mu::oaLEFT, true);
-      parser.DefineOprt("-", [](double l, double r) { return l - r; }, mu::prADD_SUB, mu::oaLEFT, true);
-      parser.DefineOprt("*", Multiply, mu::prMUL_DIV, mu::oaLEFT, true);
-      parser.DefineOprt("/", Divide, mu::prMUL_DIV, mu::oaLEFT, true);
-      parser.DefineOprt("#", IntegerDivide, mu::prMUL_DIV, mu::oaLEFT, true);
-      parser.DefineOprt("|", Remainder, mu::prMUL_DIV, mu::oaLEFT, true);
-      parser.DefineOprt("^", core::SafePower, mu::prPOW, mu::oaLEFT, true);
+      // Its own + and - (no guard), the guarded operators as functions
+      // (muparser's own * / ^ have no guard, and the built-in operators
+      // cannot be redefined beside the others).
+      parser.DefineFun("mul", Multiply);
+      parser.DefineFun("div", Divide);
+      parser.DefineFun("idiv", IntegerDivide);
+      parser.DefineFun("rem", Remainder);
+      parser.DefineFun("spow", core::SafePower);
       parser.DefineFun("exp", core::SafeExp);
       parser.DefineFun("sqrt", Sqrt);
       parser.DefineFun("tan", Tan);
