@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
-	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev
+	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
+	libmuparser-dev
 # Installing and packaging, and their tests: the package's dependencies
 # (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
@@ -50,8 +51,9 @@ sanitize: deps
 fuzz:
 	@tools/install-deps clang libclang-rt-14-dev $(DEBIAN_PACKAGES)
 	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz
-	@for f in script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
+	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz
+	@for f in script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
+	  [ -d fuzz/seeds/$$f ] && cp -n fuzz/seeds/$$f/* build-fuzz/corpus/$$f/; \
 	  build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f || exit 1; done
 
 # Installs under PREFIX (and DESTDIR), keeping the list of what it installed

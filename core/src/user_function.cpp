@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/run_state.h"
+#include "guarded_math.h"
 
 namespace core {
 namespace {
@@ -34,13 +35,6 @@ constexpr int kMaxWords = 255;
 
 bool IsDelimiter(char c) { return std::string_view("#()*+-/^|").find(c) != std::string_view::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The codes that take one value; the unassigned ones have no effect.
-constexpr bool IsFunctionCode(int16_t code) {
-  return (code >= kOpCos && code <= kOpNeg) || (code >= kOpArctan && code <= kOpCsc) ||
-         (code >= kOpSinh && code <= kOpArctanh) || (code >= kOpFrac && code <= kOpAbs) ||
-         (code >= kOpIntran && code <= kOpExp10) || (code >= kOpLog && code <= kOpSqrt) || code == kOpSgn;
-}
 
 }  // namespace
 
@@ -200,7 +194,6 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
   if (words.empty()) words.push_back("");
 
   CompiledExpression& compiled = function.expressions[size_t(coordinate & 1)];
-  bool full_reported = false;
   for (std::string_view word : words) {
     const int16_t code = OpcodeOfWord(word);
     double value = 0;
@@ -212,8 +205,9 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
     const bool room = compiled.code_count < CompiledExpression::kMaxCodes &&
                       (!number || compiled.constant_count < CompiledExpression::kMaxCodes);
     if (!room) {
-      if (!full_reported) messages.push_back({CompileMessage::Kind::kTooManyCodes, std::string(word)});
-      full_reported = true;
+      // Thousands of X= lines would otherwise ask for thousands of keys.
+      if (!compiled.dropped) messages.push_back({CompileMessage::Kind::kTooManyCodes, std::string(word)});
+      compiled.dropped = true;
       continue;
     }
     compiled.codes[size_t(++compiled.code_count)] = number ? int16_t(kOpNumber) : code;
@@ -222,6 +216,95 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
   return messages;
 }
 
+namespace {
+
+// Slot 0 is the bottom: it holds 0 and never receives a value, so an
+// operator short of operands reads 0 there and the index stays at 0. One
+// slot per code above it cannot overflow. The value at the top index is held
+// apart (in a register) and goes to its slot only when a push covers it, so
+// that an operation's result does not go through memory on its way to the
+// next; the slots below the top are in memory, those above are never read.
+// Every value pushed is one the 6-byte real holds.
+struct EvaluationStack {
+  double slots[CompiledExpression::kMaxCodes + 1];
+  int top = 0;
+  double top_value = 0;  // slot 0's value while top is 0
+
+  // At top 0 this stores slot 0's own 0 back.
+  [[gnu::always_inline]] void PushHeld(double v) {
+    slots[top] = top_value;
+    ++top;
+    top_value = v;
+  }
+  [[gnu::always_inline]] void Push(double v) { PushHeld(Real48(v)); }
+  [[gnu::always_inline]] double Pop() {
+    const double v = top_value;
+    top -= top > 0;
+    top_value = slots[top];
+    return v;
+  }
+  // A pop of both operands (the missing ones read 0) and a push of the result.
+  template <class F>
+  [[gnu::always_inline]] void Binary(F f) {
+    const double right = top_value;
+    const double left = slots[top > 0 ? top - 1 : 0];
+    top = top > 1 ? top - 1 : 1;
+    top_value = Real48(f(left, right));
+  }
+  // A pop and a push of one value.
+  [[gnu::always_inline]] void ApplyFunction(int16_t code, RandomGenerator& random) {
+    const double v = top_value;
+    top += top == 0;
+    top_value = Real48(guarded::Function(code, v, random));
+  }
+};
+
+template <int16_t kCode>
+[[gnu::always_inline]] inline void Binary(EvaluationStack& stack) {
+  stack.Binary([](double left, double right) { return guarded::Binary(kCode, left, right); });
+}
+
+// The run of one code list; the values pushed as they are (x, y, the
+// parameters, the constants) are held values already.
+[[gnu::always_inline]] inline double Run(const CompiledExpression& compiled, const double (&operands)[kOpE + 1],
+                                         RandomGenerator& random, EvaluationStack& stack) {
+  stack.top = 0;
+  stack.top_value = 0;
+  int constant = 0;
+  const int count = std::min<int>(compiled.code_count, CompiledExpression::kMaxCodes);
+  for (int position = 1; position <= count; ++position) {
+    const int16_t code = compiled.codes[size_t(position)];
+    switch (code) {
+      case kOpX: case kOpY: case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu: case kOpPi: case kOpE:
+        stack.PushHeld(operands[code]);
+        break;
+      case kOpNumber:
+        if (constant < CompiledExpression::kMaxCodes) ++constant;
+        stack.PushHeld(compiled.constants[size_t(constant)]);
+        break;
+      case kOpRn: stack.Push(random.Random()); break;
+      case kOpAdd: Binary<kOpAdd>(stack); break;
+      case kOpSubtract: Binary<kOpSubtract>(stack); break;
+      case kOpMultiply: Binary<kOpMultiply>(stack); break;
+      case kOpDivide: Binary<kOpDivide>(stack); break;
+      case kOpPower: Binary<kOpPower>(stack); break;
+      case kOpIntegerDivide: Binary<kOpIntegerDivide>(stack); break;
+      case kOpRemainder: Binary<kOpRemainder>(stack); break;
+      case kOpCos: case kOpSin: case kOpTan: case kOpCot: case kOpInv: case kOpNeg: case kOpArctan: case kOpArccot:
+      case kOpArcsin: case kOpArccos: case kOpArcsec: case kOpArccsc: case kOpSec: case kOpCsc: case kOpSinh: case
+      kOpCosh: case kOpTanh: case kOpCoth: case kOpSech: case kOpCsch: case kOpArcsinh: case kOpArccosh: case
+      kOpArctanh: case kOpFrac: case kOpInt: case kOpRound: case kOpAbs: case kOpIntran: case kOpLogn: case kOpExp:
+      case kOpExp10: case kOpLog: case kOpSqr: case kOpSqrt: case kOpSgn:
+        stack.ApplyFunction(code, random);
+        break;
+      default: break;  // an unassigned code has no effect
+    }
+  }
+  return stack.Pop();
+}
+
+}  // namespace
+
 void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
                           WorldPoint& point) {
   const double x = point.x, y = point.y;
@@ -229,54 +312,23 @@ void EvaluateUserFunction(const UserFunction& function, const UserParameters& pa
     point = {kEscapeValue, kEscapeValue};
     return;
   }
-  // Slot 0 is the bottom: it holds 0 and is never written, so an operator
-  // short of operands reads 0 there and the index stays at 0. One slot per
-  // code above it cannot overflow.
-  std::array<Real48, CompiledExpression::kMaxCodes + 1> stack{};
-  Real48 results[2];
-  for (int coordinate = 0; coordinate < 2; ++coordinate) {
-    const CompiledExpression& compiled = function.expressions[size_t(coordinate)];
-    int top = 0;
-    int constant = 0;
-    auto pop = [&]() -> double {
-      const double v = stack[size_t(top)];
-      if (top > 0) --top;
-      return v;
-    };
-    auto push = [&](double v) { stack[size_t(++top)] = Real48(v); };
-    const int count = std::min<int>(compiled.code_count, CompiledExpression::kMaxCodes);
-    for (int position = 1; position <= count; ++position) {
-      const int16_t code = compiled.codes[size_t(position)];
-      switch (code) {
-        case kOpX: push(x); break;
-        case kOpY: push(y); break;
-        case kOpA: push(parameters.a); break;
-        case kOpB: push(parameters.b); break;
-        case kOpC: push(parameters.c); break;
-        case kOpD: push(parameters.d); break;
-        case kOpMu: push(parameters.mu); break;
-        case kOpNumber:
-          if (constant < CompiledExpression::kMaxCodes) ++constant;
-          push(compiled.constants[size_t(constant)]);
-          break;
-        case kOpPi: push(std::numbers::pi); break;
-        case kOpE: push(2.718281828); break;
-        case kOpRn: push(random.Random()); break;
-        case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide:
-        case kOpPower: case kOpIntegerDivide: case kOpRemainder: {
-          const double right = pop();
-          const double left = pop();
-          push(ApplyBinaryCode(code, left, right));
-          break;
-        }
-        default:
-          if (IsFunctionCode(code)) push(ApplyFunctionCode(code, pop(), random));
-          break;
-      }
-    }
-    results[coordinate] = pop();
-  }
-  point = {results[0], results[1]};
+  // Only the operand codes' entries are ever read.
+  double operands[kOpE + 1];
+  operands[kOpX] = x;
+  operands[kOpY] = y;
+  operands[kOpA] = parameters.a;
+  operands[kOpB] = parameters.b;
+  operands[kOpC] = parameters.c;
+  operands[kOpD] = parameters.d;
+  operands[kOpMu] = parameters.mu;
+  static constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
+  operands[kOpPi] = kPi;
+  operands[kOpE] = kE;
+  EvaluationStack stack;
+  stack.slots[0] = 0;
+  const double new_x = Run(function.expressions[0], operands, random, stack);
+  const double new_y = Run(function.expressions[1], operands, random, stack);
+  point = {Real48::Held(new_x), Real48::Held(new_y)};
 }
 
 void EvaluateUserFunction(RunState& run, WorldPoint& point) {

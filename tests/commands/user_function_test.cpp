@@ -141,6 +141,18 @@ TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadOnlyAsFarAsAFileCouldBe) {
   EXPECT_NE(r.boxes[0].find("Error: Unable to understand this line"), std::string::npos);
 }
 
+TEST(LoadUserFunctionFile, ThousandsOfXLinesOneBoxForWhatIsDropped) {
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "X=X+" + std::to_string(i) + "\n";
+  content += "Y=2*X\n";
+  UserFileRun r(content, "key Enter\n");
+  EXPECT_EQ(r.Load(), 0) << "one key for the one box";
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_NE(r.boxes[0].find("the rest is dropped"), std::string::npos);
+  EXPECT_EQ(r.Codes(0).code_count, 150);
+  EXPECT_EQ(r.Codes(1).code_count, 3);
+}
+
 TEST(LoadUserFunctionFile, TwoXLinesTheSecondCountsAndNamesTheTitle) {
   UserFileRun r("X=1\nX = 2 * x\nY=Y\n", "");
   ASSERT_EQ(r.Load(), 0);

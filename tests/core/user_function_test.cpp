@@ -138,7 +138,8 @@ TEST(UserFunctionCompiler, CodesAgreeWithThePostfixText) {
 }
 
 // More than a coordinate's 150 codes or constants: the rest is dropped,
-// reported once a line, and nothing is written outside the lists.
+// reported once for the coordinate (not again for each line after), and
+// nothing is written outside the lists.
 TEST(UserFunctionCompiler, CodeAndConstantLimits) {
   core::UserFunction f;
   std::string line = "X=1";
@@ -150,6 +151,8 @@ TEST(UserFunctionCompiler, CodeAndConstantLimits) {
   EXPECT_EQ(f.expressions[0].code_count, 150);
   EXPECT_LE(f.expressions[0].constant_count, 150);
   EXPECT_EQ(f.expressions[1].code_count, 0);
+  EXPECT_TRUE(core::CompileExpressionLine(line, 0, f).empty());
+  EXPECT_EQ(core::CompileExpressionLine(line, 1, f).size(), 0u) << "the other coordinate has its own room";
   std::string constants = "X=1";
   for (int i = 0; i < 120; ++i) constants += "|1";
   core::UserFunction g;

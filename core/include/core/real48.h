@@ -63,6 +63,13 @@ class Real48 {
  public:
   constexpr Real48() = default;
   constexpr Real48(double v) : value_(RoundToReal48(v)) {}  // NOLINT: stores round, as intended
+  // A value the format holds already (one read from a Real48, or rounded),
+  // stored as it is: for a loop that keeps its values held.
+  static constexpr Real48 Held(double held) {
+    Real48 r;
+    r.value_ = held;
+    return r;
+  }
   constexpr operator double() const { return value_; }
   constexpr double value() const { return value_; }
 

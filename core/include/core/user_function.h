@@ -43,6 +43,8 @@ struct CompiledExpression {
   int16_t code_count = 0;
   std::array<Real48, kMaxCodes + 1> constants{};
   int16_t constant_count = 0;
+  // A word was dropped for want of room: told once, not for every line after.
+  bool dropped = false;
 };
 
 // As written in the file: mu in degrees.
@@ -61,7 +63,7 @@ struct CompileMessage {
   enum class Kind : uint8_t {
     kUnbalancedParentheses,
     kUnrecognisedSymbol,  // `word` names it
-    kTooManyCodes,        // the coordinate's 150 codes or constants were full: the rest was dropped
+    kTooManyCodes,        // the coordinate's 150 codes or constants were full: the rest is dropped (told once)
   };
   Kind kind;
   std::string word;
@@ -85,8 +87,9 @@ double ApplyFunctionCode(int16_t code, double v, RandomGenerator& random);
 // Applies a binary operator code to its left and right operands.
 double ApplyBinaryCode(int16_t code, double left, double right);
 
+// As the run holds them (rounded once here, not at each evaluation).
 struct UserParameters {
-  double a, b, c, d, mu;  // mu in degrees
+  Real48 a, b, c, d, mu;  // mu in degrees
 };
 
 // Replaces the point by Function U's image of it.
