@@ -6,7 +6,6 @@
 #include "commands/stack.h"
 #include "commands/user_function.h"
 #include "core/window.h"
-#include "picker/picker.h"
 #include "program/switching.h"
 
 namespace commands {
@@ -87,17 +86,7 @@ tui::EditMenuValues TestValues(program::Program& p) {
 
 void EditUserFunctionFile(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  picker::PickerOptions& options = p.picker_options;
-  picker::ResetPickerOptions(options);
-  options.top = 3;
-  options.columns = 5;
-  options.rows = 15;
-  options.start_zoomed = false;
-  options.typing_allowed = true;
-  options.sort_order = 6;
-  const std::string& name = p.run.vital.user_function_file;
-  options.current_file_name = CurrentFileName(name);
-  const picker::PickResult picked = picker::PickFile(p.machine(), options, FolderMask(name, "frm"));
+  const picker::PickResult picked = PickFileBeside(p, p.run.vital.user_function_file, "frm");
   if (picked.status != 0) return;
   EditUserFunctionFileFrom(p, picked.path);
 }

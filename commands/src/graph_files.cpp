@@ -11,7 +11,6 @@
 #include "core/graph_file.h"
 #include "core/info_file.h"
 #include "core/window.h"
-#include "picker/picker.h"
 #include "program/switching.h"
 #include "render/picture_png.h"
 
@@ -308,17 +307,7 @@ bool SaveGraph(program::Program& p) {
 void RetrieveGraph(program::Program& p) {
   NewGraphicsScreen(p);
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
-  picker::PickerOptions& options = p.picker_options;
-  picker::ResetPickerOptions(options);
-  options.top = 3;
-  options.columns = 5;
-  options.rows = 15;
-  options.start_zoomed = false;
-  options.typing_allowed = true;
-  options.sort_order = 6;
-  const std::string& name = p.run.vital.retrieve_name;
-  options.current_file_name = CurrentFileName(name);
-  const picker::PickResult picked = picker::PickFile(p.machine(), options, FolderMask(name, "gph"));
+  const picker::PickResult picked = PickFileBeside(p, p.run.vital.retrieve_name, "gph");
   if (picked.status != 0) return;
   RetrieveGraphFrom(p, picked.path);
 }

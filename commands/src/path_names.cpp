@@ -1,6 +1,7 @@
 #include "commands/path_names.h"
 
 #include "pc/dos.h"
+#include "picker/screen.h"
 #include "tui/text_tools.h"
 
 namespace commands {
@@ -69,6 +70,23 @@ std::string WithoutExtension(std::string path) {
   const size_t dot = path.find('.', start);
   if (dot != std::string::npos) path.erase(dot);
   return path;
+}
+
+}  // namespace commands
+
+namespace commands {
+
+picker::PickResult PickFileBeside(program::Program& p, std::string_view path, std::string_view extension) {
+  picker::PickerOptions& options = p.picker_options;
+  picker::ResetPickerOptions(options, picker::ColourDisplay(p.machine()));
+  options.top = 3;
+  options.columns = 5;
+  options.rows = 15;
+  options.start_zoomed = false;
+  options.typing_allowed = true;
+  options.sort_order = 6;
+  options.current_file_name = CurrentFileName(path);
+  return picker::PickFile(p.machine(), options, FolderMask(path, extension));
 }
 
 }  // namespace commands

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "picker/picker.h"
+#include "program/program.h"
+
 namespace commands {
 
 // The drive letter upper-cased, when a colon is the directory part's second character.
@@ -25,5 +28,10 @@ std::string CurrentFileName(std::string_view path);
 // The path without everything from the first "." of its last component on
 // (a folder's name may hold dots of its own).
 std::string WithoutExtension(std::string path);
+
+// The picker as R and E open it: the grid of 5 columns and 15 rows from row
+// 3, typing allowed, the file of `path` first, the files of the extension in
+// its folder.
+picker::PickResult PickFileBeside(program::Program& p, std::string_view path, std::string_view extension);
 
 }  // namespace commands
