@@ -23,35 +23,17 @@ constexpr const char* kHenon = "N Henon\r\na = 1.4\r\nb = 0.3\r\nx = 1 - a*x*x +
 
 // The program in a folder of its own with a user function file T.FRM there,
 // every screen it waited on kept.
-struct EditRun : ProgramRun {
-  EditRun(const std::string& content, std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
+struct EditRun : FolderRun {
+  EditRun(const std::string& content, std::string_view script) : FolderRun(script) {
     folder.Write("T.FRM", content);
-    std::filesystem::current_path(folder.path);
     StartUp();
     p.run.vital.user_function_file = "T.FRM";
-    host.on_idle = [this] {
-      std::string s = ScreenText(machine);
-      if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
-    };
-  }
-  ~EditRun() { std::filesystem::current_path(previous); }
-  bool Shown(std::string_view text) const {
-    for (const std::string& s : screens)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
   }
   void Load() {
     host.on_idle = nullptr;
     pc::RunProgram(machine, [&](pc::Machine&) { commands::LoadUserFunctionFile(p); });
-    host.on_idle = [this] {
-      std::string s = ScreenText(machine);
-      if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
-    };
+    KeepScreens();
   }
-
-  std::filesystem::path previous = std::filesystem::current_path();
-  TempFolder folder;
-  std::vector<std::string> screens;
 };
 
 TEST(TestUserFunction, AnsweringTWalksAlongTheOrbit) {

@@ -19,22 +19,9 @@
 namespace {
 
 // The program at start-up in a folder of its own, every screen it waited on kept.
-struct GraphRun : ProgramRun {
-  explicit GraphRun(std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
-    std::filesystem::current_path(folder.path);
-    StartUp();
-    host.on_idle = [this] {
-      std::string s = ScreenText(machine);
-      if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
-    };
-  }
-  ~GraphRun() { std::filesystem::current_path(previous); }
+struct GraphRun : FolderRun {
+  explicit GraphRun(std::string_view script) : FolderRun(script) { StartUp(); }
 
-  bool Shown(std::string_view text) const {
-    for (const std::string& s : screens)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
   // Another graphics mode, as start-up would have opened it.
   void UseMode(int16_t driver, int16_t mode) {
     machine.graphics.InitGraph(driver, mode, "");
@@ -89,9 +76,6 @@ struct GraphRun : ProgramRun {
     return Run([&] { commands::RetrieveGraphFrom(p, folder.File(name)); });
   }
 
-  std::filesystem::path previous = std::filesystem::current_path();
-  TempFolder folder;
-  std::vector<std::string> screens;
   bool saved = false;
 };
 

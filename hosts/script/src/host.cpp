@@ -131,6 +131,14 @@ bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
       line.action);
 }
 
+bool ScriptHost::PressPendingKey(pc::Machine& machine) {
+  if (pending_keys_.empty()) return false;
+  ScriptKey next = pending_keys_.front();
+  pending_keys_.pop_front();
+  PressKey(machine, next);
+  return true;
+}
+
 void ScriptHost::Idle(pc::Machine& machine) {
   elapsed_ms_ += kIdleStepMs;
   ReleaseHeldKeys(machine);
@@ -141,12 +149,7 @@ void ScriptHost::Idle(pc::Machine& machine) {
     click_.reset();
     return;  // the release is this wait's input
   }
-  if (!pending_keys_.empty()) {
-    ScriptKey next = pending_keys_.front();
-    pending_keys_.pop_front();
-    PressKey(machine, next);
-    return;
-  }
+  if (PressPendingKey(machine)) return;
   while (next_line_ < lines_.size()) {
     if (Carry(machine, lines_[next_line_++])) return;
   }
@@ -161,12 +164,7 @@ void ScriptHost::WaitForChild(pc::Machine& machine, int terminal_fd) {
     machine.mouse.HostSetButtons(machine.mouse.buttons() & ~click_->buttons);
     click_.reset();
   }
-  if (!pending_keys_.empty()) {
-    ScriptKey next = pending_keys_.front();
-    pending_keys_.pop_front();
-    PressKey(machine, next);
-    return;
-  }
+  if (PressPendingKey(machine)) return;
   while (next_line_ < lines_.size()) {
     const ScriptLine& line = lines_[next_line_];
     if (auto* wait = std::get_if<WaitLine>(&line.action); wait && !TextOnScreen(machine, wait->text)) break;

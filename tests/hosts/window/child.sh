@@ -16,16 +16,6 @@ END
 chmod +x writer.sh
 start_window "$demo" pc_demo echo
 
-send() { xdotool type --delay 10 "$1"; xdotool key Return; }
-seen=0
-expect() {
-  eventually written "$1" || { fail "the program did not write '$1'"; return 1; }
-}
-written() {
-  at=$(tail -n +$((seen + 1)) out | grep -n -m 1 "^$1" | cut -d: -f1)
-  [ -n "$at" ] && seen=$((seen + at))
-}
-
 # Row 12 of 25, column 14 (the question's first cell), at 640 x 480: x 116, y 240.
 send "exec ./writer.sh"
 expect_pixels writing.png "the child's screen" "300 100 0000AA" "116 240 0000AA" "600 460 0000AA"

@@ -135,3 +135,18 @@ finish() {
   fi
   exit $failed
 }
+
+# For the pc_demo tests, whose program echoes what it carries out on its
+# standard output (the file out). A command line, typed at xdotool's own pace between keys (the program takes
+# them whenever it reads: it need not keep up).
+send() { xdotool type --delay 10 "$1"; xdotool key Return; }
+# expect LINE: waits for a line the program wrote (a basic regular expression
+# of the whole line or its start), after the line the last expect found.
+seen=0
+expect() {
+  eventually written "$1" || { fail "the program did not write '$1'"; return 1; }
+}
+written() {
+  at=$(tail -n +$((seen + 1)) out | grep -n -m 1 "^$1" | cut -d: -f1)
+  [ -n "$at" ] && seen=$((seen + at))
+}

@@ -10,19 +10,6 @@ test_name=window.e2e
 . "$(dirname "$(realpath "$0")")/lib.sh"
 start_window "$demo" pc_demo echo
 
-# A command line, typed at xdotool's own pace between keys (the program takes
-# them whenever it reads: it need not keep up).
-send() { xdotool type --delay 10 "$1"; xdotool key Return; }
-# expect LINE: waits for a line the program wrote (a basic regular expression
-# of the whole line or its start), after the line the last expect found.
-seen=0
-expect() {
-  eventually written "$1" || { fail "the program did not write '$1'"; return 1; }
-}
-written() {
-  at=$(tail -n +$((seen + 1)) out | grep -n -m 1 "^$1" | cut -d: -f1)
-  [ -n "$at" ] && seen=$((seen + at))
-}
 # press BUTTON LINE: holds a mouse button down until the program has written
 # LINE, so that it sees the press however late it looks (a quick click's hold
 # for a program that looks late is the unit tests' to pin down).

@@ -78,6 +78,8 @@ class ScriptHost : public pc::Host {
 
  private:
   void PressKey(pc::Machine& machine, const ScriptKey& key);
+  // One keystroke of a line that typed several; false when none is left.
+  bool PressPendingKey(pc::Machine& machine);
   void ReleaseHeldKeys(pc::Machine& machine);
   // Carries out one line; true when it gave input.
   bool Carry(pc::Machine& machine, const ScriptLine& line);

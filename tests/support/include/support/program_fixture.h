@@ -1,10 +1,15 @@
 #pragma once
 // The program on a scripted machine, set up as start-up leaves it: the
 // graphics mode chosen, the bands allocated, the window fitted, text showing.
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "core/window.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "support/scripted.h"
+#include "support/temp_folder.h"
 
 struct ProgramRun {
   explicit ProgramRun(std::string_view script, std::vector<std::string> words = {}, pc::MachineConfig config = {})
@@ -44,4 +49,29 @@ struct ProgramRun {
   PauseWatchingHost host;
   pc::Machine machine;
   program::Program p;
+};
+
+// The program in a temporary folder of its own, the current folder while it
+// lives, with every screen it waited on kept (for Shown).
+struct FolderRun : ProgramRun {
+  explicit FolderRun(std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
+    std::filesystem::current_path(folder.path);
+    KeepScreens();
+  }
+  ~FolderRun() { std::filesystem::current_path(previous); }
+  void KeepScreens() {
+    host.on_idle = [this] {
+      std::string s = ScreenText(machine);
+      if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
+    };
+  }
+  bool Shown(std::string_view text) const {
+    for (const std::string& s : screens)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::filesystem::path previous = std::filesystem::current_path();
+  TempFolder folder;
+  std::vector<std::string> screens;
 };
