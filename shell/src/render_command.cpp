@@ -14,6 +14,7 @@
 #include "commands/errors.h"
 #include "commands/user_function.h"
 #include "core/info_file.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "render/picture_png.h"
 #include "render/render.h"
@@ -95,14 +96,33 @@ std::string DefaultOutPath(const std::string& info_path) {
 
 // Answers each box the user function file's load shows with Enter, as a user
 // who reads on would: the render keeps what the file gives.
+// Answers every box with Enter, keeping what each said (its rows without the
+// frame) for the terminal: a user function file's errors must not go unseen.
 struct AnsweringHost : pc::Host {
   uint32_t ClockMs() override { return 0; }
   uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
   void Idle(pc::Machine& machine) override {
-    if (machine.keyboard.waiting_count() == 0) machine.keyboard.Push(pc::Keystroke{13, 0x1C});
+    if (machine.keyboard.waiting_count() != 0) return;
+    std::string said;
+    for (int row = 0; row < pc::TextVideo::kRows; ++row) {
+      std::string text;
+      for (int column = 0; column < pc::TextVideo::kColumns; ++column) {
+        const uint8_t c = machine.video.character(column, row);
+        // Blanks for the frame's lines and corners (code page 437's 179 to 218).
+        text += c == 0 || (c >= 179 && c <= 218) ? ' ' : char(c);
+      }
+      const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+      if (first == std::string::npos || text.compare(first, 6, "Press ") == 0) continue;
+      if (!said.empty()) said += " | ";
+      said += pc::Cp437ToUtf8(text.substr(first, last - first + 1));
+    }
+    if (!said.empty()) boxes.push_back(std::move(said));
+    machine.keyboard.Push(pc::Keystroke{13, 0x1C});
   }
   void Delay(pc::Machine&, uint32_t) override {}
   void Sound(uint32_t) override {}
+
+  std::vector<std::string> boxes;
 };
 
 std::string Clock(double seconds) {
@@ -219,7 +239,10 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
     if (r.iteration_count) v.iteration_count = *r.iteration_count;
     const core::VitalInfo as_read = v;
     ReadSettings(p, FindSettings(machine).path);
-    if (as_read.function_id == core::kUserFunction) commands::LoadUserFunctionFile(p);
+    if (as_read.function_id == core::kUserFunction) {
+      commands::LoadUserFunctionFile(p);
+      for (const std::string& box : host.boxes) errors << prefix << "the user function file: " << box << "\n";
+    }
     plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
     job.vital = as_read;
     job.vital.plot_colour = v.plot_colour;

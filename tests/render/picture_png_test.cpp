@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "core/user_function.h"
-#include "png_reader.h"
+#include "support/png_reader.h"
 #include "render/picture_png.h"
 #include "support/program_fixture.h"
 #include "support/quiet_host.h"

@@ -5,7 +5,7 @@
 #include "commands/stack.h"
 #include "core/info_file.h"
 #include "core/user_function.h"
-#include "png_reader.h"
+#include "support/png_reader.h"
 #include "render/render.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "../render/png_reader.h"
+#include "support/png_reader.h"
 #include "core/info_file.h"
 #include "render/render.h"
 #include "shell/render_command.h"
@@ -150,6 +150,10 @@ TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
   int lit = 0;
   for (const pc::Rgb& c : png.pixels) lit += c == pc::TextModeColour(12);
   EXPECT_GT(lit, 50) << "plotted in the settings' plot colour";
+  EXPECT_EQ(render.errors.str(),
+            "zorvane render: the user function file: Error In User Function File | Line:  WHATISTHIS | "
+            "Error: Unable to understand this line\n")
+      << "each box the file gave, on standard error";
 }
 
 }  // namespace
