@@ -317,7 +317,9 @@ void RetrieveGraph(program::Program& p) {
   options.typing_allowed = true;
   options.sort_order = 6;
   const std::string& name = p.run.vital.retrieve_name;
-  options.current_file_name = CurrentFileName(name);
+  // The retrieve name is kept without an extension; the file in use, which
+  // the picker lists first, is its graph file.
+  options.current_file_name = CurrentFileName(PathExtension(name).empty() ? name + ".gph" : name);
   const picker::PickResult picked = picker::PickFile(p.machine(), options, FolderMask(name, "gph"));
   if (picked.status != 0) return;
   RetrieveGraphFrom(p, picked.path);

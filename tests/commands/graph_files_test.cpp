@@ -461,8 +461,23 @@ TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
   EXPECT_FALSE(o.start_zoomed);
   EXPECT_TRUE(o.typing_allowed);
   EXPECT_EQ(o.sort_order, 6);
-  EXPECT_EQ(o.current_file_name, "ZORVANE1.");
+  EXPECT_EQ(o.current_file_name, "ZORVANE1.GPH") << "the graph file in use, listed first";
   EXPECT_EQ(r.p.run.vital.retrieve_name, "Zorvane1") << "nothing chosen: nothing more changes";
+}
+
+TEST(RetrieveGraph, ThePickerListsTheGraphInUseFirstSoEnterTakesIt) {
+  // "A.gph" comes first in the folder's order; the saved graph is listed before it.
+  GraphRun r(std::string(kAccept) + "key Enter\n");
+  r.Draw();
+  ASSERT_EQ(r.Save(), 0);
+  const GraphRun::Kept saved = r.Keep();
+  r.folder.Write("A.gph", "not a graph");
+  r.Forget();
+  r.p.run.vital.picture_saved = true;
+  ASSERT_EQ(r.Run([&] { commands::RetrieveGraph(r.p); }), 0);
+  EXPECT_FALSE(r.Shown("DOS Error"));
+  EXPECT_TRUE(r.p.run.vital.retrieve_name.ends_with("/ZORVANE1")) << r.p.run.vital.retrieve_name;
+  EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital), saved.info);
 }
 
 TEST(DirectoryListing, SixtyOneEntriesFillOnePageAndGoOnToASecond) {
