@@ -442,6 +442,21 @@ TEST(RetrieveGraph, TheRetrieveNameLosesTheExtensionOfItsFileOnly) {
   EXPECT_TRUE(r.Shown("'MAPS.OLD/SPIRAL.gph'."));
 }
 
+TEST(RetrieveGraph, ALongPathInTheErrorBoxKeepsTheFilesOwnName) {
+  GraphRun r(std::string(kAccept) + "key x\n");
+  r.Draw();
+  ASSERT_EQ(r.Save(), 0);
+  std::filesystem::remove(r.folder.File("Zorvane1.inf"));
+  ASSERT_GT(r.folder.File("Zorvane1.inf").size(), 26u);
+  ASSERT_EQ(r.Retrieve("Zorvane1.gph"), 0);
+  EXPECT_TRUE(r.Shown("Error number 2: File not found or invalid filename"));
+  std::string shown = r.folder.File("ZORVANE1");  // the retrieve name, upper-cased
+  for (char& c : shown) c = char(std::toupper(uint8_t(c)));
+  shown += ".inf";
+  const std::string tail = shown.substr(shown.size() - 25);
+  EXPECT_TRUE(r.Shown(char(17) + tail + "'.")) << r.screens.back();  // "◄" and the end of the path
+}
+
 TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
   GraphRun r("key n\nkey Esc\n");
   r.Draw();
