@@ -181,7 +181,10 @@ void ReadInfoFile(program::Program& p, const std::string& path) {
 
 void ShowDosErrorBox(program::Program& p, int16_t code, std::string_view name, pc::DosFile* file, ErrorBoxFile which) {
   const bool editor = which == ErrorBoxFile::kEditorFile;
-  const std::string shown(editor ? name : name.substr(0, 26));
+  // A chosen file's name is its whole host path: a cut to 26 keeps the end,
+  // the file's own name, behind a "◄", so the box still says which file failed.
+  std::string shown(name);
+  if (!editor && shown.size() > 26) shown = char(17) + shown.substr(shown.size() - 25);
   if (file != nullptr) file->Close();
   const bool was_graphics = p.screen.graphics_active;
   program::LeaveGraphicsMode(p);

@@ -10,7 +10,7 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == pc::kPathSeparator; }
 
 struct SplitPath {
-  std::string_view directory, name, extension;
+  std::string_view directory, name, extension;  // name and extension whole; DOS cuts them to 8 and 3
 };
 
 SplitPath Split(std::string_view path) {
@@ -21,8 +21,8 @@ SplitPath Split(std::string_view path) {
   s.directory = path.substr(0, end_of_directory);
   std::string_view rest = path.substr(end_of_directory);
   const size_t dot = rest.rfind('.');
-  s.name = rest.substr(0, dot).substr(0, 8);
-  if (dot != std::string_view::npos) s.extension = rest.substr(dot).substr(0, 4);
+  s.name = rest.substr(0, dot);
+  if (dot != std::string_view::npos) s.extension = rest.substr(dot);
   return s;
 }
 
@@ -41,10 +41,10 @@ std::string PathDirectory(std::string_view path) {
   return std::string(directory);
 }
 
-std::string PathName(std::string_view path) { return std::string(Split(path).name); }
+std::string PathName(std::string_view path) { return std::string(Split(path).name.substr(0, 8)); }
 
 std::string PathExtension(std::string_view path) {
-  const std::string_view extension = Split(path).extension;
+  const std::string_view extension = Split(path).extension.substr(0, 4);
   if (extension.size() <= 1) return std::string(extension);
   return std::string(extension.substr(1));
 }
@@ -57,8 +57,10 @@ std::string FolderMask(std::string_view path, std::string_view extension) {
   return mask + "*." + std::string(extension);
 }
 
+// The picker lists long names whole, so the file in use is named whole too.
 std::string CurrentFileName(std::string_view path) {
-  std::string name = PathName(path) + "." + PathExtension(path);
+  const SplitPath s = Split(path);
+  std::string name = std::string(s.name) + "." + std::string(s.extension.empty() ? s.extension : s.extension.substr(1));
   tui::UpperCase(name);
   return name;
 }
@@ -85,7 +87,9 @@ picker::PickResult PickFileBeside(program::Program& p, std::string_view path, st
   options.start_zoomed = false;
   options.typing_allowed = true;
   options.sort_order = 6;
-  options.current_file_name = CurrentFileName(path);
+  // A retrieve name is kept without its extension; the file in use is its graph file.
+  const std::string in_use = PathExtension(path).empty() ? std::string(path) + "." + std::string(extension) : std::string(path);
+  options.current_file_name = CurrentFileName(in_use);
   return picker::PickFile(p.machine(), options, FolderMask(path, extension));
 }
 

@@ -426,6 +426,21 @@ TEST(RetrieveGraph, TheRetrieveNameLosesTheExtensionOfItsFileOnly) {
   EXPECT_TRUE(r.Shown("'MAPS.OLD/SPIRAL.gph'."));
 }
 
+TEST(RetrieveGraph, ALongPathInTheErrorBoxKeepsTheFilesOwnName) {
+  GraphRun r(std::string(kAccept) + "key x\n");
+  r.Draw();
+  ASSERT_EQ(r.Save(), 0);
+  std::filesystem::remove(r.folder.File("Zorvane1.inf"));
+  ASSERT_GT(r.folder.File("Zorvane1.inf").size(), 26u);
+  ASSERT_EQ(r.Retrieve("Zorvane1.gph"), 0);
+  EXPECT_TRUE(r.Shown("Error number 2: File not found or invalid filename"));
+  std::string shown = r.folder.File("ZORVANE1");  // the retrieve name, upper-cased
+  for (char& c : shown) c = char(std::toupper(uint8_t(c)));
+  shown += ".inf";
+  const std::string tail = shown.substr(shown.size() - 25);
+  EXPECT_TRUE(r.Shown(char(17) + tail + "'.")) << r.screens.back();  // "◄" and the end of the path
+}
+
 TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
   GraphRun r("key n\nkey Esc\n");
   r.Draw();
@@ -445,8 +460,23 @@ TEST(RetrieveGraph, TheNewScreenComesFirstAndThePickerIsSetUpAsRWantsIt) {
   EXPECT_FALSE(o.start_zoomed);
   EXPECT_TRUE(o.typing_allowed);
   EXPECT_EQ(o.sort_order, 6);
-  EXPECT_EQ(o.current_file_name, "ZORVANE1.");
+  EXPECT_EQ(o.current_file_name, "ZORVANE1.GPH") << "the graph file in use, listed first";
   EXPECT_EQ(r.p.run.vital.retrieve_name, "Zorvane1") << "nothing chosen: nothing more changes";
+}
+
+TEST(RetrieveGraph, ThePickerListsTheGraphInUseFirstSoEnterTakesIt) {
+  // "A.gph" comes first in the folder's order; the saved graph is listed before it.
+  GraphRun r(std::string(kAccept) + "key Enter\n");
+  r.Draw();
+  ASSERT_EQ(r.Save(), 0);
+  const GraphRun::Kept saved = r.Keep();
+  r.folder.Write("A.gph", "not a graph");
+  r.Forget();
+  r.p.run.vital.picture_saved = true;
+  ASSERT_EQ(r.Run([&] { commands::RetrieveGraph(r.p); }), 0);
+  EXPECT_FALSE(r.Shown("DOS Error"));
+  EXPECT_TRUE(r.p.run.vital.retrieve_name.ends_with("/ZORVANE1")) << r.p.run.vital.retrieve_name;
+  EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital), saved.info);
 }
 
 TEST(DirectoryListing, SixtyOneEntriesFillOnePageAndGoOnToASecond) {

@@ -43,6 +43,7 @@ TEST(PathNames, ThePickersMaskAndFirstEntry) {
       {"C:\\MAPS\\SPIRAL", "C:\\MAPS/*.gph", "SPIRAL."},
       {"C:\\X", "C:\\*.gph", "X."},
       {"/tmp/maps/pic.gph", "/tmp/maps/*.gph", "PIC.GPH"},
+      {"maps/long-name-of-a-picture.jpeg", "maps/*.gph", "LONG-NAME-OF-A-PICTURE.JPEG"},  // as the picker lists it
   };
   for (const auto& c : cases) {
     EXPECT_EQ(commands::FolderMask(c.path, "gph"), c.mask) << c.path;

@@ -7,9 +7,13 @@
 # CASE/stderr (when present) with what the run printed; the files named in
 # CASE/produces must exist. CASE/env holds NAME=value lines for the run's
 # environment (values without blanks).
+# The run's folder is /tmp/zorvane-case.XXXXXX with six random characters:
+# a text dump that shows it (the picker's path, an editor's title) is compared
+# with that path written as /tmp/zorvane-case.XXXXXX (or upper-cased as the
+# program upper-cases it), so the expected screens keep their layout.
 binary=$1
 case_dir=$2
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/zorvane-case.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # Scripted runs need no display; a run without a script must say it has none.
@@ -49,7 +53,13 @@ if [ -d "$case_dir/expected" ]; then
   for want in "$case_dir"/expected/*; do
     name=$(basename "$want")
     if [ ! -f "$name" ]; then echo "no dump $name"; failed=1; continue; fi
-    if ! diff -u "$want" "$name"; then failed=1; fi
+    case $name in
+      *.txt)
+        upper_work=$(printf '%s' "$work" | tr a-z A-Z)
+        sed -e "s|$work|/tmp/zorvane-case.XXXXXX|g" -e "s|$upper_work|/TMP/ZORVANE-CASE.XXXXXX|g" "$name" >"$name.seen"
+        diff -u "$want" "$name.seen" || failed=1 ;;
+      *) diff -u "$want" "$name" || failed=1 ;;
+    esac
   done
 fi
 exit $failed

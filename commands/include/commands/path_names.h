@@ -30,8 +30,8 @@ std::string CurrentFileName(std::string_view path);
 std::string WithoutExtension(std::string path);
 
 // The picker as R and E open it: the grid of 5 columns and 15 rows from row
-// 3, typing allowed, the file of `path` first, the files of the extension in
-// its folder.
+// 3, typing allowed, the file of `path` first (with the extension when it has
+// none), the files of the extension in its folder.
 picker::PickResult PickFileBeside(program::Program& p, std::string_view path, std::string_view extension);
 
 }  // namespace commands

@@ -1,0 +1,3 @@
+N  Alpha
+x = x
+y = y
