@@ -9,9 +9,17 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev
 
+# The web page: Debian's emscripten, and chromium for its test; node only
+# where there is none (a node from elsewhere conflicts with Debian's npm).
+WEB_PACKAGES := emscripten chromium $(if $(shell command -v node 2>/dev/null),,nodejs)
+WEB_PORT ?= 8020
+# Debian's emscripten finds its node modules there (its broken HTML minifier
+# is turned off where the page is linked, hosts/web/CMakeLists.txt).
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean web web-serve
 
 all: build
 
@@ -28,7 +36,7 @@ run: build
 	@$(BUILD_DIR)/app/zorvane $(ARGS)
 
 # Every test, then the same tests under the address and undefined-behaviour sanitizers.
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize
 
@@ -48,5 +56,18 @@ fuzz:
 	@for f in script_fuzz mask_fuzz settings_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
 	  build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f || exit 1; done
 
+# The web page in build-web/: index.html, zorvane.js, zorvane.wasm.
+web:
+	@tools/install-deps $(WEB_PACKAGES)
+	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Serves build-web/ on this machine only (WEB_PORT=8020).
+web-serve: web
+	@echo "Zorvane on the web: http://localhost:$(WEB_PORT)/ (Ctrl-C ends)"
+	@node tests/web/serve.js build-web $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-web

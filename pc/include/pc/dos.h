@@ -169,6 +169,7 @@ class Printer {
 struct DosConfig {
   std::vector<std::string> arguments;   // as started: the program's path first
   std::vector<std::string> environment; // NAME=value
+  bool child_programs = true;
 };
 
 // The process-wide DOS services.
@@ -185,7 +186,8 @@ class Dos {
   // Empty when missing. COMSPEC is the host's command shell.
   std::string GetEnv(std::string_view name) const;
   // Runs a child program directly (no shell): the command line is split at
-  // blanks. The result is the DOS error of starting it.
+  // blanks. The result is the DOS error of starting it: 1 (invalid
+  // function) on a machine that runs no child programs.
   uint16_t Exec(std::string_view path, std::string_view command_line);
   // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
   // low byte its exit code.
@@ -199,6 +201,7 @@ class Dos {
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   uint16_t exit_status_ = 0;
+  bool child_programs_ = true;
 };
 
 // The path a program was started by, made absolute without resolving links:
