@@ -12,10 +12,11 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
 
 // Serves `folder` on 127.0.0.1 at a free port; resolves to the server.
 function serve(folder, port = 0) {
+  folder = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
-    if (!file.startsWith(path.resolve(folder) + path.sep)) { response.writeHead(403); response.end(); return; }
+    if (!file.startsWith(folder + path.sep)) { response.writeHead(403); response.end(); return; }
     fs.readFile(file, (error, data) => {
       if (error) { response.writeHead(404); response.end(); return; }
       response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
@@ -96,22 +97,32 @@ class Browser {
     return r.result.value;
   }
 
+  // Opens `url` and resolves once its document has loaded.
   async navigate(url) {
-    const loaded = new Promise((resolve) => {
-      const listener = (m) => { if (m.method === 'Page.loadEventFired') { this.listeners.splice(this.listeners.indexOf(listener), 1); resolve(); } };
-      this.listeners.push(listener);
-    });
     await this.send('Page.navigate', { url });
-    await loaded;
+    await this.loaded((href) => href === url);
   }
 
   async reload() {
-    const loaded = new Promise((resolve) => {
-      const listener = (m) => { if (m.method === 'Page.loadEventFired') { this.listeners.splice(this.listeners.indexOf(listener), 1); resolve(); } };
-      this.listeners.push(listener);
-    });
+    const before = await this.evaluate('performance.timeOrigin');
     await this.send('Page.reload', { ignoreCache: true });
-    await loaded;
+    await this.loaded(() => true, before);
+  }
+
+  // Waits for a document whose address passes `wanted` (and, when given, that
+  // is newer than the one of `time_origin`) to have loaded.
+  async loaded(wanted, time_origin = -1) {
+    for (;;) {
+      try {
+        const [href, state, origin] = await this.evaluate('[location.href, document.readyState, performance.timeOrigin]');
+        if (wanted(href) && state === 'complete' && origin !== time_origin) return;
+        if (href.startsWith('chrome-error:')) throw new Error('the browser could not load the page');
+      } catch (e) {
+        if (e.message === 'the browser could not load the page') throw e;
+        // The document changed under the question: ask the next one.
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
   }
 
   async close() {

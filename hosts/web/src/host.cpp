@@ -186,6 +186,9 @@ EM_JS(void, zv_ended, (int code), {
 namespace web {
 namespace {
 
+// The machine on the page, for the page's test hook below.
+const pc::Machine* g_machine = nullptr;
+
 // Frames while the program computes: 60 a second.
 constexpr double kFrameMs = 1000.0 / 60;
 // A waiting program is woken this often even without an event, so that a
@@ -369,7 +372,9 @@ int RunPage(pc::MachineConfig config, const PageFiles& files, const Program& pro
     PageHost host;
     pc::Machine machine(host, std::move(config));
     host.Attach(machine);
+    g_machine = &machine;
     code = pc::RunProgram(machine, program);
+    g_machine = nullptr;
   }
   zv_sound(0);
   zv_ended(code);
@@ -377,3 +382,21 @@ int RunPage(pc::MachineConfig config, const PageFiles& files, const Program& pro
 }
 
 }  // namespace web
+
+// For the page's test: the display without the cursor and the pointer, as the
+// script host's pictures show it: width and height (32 bits each), then the
+// pixels as RGBA; null once the program has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* zorvane_display() {
+  static std::vector<uint8_t> picture;
+  if (web::g_machine == nullptr) return nullptr;
+  pc::Frame frame = pc::RenderDisplay(*web::g_machine);
+  picture.assign(8 + frame.pixels.size() * 4, 255);
+  int32_t size[2] = {frame.width_px, frame.height_px};
+  std::memcpy(picture.data(), size, sizeof size);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    picture[8 + 4 * i] = frame.pixels[i].red;
+    picture[8 + 4 * i + 1] = frame.pixels[i].green;
+    picture[8 + 4 * i + 2] = frame.pixels[i].blue;
+  }
+  return picture.data();
+}

@@ -1,0 +1,53 @@
+'use strict';
+// Measures the web page: node tests/web/measure.js [BUILD_WEB [BUILD [CHROMIUM]]]
+// (make web and make build first). Prints the download (zorvane.wasm and
+// zorvane.js, gzipped), the time from opening the page to its first picture
+// and to its start-up page, and the batch's rate in the browser over the
+// native build's (bench/web/batch_rate: the same batch, the same map).
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { Browser, serve } = require('./browser.js');
+
+const build_web = process.argv[2] || 'build-web';
+const build = process.argv[3] || 'build';
+const chromium = process.argv[4] || '/usr/bin/chromium';
+
+async function Main() {
+  let gzipped = 0;
+  for (const name of ['zorvane.wasm', 'zorvane.js']) {
+    const bytes = zlib.gzipSync(fs.readFileSync(path.join(build_web, name)), { level: 9 }).length;
+    console.log(`download ${name} gzipped: ${bytes} bytes`);
+    gzipped += bytes;
+  }
+  console.log(`download total gzipped: ${gzipped} bytes (${(gzipped / 1048576).toFixed(2)} MiB)`);
+
+  const native = execFileSync(path.join(build, 'bench/web/batch_rate')).toString();
+  const native_rate = Number(native.split(' ')[1]);
+
+  const server = await serve(build_web);
+  const browser = await Browser.launch(chromium);
+  try {
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const started = Date.now();
+    await browser.send('Page.navigate', { url: base });
+    const first = await browser.evaluate(`new Promise((resolve) => {
+      const wait = () => { if (typeof Module !== "undefined" && Module.zvFrames > 0) resolve(performance.now());
+                           else setTimeout(wait, 5); };
+      wait(); })`);
+    console.log(`page: first picture ${first.toFixed(0)} ms after the navigation started ` +
+                `(${Date.now() - started} ms as this script saw it)`);
+    await browser.navigate(base + 'bench.html');
+    const web_rate = await browser.evaluate(`new Promise((resolve) => {
+      const wait = () => { if (window.batchRate) resolve(window.batchRate); else setTimeout(wait, 50); };
+      wait(); })`);
+    console.log(`batch: native ${native_rate} iterations/s, browser ${web_rate} iterations/s, ` +
+                `ratio ${(web_rate / native_rate).toFixed(2)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+Main().then(() => process.exit(0), (e) => { console.error(e.message); process.exit(1); });
