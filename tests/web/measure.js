@@ -23,8 +23,9 @@ async function Main() {
   }
   console.log(`download total gzipped: ${gzipped} bytes (${(gzipped / 1048576).toFixed(2)} MiB)`);
 
-  const native = execFileSync(path.join(build, 'bench/web/batch_rate')).toString();
-  const native_rate = Number(native.split(' ')[1]);
+  // The machine may be busy: the best of several runs each, native and browser taking turns.
+  const NativeRate = () => Number(execFileSync(path.join(build, 'bench/web/batch_rate')).toString().split(' ')[1]);
+  let native_rate = 0, web_rate = 0;
 
   const server = await serve(build_web);
   const browser = await Browser.launch(chromium);
@@ -38,10 +39,13 @@ async function Main() {
       wait(); })`);
     console.log(`page: first picture ${first.toFixed(0)} ms after the navigation started ` +
                 `(${Date.now() - started} ms as this script saw it)`);
-    await browser.navigate(base + 'bench.html');
-    const web_rate = await browser.evaluate(`new Promise((resolve) => {
-      const wait = () => { if (window.batchRate) resolve(window.batchRate); else setTimeout(wait, 50); };
-      wait(); })`);
+    for (let round = 0; round < 3; ++round) {
+      native_rate = Math.max(native_rate, NativeRate());
+      await browser.navigate(base + 'bench.html?round=' + round);
+      web_rate = Math.max(web_rate, await browser.evaluate(`new Promise((resolve) => {
+        const wait = () => { if (window.batchRate) resolve(window.batchRate); else setTimeout(wait, 50); };
+        wait(); })`));
+    }
     console.log(`batch: native ${native_rate} iterations/s, browser ${web_rate} iterations/s, ` +
                 `ratio ${(web_rate / native_rate).toFixed(2)}`);
   } finally {

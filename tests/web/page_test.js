@@ -88,6 +88,18 @@ async function Press(browser, ...names) {
   }
 }
 
+// The mouse over the mode's pixel (x, y) on the canvas: the page's events
+// have whole page pixels, the first of which inside that pixel is taken (a
+// canvas shown at least as large as the mode has one in each).
+async function Mouse(browser, type, x, y, picture) {
+  const box = await browser.evaluate(`(() => { const r = document.getElementById("screen").getBoundingClientRect();
+                                              return [r.left, r.top, r.width, r.height]; })()`);
+  const event = { type, x: box[0] + Math.ceil(x * box[2] / picture.width) + 0.5,
+                  y: box[1] + Math.ceil(y * box[3] / picture.height) + 0.5 };
+  if (type !== 'mouseMoved') Object.assign(event, { button: 'left', clickCount: 1 });
+  await browser.send('Input.dispatchMouseEvent', event);
+}
+
 // Resolves once the canvas shows `picture` (checked now and at every frame).
 async function WaitForPicture(browser, work, name, picture) {
   await browser.evaluate(`window.zvExpected = { width: ${picture.width}, height: ${picture.height},
@@ -143,7 +155,8 @@ async function Main() {
     fs.writeFileSync(path.join(work, name), lines.join('\n') + '\n');
     execFileSync(path.join(work, 'zorvane'), ['--script', name], { cwd: work, stdio: 'ignore', env: { PATH: process.env.PATH } });
   };
-  Script('first', ['png start.png', 'key Space', 'png graphics.png', 'key Space', 'png orbit.png', 'key Esc',
+  Script('first', ['png start.png', 'key Space', 'png graphics.png', 'key Space', 'png orbit.png',
+                   'mouse 200 100', 'png mouse.png', 'click left', 'png click.png', 'key Esc',
                    'png command.png', 'key g', 'key Down Down Down Ctrl+End', 'type 1', 'key Enter',
                    'png command2.png', 'key q', 'png quit.png', 'key y']);
   try { Script('second', ['png start2.png']); } catch (e) { /* ends waiting, as it should */ }
@@ -159,12 +172,21 @@ async function Main() {
   browser.on('Log.entryAdded', (p) => { if (p.entry.level === 'error') errors.push(JSON.stringify(p.entry)); });
   await browser.send('Log.enable');
   try {
+    // A page of 640 pixels across shows the picture 640 x 480, one page pixel a pixel across.
+    await browser.send('Emulation.setDeviceMetricsOverride', { width: 640, height: 600, deviceScaleFactor: 1, mobile: false });
     await browser.navigate(`http://127.0.0.1:${server.address().port}/`);
     await WaitForPicture(browser, work, 'start', Picture('start'));
     await Press(browser, 'Space');
     await WaitForPicture(browser, work, 'graphics', Picture('graphics'));
     await Press(browser, 'Space');
     await WaitForPicture(browser, work, 'orbit', Picture('orbit'));
+    // The page's first position has no motion of its own: a second one moves.
+    await Mouse(browser, 'mouseMoved', 10, 10, Picture('orbit'));
+    await Mouse(browser, 'mouseMoved', 200, 100, Picture('orbit'));
+    await WaitForPicture(browser, work, 'mouse', Picture('mouse'));
+    await Mouse(browser, 'mousePressed', 200, 100, Picture('orbit'));
+    await Mouse(browser, 'mouseReleased', 200, 100, Picture('orbit'));
+    await WaitForPicture(browser, work, 'click', Picture('click'));
     await Press(browser, 'Esc');
     await WaitForPicture(browser, work, 'command', Picture('command'));
     await Press(browser, 'g', 'Down', 'Down', 'Down', 'Ctrl+End', '1', 'Enter');

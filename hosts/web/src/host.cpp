@@ -194,8 +194,10 @@ constexpr double kFrameMs = 1000.0 / 60;
 // A waiting program is woken this often even without an event, so that a
 // loop that waits for the clock moves on and the cursor blinks.
 constexpr double kIdleWakeMs = 25;
-// The host takes the page's events about this often while the program computes.
-constexpr double kPumpIntervalMs = 1.0;
+// The host is called about this often while the program computes: the page's
+// events arrive only while the browser has its turn, once a frame, so calling
+// it more often would find nothing new.
+constexpr double kPumpIntervalMs = kFrameMs;
 constexpr uint64_t kMsPerDay = 86400000;
 
 class PageHost : public pc::Host {
@@ -296,9 +298,18 @@ class PageHost : public pc::Host {
         }
         break;
       }
-      case 3:
-        mouse_->Motion(n[1], n[2], n[5], n[6], host_input::LetterBox(n[3], n[4]));
+      case 3: {
+        // The motion between two of the page's positions; the page's own
+        // figure (movementX) only for the first.
+        int rel_x = n[5], rel_y = n[6];
+        if (last_pointer_) {
+          rel_x = n[1] - last_pointer_->x;
+          rel_y = n[2] - last_pointer_->y;
+        }
+        last_pointer_ = host_input::Point{n[1], n[2]};
+        mouse_->Motion(n[1], n[2], rel_x, rel_y, host_input::LetterBox(n[3], n[4]));
         break;
+      }
       case 4: {
         using host_input::MouseButton;
         // The page numbers its buttons left 0, middle 1, right 2.
@@ -332,6 +343,7 @@ class PageHost : public pc::Host {
   std::optional<host_input::KeyTranslator> keys_;
   std::optional<host_input::MouseTranslator> mouse_;
   bool locks_taken_ = false;
+  std::optional<host_input::Point> last_pointer_;
   pc::DisplayWatch watch_;
   std::vector<uint8_t> rgba_;
   uint32_t budget_ = 1000;
