@@ -4,7 +4,8 @@
 // in headless chromium on a server of this test's own, must then show the
 // same pixels after the same keys: the start-up page, the graphics screen,
 // an orbit, the command screen, a setting changed in G and kept across a
-// reload (the start-up page in the new menu colours), and no page errors.
+// reload (the start-up page in the new menu colours), a file uploaded, kept
+// and downloaded, and no page errors.
 // Every step waits for the page's picture to match, never for a time.
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -147,6 +148,41 @@ async function WaitForPicture(browser, work, name, picture) {
   console.log('ok: the page shows ' + name);
 }
 
+// A user function file uploaded with the button is stored under its own
+// name, kept across a reload, and comes back the same from Download.
+async function UploadAndDownload(browser, work) {
+  const text = 'N  Uploaded\r\nx = y\r\ny = x\r\n';
+  const uploads = fs.mkdtempSync(path.join(work, 'up-'));
+  fs.writeFileSync(path.join(uploads, 'MYMAP.FRM'), text);
+  const { root } = await browser.send('DOM.getDocument');
+  const { nodeId } = await browser.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#upload-file' });
+  const stored = browser.evaluate(`new Promise((resolve) => {
+    const status = document.getElementById("status");
+    new MutationObserver(() => { if (status.textContent.startsWith("MYMAP.FRM stored")) resolve(true); })
+      .observe(status, { childList: true, characterData: true, subtree: true }); })`);
+  await browser.send('DOM.setFileInputFiles', { nodeId, files: [path.join(uploads, 'MYMAP.FRM')] });
+  await stored;
+  await browser.reload();
+  const kept = await browser.evaluate(`new Promise((resolve) => {
+    const wait = () => { if (typeof Module !== "undefined" && Module.zvFrames > 0) resolve(new TextDecoder().decode(
+                           FS.readFile(Module.zorvaneFolder + "/MYMAP.FRM"))); else setTimeout(wait, 20); };
+    wait(); })`);
+  if (kept !== text) throw new Error('the uploaded file came back as ' + JSON.stringify(kept));
+  console.log('ok: an uploaded file is stored and kept');
+
+  const downloads = fs.mkdtempSync(path.join(work, 'down-'));
+  const done = new Promise((resolve) => browser.listeners.push((m) => {
+    if (m.method === 'Browser.downloadProgress' && m.params.state !== 'inProgress') resolve(m.params.state);
+  }));
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true }, null);
+  await browser.evaluate(`(() => { listFiles(); document.getElementById("files").value = "MYMAP.FRM";
+                                   document.getElementById("download").click(); return true; })()`);
+  const state = await done;
+  const got = state === 'completed' ? fs.readFileSync(path.join(downloads, 'MYMAP.FRM'), 'utf8') : state;
+  if (got !== text) throw new Error('the download gave ' + JSON.stringify(got));
+  console.log('ok: a stored file downloads');
+}
+
 async function Main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-page-test-'));
   // The native program from a link of its own, so that its settings file is this folder's.
@@ -201,6 +237,7 @@ async function Main() {
     console.log('ok: the program ended and its files are stored');
     await browser.reload();
     await WaitForPicture(browser, work, 'start2', Picture('start2'));
+    await UploadAndDownload(browser, work);
     if (errors.length > 0) throw new Error('the page reported errors:\n' + errors.join('\n'));
     console.log('ok: no page errors');
     fs.rmSync(work, { recursive: true, force: true });
