@@ -1,9 +1,10 @@
 'use strict';
 // Measures the web page: node tests/web/measure.js [BUILD_WEB [BUILD [CHROMIUM]]]
 // (make web and make build first). Prints the download (zorvane.wasm and
-// zorvane.js, gzipped), the time from opening the page to its first picture
-// and to its start-up page, and the batch's rate in the browser over the
-// native build's (bench/web/batch_rate: the same batch, the same map).
+// zorvane.js, gzipped), the time from opening the page to its first picture,
+// how busy the page keeps the browser while the program waits, and the
+// batch's rate in the browser over the native build's (bench/web/batch_rate:
+// the same batch, the same map).
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -39,6 +40,18 @@ async function Main() {
       wait(); })`);
     console.log(`page: first picture ${first.toFixed(0)} ms after the navigation started ` +
                 `(${Date.now() - started} ms as this script saw it)`);
+    // The start-up page waits for a key: the page's own work over a few seconds of that.
+    await browser.send('Performance.enable');
+    const Busy = async () => {
+      const { metrics } = await browser.send('Performance.getMetrics');
+      const value = (name) => metrics.find((m) => m.name === name).value;
+      return { task: value('TaskDuration'), at: value('Timestamp') };
+    };
+    const before = await Busy();
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const after = await Busy();
+    console.log(`waiting: the page's main thread busy ${(100 * (after.task - before.task) / (after.at - before.at)).toFixed(2)} % ` +
+                `of ${(after.at - before.at).toFixed(1)} s`);
     for (let round = 0; round < 3; ++round) {
       native_rate = Math.max(native_rate, NativeRate());
       await browser.navigate(base + 'bench.html?round=' + round);
