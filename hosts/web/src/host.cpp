@@ -29,8 +29,9 @@ EM_JS(void, zv_attach, (), {
     if (Module.zvWake) { const w = Module.zvWake; Module.zvWake = null; w(); }
   };
   Module.zvPush = push;
-  const own = (e) => !(e.target && (e.target.tagName === "INPUT" || e.target.tagName === "SELECT" ||
-                                    e.target.tagName === "BUTTON"));
+  // Keys belong to the program, except where the page's own list takes them
+  // (a button that was clicked last does not: Space must not click it again).
+  const own = (e) => !(e.target && (e.target.tagName === "INPUT" || e.target.tagName === "SELECT"));
   const locks = (e) => (e.getModifierState("CapsLock") ? 1 : 0) | (e.getModifierState("NumLock") ? 2 : 0) |
                        (e.getModifierState("ScrollLock") ? 4 : 0);
   document.addEventListener("keydown", (e) => {
