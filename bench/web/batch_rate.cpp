@@ -1,6 +1,6 @@
 // The batch's rate on the web page's host and natively: Function D (the Henon
 // map) from a 10 x 10 grid, 200 000 iterations each, through
-// commands::IterateStack as I runs it, on a machine whose host is the page's
+// commands::IterateStack as I runs it (without its closing beeps), on a machine whose host is the page's
 // (in the browser) or one that delivers nothing (natively). Prints
 // "iterations_per_second N"; tests/web/measure.js compares the two.
 #include <chrono>
@@ -50,7 +50,8 @@ void Measure(pc::Machine& machine) {
     st.plotted_count = 0;
     v.screen_blank = false;
     double start = NowSeconds();
-    commands::IterateStack(p, false);
+    // Without the beeps at its end: their pauses take real time on the page only.
+    commands::IterateStack(p, true);
     best = std::max(best, double(kGrid * kGrid) * kIterations / (NowSeconds() - start));
   }
   std::printf("iterations_per_second %.0f\n", best);
