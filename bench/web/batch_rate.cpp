@@ -1,8 +1,9 @@
 // The batch's rate on the web page's host and natively: Function D (the Henon
 // map) from a 10 x 10 grid, 200 000 iterations each, through
-// commands::IterateStack as I runs it (without its closing beeps), on a machine whose host is the page's
-// (in the browser) or one that delivers nothing (natively). Prints
-// "iterations_per_second N"; tests/web/measure.js compares the two.
+// commands::IterateStack as I runs it (without its closing beeps), on a
+// machine whose host is the page's (in the browser) or one that delivers
+// nothing (natively). Prints "iterations_per_second N"; tests/web/measure.js
+// compares the two.
 #include <chrono>
 #include <cstdio>
 
