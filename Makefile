@@ -13,9 +13,17 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 # (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
 
+# The web page: Debian's emscripten, and chromium for its test; node only
+# where there is none (a node from elsewhere conflicts with Debian's npm).
+WEB_PACKAGES := emscripten chromium $(if $(shell command -v node 2>/dev/null),,nodejs)
+WEB_PORT ?= 8020
+# Debian's emscripten finds its node modules there (its broken HTML minifier
+# is turned off where the page is linked, hosts/web/CMakeLists.txt).
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package
+.PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -35,7 +43,7 @@ run: build
 	@$(BUILD_DIR)/app/zorvane $(ARGS)
 
 # Every test, then the same tests under the address and undefined-behaviour sanitizers.
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize
 
@@ -70,5 +78,18 @@ uninstall:
 package: build
 	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$$PWD"/zorvane_*.deb
 
+# The web page in build-web/: index.html, zorvane.js, zorvane.wasm.
+web:
+	@tools/install-deps $(WEB_PACKAGES)
+	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Serves build-web/ on this machine only (WEB_PORT=8020).
+web-serve: web
+	@echo "Zorvane on the web: http://localhost:$(WEB_PORT)/ (Ctrl-C ends)"
+	@node tests/web/serve.js build-web $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-web

@@ -50,8 +50,17 @@ void ShellToDos(program::Program& p) {
   p.tui.BiosGotoXY(1, 14);
   pc::Machine& m = p.machine();
   // The shell is started directly, without a shell of its own around it; a
-  // failure to start it is not reported.
-  m.dos.Exec(m.dos.GetEnv("COMSPEC"), "");
+  // failure to start it is not reported, but a machine that runs no other
+  // programs at all (DOS error 1) says so.
+  if (m.dos.Exec(m.dos.GetEnv("COMSPEC"), "") == pc::dos_error::kInvalidFunction) {
+    tui::EditMenu error = tui::MenuIn(p.run.vital);
+    error.title = "Shell to DOS";
+    error.labels[0] = "Other programs cannot be run here: there is no shell to go to.";
+    error.count = 1;
+    error.help_line = "Press any key or mouse button to continue . . .";
+    p.tui.ShowCentredTextBox(error);
+    return;
+  }
   m.text.WriteLn();
   m.text.WriteLn("Returning to Zorvane!");
   p.tui.PressAnyKey();

@@ -102,9 +102,8 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
   tui::RemoveSpaces(v.text_editor);
   tui::UpperCase(v.text_editor);
   const std::string& editor = v.text_editor;
-  if (!editor.empty() && editor != "NONE" && editor != "(NONE)") {
-    RunExternalEditor(p, name, editor);
-  } else {
+  const bool external = !editor.empty() && editor != "NONE" && editor != "(NONE)";
+  if (!external || !RunExternalEditor(p, name, editor)) {
     EditorLines lines;
     if (!ReadEditorLines(p, name, lines) || !BuiltInEditor(p, name, lines) || !WriteEditorLines(p, name, lines)) return;
   }
@@ -168,7 +167,7 @@ bool WriteEditorLines(program::Program& p, const std::string& name, const Editor
   return true;
 }
 
-void RunExternalEditor(program::Program& p, const std::string& name, const std::string& editor) {
+bool RunExternalEditor(program::Program& p, const std::string& name, const std::string& editor) {
   program::LeaveGraphicsMode(p);
   pc::Dos& dos = p.machine().dos;
   // The editor is given the file as it lies on the disk (the name is
@@ -177,8 +176,19 @@ void RunExternalEditor(program::Program& p, const std::string& name, const std::
   pc::ResolveDosPath(name, false, argument);
   if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
   const uint16_t code = dos.Exec(editor, argument);
-  if (code == 0 && (dos.DosExitCode() >> 8) == 0) return;
+  if (code == 0 && (dos.DosExitCode() >> 8) == 0) return true;
+  if (code == pc::dos_error::kInvalidFunction) {
+    // A machine that runs no other programs at all: the built-in editor does the job.
+    tui::EditMenu box = tui::MenuIn(p.run.vital);
+    box.title = "Edit User Function File";
+    box.labels[0] = "Other programs cannot be run here: the built-in editor edits the file.";
+    box.count = 1;
+    box.help_line = "Press any key or mouse button to continue . . .";
+    p.tui.ShowCentredTextBox(box);
+    return false;
+  }
   ShowEditorErrorBox(p, code, editor);
+  return true;
 }
 
 void TestUserFunction(program::Program& p) {

@@ -149,7 +149,10 @@ std::string AbsoluteProgramPath(std::string_view argv0, std::string_view path_va
 
 Dos::Dos(Machine& machine, DosConfig config)
     : machine_(machine),
-      scheduler_(machine.scheduler), arguments_(std::move(config.arguments)), environment_(std::move(config.environment)) {
+      scheduler_(machine.scheduler),
+      arguments_(std::move(config.arguments)),
+      environment_(std::move(config.environment)),
+      child_programs_(config.child_programs) {
   if (arguments_.empty()) arguments_.emplace_back();
   std::string comspec = ValueOf(environment_, "COMSPEC");
   if (comspec.empty()) comspec = ValueOf(environment_, "SHELL");
@@ -175,6 +178,7 @@ uint16_t Dos::GetCurrentDir(uint8_t drive, std::string& directory) const {
 std::string Dos::GetEnv(std::string_view name) const { return ValueOf(environment_, name); }
 
 uint16_t Dos::Exec(std::string_view path, std::string_view command_line) {
+  if (!child_programs_) return dos_error::kInvalidFunction;
   std::string program;
   if (uint16_t code = FindProgram(path, program)) return code;
   if (!IsExecutableFile(program)) return dos_error::kAccessDenied;

@@ -55,7 +55,7 @@ Machine::Machine(Host& host, MachineConfig config)
       text(video, graphics, speaker, scheduler),
       keyboard(scheduler),
       mouse(scheduler, video, graphics, config.mouse_installed),
-      dos(*this, {config.arguments, config.environment}),
+      dos(*this, {config.arguments, config.environment, config.child_programs}),
       printer(std::move(config.printer_command)) {
   graphics.set_damaged_driver(config.damaged_driver);
 }

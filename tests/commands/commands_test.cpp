@@ -184,6 +184,20 @@ TEST(ShellToDos, TheBoxTheShellAndBack) {
   EXPECT_EQ(r.machine.dos.DosExitCode(), 0) << "the shell ran";
 }
 
+TEST(ShellToDos, AMachineThatRunsNoProgramsSaysSoAndStartsNone) {
+  pc::MachineConfig config;
+  config.environment = {"COMSPEC=/bin/false"};
+  config.child_programs = false;
+  ProgramRun r("key x\n", {}, config);
+  r.StartUp();
+  std::string shown;
+  r.host.on_idle = [&] { shown += ScreenText(r.machine); };
+  EXPECT_EQ(r.Run([&] { commands::ShellToDos(r.p); }), 0);
+  EXPECT_NE(shown.find("Other programs cannot be run here: there is no shell to go to."), std::string::npos);
+  EXPECT_EQ(shown.find("Returning to Zorvane!"), std::string::npos);
+  EXPECT_EQ(r.machine.dos.DosExitCode(), 0) << "no shell ran (/bin/false would have ended with 1)";
+}
+
 TEST(NewGraphicsScreen, ANewGraphicsScreenIsBlankAndAsksToSaveAnUnsavedPicture) {
   // "Y" and a save left with Escape asks again; "N" goes on.
   ProgramRun r("key y\nkey Esc\nkey n\n");

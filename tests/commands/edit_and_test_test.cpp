@@ -24,7 +24,8 @@ constexpr const char* kHenon = "N Henon\r\na = 1.4\r\nb = 0.3\r\nx = 1 - a*x*x +
 // The program in a folder of its own with a user function file T.FRM there,
 // every screen it waited on kept.
 struct EditRun : FolderRun {
-  EditRun(const std::string& content, std::string_view script) : FolderRun(script) {
+  EditRun(const std::string& content, std::string_view script, pc::MachineConfig config = {})
+      : FolderRun(script, std::move(config)) {
     folder.Write("T.FRM", content);
     StartUp();
     p.run.vital.user_function_file = "T.FRM";
@@ -214,6 +215,20 @@ TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
     EXPECT_NEAR(double(r.p.run.vital.a), c.a, 1e-9) << c.what;
     EXPECT_EQ(r.folder.Names().count("T.FRM"), 0u) << c.what << ": no second file";
   }
+}
+
+TEST(EditUserFunctionFile, WhereNoProgramsRunTheBuiltInEditorTakesOver) {
+  pc::MachineConfig config;
+  config.child_programs = false;
+  EditRun r(kHenon, "key x\nkey Ctrl+End\ntype ; edited\nkey Enter\n", config);
+  r.folder.Write("ed.sh", "#!/bin/sh\nprintf 'a = 3\\r\\n' >> \"$1\"\n", 0755);
+  r.p.run.vital.text_editor = "./ed.sh";
+  ASSERT_EQ(Edit(r, "T.FRM"), 0);
+  EXPECT_TRUE(r.Shown("Other programs cannot be run here: the built-in editor edits the file."));
+  EXPECT_FALSE(r.Shown("Error Running Editor"));
+  EXPECT_EQ(LinesOf(r.folder.Content("T.FRM"))[0], "; edited") << "the built-in editor wrote the file";
+  EXPECT_NEAR(double(r.p.run.vital.a), 1.4, 1e-9) << "the external editor never ran";
+  EXPECT_EQ(r.p.run.vital.text_editor, "./ED.SH") << "the setting is kept for a machine that runs programs";
 }
 
 TEST(EditUserFunctionFile, AFullDiskShowsTheBoxAndKeepsTheFile) {

@@ -35,8 +35,10 @@ bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& li
 bool WriteEditorLines(program::Program& p, const std::string& name, const EditorLines& lines);
 
 // The editor of the settings started on the file, with it as its one
-// argument; a failure to start it, or an abnormal end, shows a box.
-void RunExternalEditor(program::Program& p, const std::string& name, const std::string& editor);
+// argument; a failure to start it, or an abnormal end, shows a box. False
+// (after a box saying so) on a machine that runs no other programs, where
+// the built-in editor is to be used instead.
+bool RunExternalEditor(program::Program& p, const std::string& name, const std::string& editor);
 
 // U.
 void TestUserFunction(program::Program& p);

@@ -174,6 +174,7 @@ class Printer {
 struct DosConfig {
   std::vector<std::string> arguments;   // as started: the program's path first
   std::vector<std::string> environment; // NAME=value
+  bool child_programs = true;
 };
 
 // The process-wide DOS services.
@@ -196,7 +197,8 @@ class Dos {
   // keyboard, until it ends; then the screen is as it was before. A request
   // to close (the window's button) asks whether to end it: yes hangs it up
   // (SIGHUP, and SIGKILL if it has not ended a few seconds later) and leaves
-  // the request set for the program.
+  // the request set for the program. On a machine that runs no child
+  // programs the result is 1 (invalid function).
   uint16_t Exec(std::string_view path, std::string_view command_line);
   // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
   // low byte its exit code.
@@ -211,6 +213,7 @@ class Dos {
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   uint16_t exit_status_ = 0;
+  bool child_programs_ = true;
 };
 
 // The path a program was started by, made absolute without resolving links:

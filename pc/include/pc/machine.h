@@ -24,6 +24,8 @@ struct MachineConfig {
   int16_t adapter = driver::kVga;
   std::optional<HeldDriver> damaged_driver;
   std::vector<std::string> printer_command = {"lpr"};
+  // False where the host cannot start programs (a web page): Exec gives DOS error 1.
+  bool child_programs = true;
 };
 
 // The configuration of a program started on Linux by `argv0` with these

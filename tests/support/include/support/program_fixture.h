@@ -54,7 +54,8 @@ struct ProgramRun {
 // The program in a temporary folder of its own, the current folder while it
 // lives, with every screen it waited on kept (for Shown).
 struct FolderRun : ProgramRun {
-  explicit FolderRun(std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
+  explicit FolderRun(std::string_view script, pc::MachineConfig config = {})
+      : ProgramRun(script, {"VGA2", "NOMOUSE"}, std::move(config)) {
     std::filesystem::current_path(folder.path);
     KeepScreens();
   }
