@@ -208,7 +208,7 @@ std::string Usage(std::string_view program_name) {
          "       " + n + " --script FILE [WORDS...]\n"
          "\n"
          "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
-         "MAN, NOMOUSE).\n"
+         "MAN, NOMOUSE, NOPNG).\n"
          "\n"
          "--script FILE  run without a window, taking input from FILE (- for standard input)\n"
          "               and writing screen dumps. One line each, '#' starts a comment:\n"
