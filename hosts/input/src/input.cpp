@@ -213,6 +213,11 @@ std::optional<uint64_t> KeyTranslator::next_repeat_ms() const {
   return uint64_t(std::ceil(held_->next_ms));
 }
 
+uint32_t NextPollBudget(uint32_t budget, double computed_ms, double interval_ms) {
+  const double scale = std::clamp(interval_ms / std::max(computed_ms, 0.001), 0.25, 4.0);
+  return uint32_t(std::clamp(budget * scale, 1.0, double(1u << 24)));
+}
+
 Rect LetterBox(int surface_width, int surface_height) {
   Rect r{0, 0, surface_width, surface_height};
   if (int64_t(surface_width) * 3 > int64_t(surface_height) * 4) {

@@ -223,8 +223,7 @@ class PageHost : public pc::Host {
       last_yield_ms_ = NowMs();
       Pump(machine, last_yield_ms_);
     }
-    double scale = std::clamp(kPumpIntervalMs / std::max(computed, 0.001), 0.25, 4.0);
-    budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
+    budget_ = host_input::NextPollBudget(budget_, computed, kPumpIntervalMs);
     last_call_ms_ = NowMs();
     return budget_;
   }

@@ -82,9 +82,7 @@ class WindowHost : public pc::Host {
       if (Present(machine, now)) ++busy_frames_;
       next_frame_ms_ = std::max(next_frame_ms_ + kFrameMs, now);
     }
-    // Polls are not all alike: aim at the interval, within a factor of four a step.
-    double scale = std::clamp(kPumpIntervalMs / std::max(computed, 0.001), 0.25, 4.0);
-    budget_ = uint32_t(std::clamp(budget_ * scale, 1.0, double(1u << 24)));
+    budget_ = host_input::NextPollBudget(budget_, computed, kPumpIntervalMs);
     last_call_ms_ = NowMs();
     busy_ms_ += last_call_ms_ - now + computed;
     return budget_;

@@ -107,6 +107,11 @@ struct Point {
 // fits, centred.
 Rect LetterBox(int surface_width, int surface_height);
 
+// The polls to let the program make before the next host call, from those it
+// just made in `computed_ms`: polls are not all alike, so it aims at the
+// interval, within a factor of four a step.
+uint32_t NextPollBudget(uint32_t budget, double computed_ms, double interval_ms);
+
 enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The mouse on the picture: surface positions become the driver's, relative
