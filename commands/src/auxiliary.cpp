@@ -53,12 +53,7 @@ void ShellToDos(program::Program& p) {
   // failure to start it is not reported, but a machine that runs no other
   // programs at all (DOS error 1) says so.
   if (m.dos.Exec(m.dos.GetEnv("COMSPEC"), "") == pc::dos_error::kInvalidFunction) {
-    tui::EditMenu error = tui::MenuIn(p.run.vital);
-    error.title = "Shell to DOS";
-    error.labels[0] = "Other programs cannot be run here: there is no shell to go to.";
-    error.count = 1;
-    error.help_line = "Press any key or mouse button to continue . . .";
-    p.tui.ShowCentredTextBox(error);
+    ShowMessageBox(p, "Shell to DOS", "Other programs cannot be run here: there is no shell to go to.");
     return;
   }
   m.text.WriteLn();
@@ -128,12 +123,7 @@ void DumpVitalInfo(program::Program& p) {
     if (code == 0) code = printer.EndJob();
     if (code != 0) {
       // The run goes on and the picture stays: a box says what failed.
-      tui::EditMenu error = tui::MenuIn(p.run.vital);
-      error.title = "Dump Vital Info to Printer";
-      error.labels[0] = ErrorCodeText(int16_t(code));
-      error.count = 1;
-      error.help_line = "Press any key or mouse button to continue . . .";
-      p.tui.ShowCentredTextBox(error);
+      ShowMessageBox(p, "Dump Vital Info to Printer", ErrorCodeText(int16_t(code)));
     }
   }
   p.tui.BiosGotoXY(1, 1);

@@ -179,12 +179,7 @@ bool RunExternalEditor(program::Program& p, const std::string& name, const std::
   if (code == 0 && (dos.DosExitCode() >> 8) == 0) return true;
   if (code == pc::dos_error::kInvalidFunction) {
     // A machine that runs no other programs at all: the built-in editor does the job.
-    tui::EditMenu box = tui::MenuIn(p.run.vital);
-    box.title = "Edit User Function File";
-    box.labels[0] = "Other programs cannot be run here: the built-in editor edits the file.";
-    box.count = 1;
-    box.help_line = "Press any key or mouse button to continue . . .";
-    p.tui.ShowCentredTextBox(box);
+    ShowMessageBox(p, "Edit User Function File", "Other programs cannot be run here: the built-in editor edits the file.");
     return false;
   }
   ShowEditorErrorBox(p, code, editor);

@@ -297,12 +297,8 @@ bool SaveGraph(program::Program& p) {
       }
     }
     program::LeaveGraphicsMode(p);
-    tui::EditMenu box = tui::MenuIn(v);
-    box.title = "Save Current Graphics Screen";
-    box.help_line = kContinue;
-    box.labels[0] = "Graph saved as '" + v.graph_file_name + ".gph' and '" + info_path + "'";
-    box.count = 1;
-    p.tui.ShowCentredTextBox(box);
+    ShowMessageBox(p, "Save Current Graphics Screen",
+                   "Graph saved as '" + v.graph_file_name + ".gph' and '" + info_path + "'");
     return true;
   }
 }
