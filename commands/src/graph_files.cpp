@@ -276,6 +276,16 @@ bool SaveGraph(program::Program& p) {
       ShowDosErrorBox(p, int16_t(code), info_path, nullptr);
       return false;
     }
+    // Both on the disk before either is renamed: a disk that fills up with
+    // the second leaves the first one's old file in place too.
+    if (uint16_t code = graph.Flush()) {
+      ShowDosErrorBox(p, int16_t(code), graph_path, nullptr);
+      return false;
+    }
+    if (uint16_t code = info.Flush()) {
+      ShowDosErrorBox(p, int16_t(code), info_path, nullptr);
+      return false;
+    }
     if (uint16_t code = graph.Close()) {
       ShowDosErrorBox(p, int16_t(code), graph_path, nullptr);
       return false;

@@ -310,6 +310,16 @@ void DosFile::DropReplacement() {
   replacement_path_.clear();
 }
 
+uint16_t DosFile::Flush() {
+  if (file_ == nullptr) return dos_error::kFileNotOpen;
+  if (!writing_) return dos_error::kOk;
+  errno = 0;
+  int e = std::ferror(file_) ? EIO : 0;
+  if (e == 0 && std::fflush(file_) != 0) e = errno != 0 ? errno : EIO;
+  if (e == 0 && fsync(fileno(file_)) != 0 && errno != EINVAL) e = errno != 0 ? errno : EIO;
+  return e != 0 ? DosErrorFromErrno(e, true) : dos_error::kOk;
+}
+
 uint16_t DosFile::Close() {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (!replacement_path_.empty()) {

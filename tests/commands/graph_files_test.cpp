@@ -272,6 +272,37 @@ TEST(SaveGraph, AFullDiskShowsTheBoxAndKeepsThePairSavedBefore) {
   EXPECT_EQ(code, 0) << "1 saved, 2 no box, 3 a file changed, 4 something left behind";
 }
 
+TEST(SaveGraph, AnInformationFileThatDoesNotFitKeepsTheGraphFileSavedBefore) {
+  // 999 points in CGA's two colours: the information file outgrows the graph
+  // file, so a limit between the two lets the graph file be written in full
+  // and stops the information file: neither may take the old ones' place.
+  TempFolder outside;
+  const int code = RunInChild([&] {
+    GraphRun r("key Enter\nkey y\nkey x\n");
+    r.UseMode(1, 4);
+    r.folder.Write("Zorvane1.gph", "old picture");
+    r.folder.Write("Zorvane1.inf", "old info");
+    r.Draw();
+    r.p.png_beside_save.word_off = true;
+    core::IterationStack& stack = r.p.run.vital.stack;
+    stack.point_count = stack.plotted_count = core::IterationStack::kMaxPoints;
+    size_t graph_bytes = 142;
+    for (const auto& band : r.p.screen.bands) graph_bytes += band.image.size();
+    const size_t info_bytes = core::EncodeInfoFile(r.p.run.vital).size();
+    if (graph_bytes >= info_bytes) return 5;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{(graph_bytes + info_bytes) / 2, (graph_bytes + info_bytes) / 2};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kChildCannot;
+    if (r.Save() != 0 || r.saved) return 1;
+    if (!r.Shown("Error number 101: Disk Write error") || !r.Shown("'Zorvane1.inf'.")) return 2;
+    if (r.folder.Content("Zorvane1.gph") != "old picture" || r.folder.Content("Zorvane1.inf") != "old info") return 3;
+    if (r.folder.Names() != std::set<std::string>{"Zorvane1.gph", "Zorvane1.inf"}) return 4;
+    return 0;
+  });
+  ASSERT_NE(code, kChildCannot);
+  EXPECT_EQ(code, 0) << "1 saved, 2 no box, 3 a file changed, 4 something left behind, 5 the fixture's sizes";
+}
+
 TEST(SaveGraph, AReadOnlyTargetAndAnUnreadableGraphFileShowTheirBoxes) {
   // The run's folder inside one that the ordinary user may empty, and this test removes.
   TempFolder outside;

@@ -156,4 +156,27 @@ TEST_F(DosReplaceTest, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(Names(), std::set<std::string>{"Zorvane!.ini"});
 }
 
+TEST_F(DosReplaceTest, FlushPutsTheBytesOnTheDiskAndTellsAFailureBeforeAnyRename) {
+  MakeFile("a.gph", "old a");
+  MakeFile("b.inf", "old b");
+  int code = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{8, 8};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kChildCannot;
+    pc::DosFile a, b;
+    if (a.Replace(Path("a.gph")) != kOk || b.Replace(Path("b.inf")) != kOk) return 1;
+    // Both writes stay in the buffer: only the flush meets the limit.
+    if (a.WriteText("short") != kOk || b.WriteText("longer than eight") != kOk) return 2;
+    if (a.Flush() != kOk) return 3;
+    if (b.Flush() != kDiskWriteError) return 4;
+    if (Content("a.gph") != "old a") return 5;  // a flush renames nothing
+    return b.Close() == kDiskWriteError ? 0 : 6;  // a is dropped unclosed
+  });
+  ASSERT_NE(code, kChildCannot);
+  EXPECT_EQ(code, 0) << "1 replace, 2 write, 3 the first flush, 4 the second flush, 5 renamed, 6 close";
+  EXPECT_EQ(Content("a.gph"), "old a");
+  EXPECT_EQ(Content("b.inf"), "old b");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.gph", "b.inf"})) << "nothing left beside them";
+}
+
 }  // namespace

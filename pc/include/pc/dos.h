@@ -87,6 +87,11 @@ class DosFile {
   // Reading ends (Eof) once this many bytes from the start are read, however
   // long the file is (a device that never ends too). Open clears it.
   void LimitReading(uint64_t byte_count) { read_limit_ = byte_count; }
+  // Everything written so far on the disk (a replacement's too, still beside
+  // its target): the I/O result of getting it there. A caller replacing
+  // several files flushes them all before it closes any, so that a full disk
+  // leaves every one of them as it was.
+  uint16_t Flush();
   uint16_t Close();
   bool is_open() const { return file_ != nullptr; }
   const std::string& host_path() const { return host_path_; }
