@@ -1,5 +1,7 @@
 #include "commands/edit_and_test.h"
 
+#include <cstdint>
+
 #include "commands/errors.h"
 #include "commands/graph_files.h"
 #include "commands/path_names.h"
@@ -127,8 +129,14 @@ bool ReadEditorLines(program::Program&, const std::string& name, EditorLines& li
   pc::DosFile file;
   if (file.Open(name) != 0) return true;
   std::string line;
-  while (lines.count < EditorLines::kMaxLines && !file.Eof() && file.ReadLine(line, EditorLines::kMaxLength) == 0)
-    lines.lines[size_t(lines.count++)] = line;
+  while (!file.Eof() && file.ReadLine(line, SIZE_MAX) == 0) {
+    if (lines.count == EditorLines::kMaxLines) {
+      lines.rest.push_back(line);
+      continue;
+    }
+    lines.whole[size_t(lines.count)] = line;
+    lines.lines[size_t(lines.count++)] = line.substr(0, EditorLines::kMaxLength);
+  }
   file.Close();
   return true;
 }
@@ -147,10 +155,17 @@ bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& li
   tui::CenterForm(form);
   form.top = 1;
   p.tui.RunEditMenu(form, values);
-  for (int i = 0; i < EditorLines::kMaxLines; ++i) lines.lines[size_t(i)] = values.texts[size_t(i)];
-  // Fields that were only ever a blank are not lines of the file.
+  const int16_t read_count = lines.count;
+  for (int i = 0; i < EditorLines::kMaxLines; ++i) {
+    const std::string& text = values.texts[size_t(i)];
+    // A field left as it was shown is its whole line, tail and all.
+    const bool unchanged = i < read_count && text == lines.lines[size_t(i)];
+    lines.lines[size_t(i)] = unchanged ? lines.whole[size_t(i)] : text;
+  }
+  // Fields that were only ever a blank are not lines of the file; with lines
+  // after the form's, every field is one.
   lines.count = EditorLines::kMaxLines;
-  while (lines.count > 1 && IsBlankLine(lines.lines[size_t(lines.count - 1)])) --lines.count;
+  while (lines.rest.empty() && lines.count > 1 && IsBlankLine(lines.lines[size_t(lines.count - 1)])) --lines.count;
   return p.tui.last_edit_key() != key::kEscape;
 }
 
@@ -159,6 +174,7 @@ bool WriteEditorLines(program::Program& p, const std::string& name, const Editor
   pc::DosFile file;
   uint16_t code = file.Replace(name);
   for (int i = 0; i < lines.count && code == 0; ++i) code = file.WriteLine(lines.lines[size_t(i)]);
+  for (size_t i = 0; i < lines.rest.size() && code == 0; ++i) code = file.WriteLine(lines.rest[i]);
   if (code == 0) code = file.Close();
   if (code != 0) {
     ShowDosErrorBox(p, int16_t(code), name, &file, ErrorBoxFile::kEditorFile);

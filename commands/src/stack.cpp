@@ -16,7 +16,9 @@ bool CheckIterationAbort(program::Program& p) {
   tui::Tui& t = p.tui;
   const bool key_waiting = t.KeyWaiting();
   const bool button = t.MouseAnyButton();
-  if (!key_waiting && !button) [[likely]] return false;
+  // The window's close button stops the batch as a key does; the request
+  // stays for the screen's next wait, which asks as Q does.
+  if (!key_waiting && !button) [[likely]] return p.machine().exit_requested();
   tui::KeyCode k = key::kSpace;
   if (!button) k = tui::UpCase(t.ReadKeyCode());
   const bool right_or_middle = !t.MouseButtonUp(pc::mouse_button::kRight | pc::mouse_button::kMiddle);

@@ -59,6 +59,13 @@ int PickerInput::PickerReadKey() {
   if (mouse_present_) Park();
   for (;;) {
     while (!machine_.keyboard.KeyWaiting()) {
+      // The window's close button: every box of the picker and the picker
+      // itself are left as with Escape; the request stays for the program,
+      // which asks as Q does once the picker has returned.
+      if (machine_.exit_requested()) {
+        last_was_special_ = false;
+        return code::kEscape;
+      }
       if (mouse_present_) {
         if (int c = MouseEvent()) {
           last_was_special_ = true;

@@ -82,8 +82,12 @@ void Alternate(program::Program& p) {
       if (next == kHelpPage) next = kGraphicsScreen;
       for (bool asked = false; !asked;) {
         try {
+          // On a text screen that waits with no box open (the command screen,
+          // a listing) the question stands over it, as Q's does; a picture or
+          // a dialog that was left gives way to a cleared text screen.
+          const bool bare_text_screen = !p.screen.graphics_active && p.tui.popup_depth() == 0;
           p.tui.DropPopups();
-          program::LeaveGraphicsMode(p);
+          if (!bare_text_screen) program::LeaveGraphicsMode(p);
           if (commands::ReallyQuit(p) == 'Y') p.running = false;
           asked = true;
         } catch (const tui::CloseRequested&) {

@@ -69,6 +69,19 @@ TEST(IterateStack, WithNothingToIterateTheNoticeAndNothingDrawn) {
   EXPECT_FALSE(quiet.p.run.vital.picture_saved) << "the quiet form still makes the picture unsaved";
 }
 
+// A close request stops the batch where it is, as a key does, and stays for
+// the screen's next wait (which asks as Q does).
+TEST(IterateStack, TheCloseButtonStopsTheBatch) {
+  ProgramRun r("");
+  r.StartUp();
+  FillStack(r.p, 3, 0, 0);
+  r.p.run.vital.iteration_count = 100000;
+  r.machine.set_exit_requested(true);
+  r.Run([&] { commands::IterateStack(r.p, true); });
+  EXPECT_EQ(r.p.run.vital.stack.plotted_count, 1) << "stopped in the first point";
+  EXPECT_TRUE(r.machine.exit_requested());
+}
+
 TEST(EraseGraphics, OnABlankScreenOnlyTheStackQuestion) {
   ProgramRun r("key y\n");
   r.StartUp();

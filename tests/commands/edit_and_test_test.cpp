@@ -97,18 +97,33 @@ int Edit(EditRun& r, const std::string& chosen) {
   return r.Run([&] { commands::EditUserFunctionFileFrom(r.p, chosen); });
 }
 
-TEST(EditUserFunctionFile, TheBuiltInEditorKeeps22LinesOf76Characters) {
+// The form shows 22 lines of 76 characters; what it cannot show (the tails
+// of longer lines, the lines after the 22nd) is written back as it was, and a
+// field that was edited is its line.
+TEST(EditUserFunctionFile, TheBuiltInEditorShows22LinesOf76CharactersAndKeepsTheRest) {
+  std::vector<std::string> original;
   std::string content;
-  for (int i = 0; i < 30; ++i) content += "; line " + std::to_string(100 + i) + std::string(100, '-') + "\r\n";
-  EditRun r(content, "key Enter\n");
-  ASSERT_EQ(Edit(r, "t.frm"), 0);
-  const std::vector<std::string> lines = LinesOf(r.folder.Content("T.FRM"));
-  ASSERT_EQ(lines.size(), 22u);
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i], ("; line " + std::to_string(100 + i) + std::string(100, '-')).substr(0, 76)) << i;
-  EXPECT_TRUE(r.Shown("Edit User Function File T.FRM   <F1> Help"));
-  EXPECT_EQ(r.p.run.vital.user_function_file, "T.FRM");
-  EXPECT_EQ(r.p.run.vital.function_id, core::kUserFunction);
+  for (int i = 0; i < 30; ++i) {
+    original.push_back("; line " + std::to_string(100 + i) + std::string(100, '-'));
+    content += original.back() + "\r\n";
+  }
+  struct Case {
+    const char* script;
+    int edited_line;  // -1: none
+  };
+  for (const Case& c : {Case{"key Enter\n", -1}, Case{"key Down\nkey Ctrl+Home\nkey Ctrl+End\ntype x = 0\nkey Enter\n", 1}}) {
+    EditRun r(content, c.script);
+    ASSERT_EQ(Edit(r, "t.frm"), 0) << c.script;
+    std::vector<std::string> want = original;
+    if (c.edited_line >= 0) want[size_t(c.edited_line)] = "x = 0";
+    EXPECT_EQ(LinesOf(r.folder.Content("T.FRM")), want) << c.script;
+    EXPECT_TRUE(r.Shown(original[21].substr(0, 76))) << c.script;
+    EXPECT_FALSE(r.Shown(original[0].substr(0, 77))) << "a field shows 76 characters";
+    EXPECT_FALSE(r.Shown("; line 122")) << "the form shows 22 lines";
+    EXPECT_TRUE(r.Shown("Edit User Function File T.FRM   <F1> Help"));
+    EXPECT_EQ(r.p.run.vital.user_function_file, "T.FRM");
+    EXPECT_EQ(r.p.run.vital.function_id, core::kUserFunction);
+  }
 }
 
 TEST(EditUserFunctionFile, EscapeInTheBuiltInEditorChangesNothing) {

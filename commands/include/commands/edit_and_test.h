@@ -6,17 +6,22 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/program.h"
 
 namespace commands {
 
-// The file while the built-in editor works on it.
+// The file while the built-in editor works on it: the first 22 lines, each
+// cut to 76 characters for its field; what the form cannot show (a line's
+// tail, the lines after the 22nd) is kept aside and written back as it was.
 struct EditorLines {
   static constexpr int kMaxLines = 22;
   static constexpr size_t kMaxLength = 76;
   std::array<std::string, kMaxLines> lines;
   int16_t count = 0;
+  std::array<std::string, kMaxLines> whole;  // each shown line as the file holds it
+  std::vector<std::string> rest;              // the lines after the 22nd
 };
 
 // E: the picker on the user function file's folder, then EditUserFunctionFileFrom.

@@ -179,8 +179,9 @@ class Tui {
 
   // The program waits for the user: one pass of a waiting loop. A request
   // to close ends the wait with CloseRequested.
+  // A request made while another loop waited (the picker's) is taken at once.
   void Wait() {
-    machine_.Idle();
+    if (!machine_.exit_requested()) [[likely]] machine_.Idle();
     if (machine_.exit_requested()) [[unlikely]] {
       machine_.set_exit_requested(false);
       throw CloseRequested{};
