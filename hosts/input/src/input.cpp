@@ -282,4 +282,12 @@ std::optional<Point> MouseTranslator::MovedByProgram(const Rect& picture) {
                    picture.y + int((last_y_ + 0.5) * picture.h / mouse_.range_height())};
 }
 
+double NextWakeMs(double now_ms, double idle_ms, std::optional<uint64_t> next_repeat_ms,
+                  std::optional<uint64_t> next_release_ms) {
+  double wake = now_ms + idle_ms;
+  if (next_repeat_ms) wake = std::min(wake, double(*next_repeat_ms));
+  if (next_release_ms) wake = std::min(wake, double(*next_release_ms));
+  return wake;
+}
+
 }  // namespace host_input

@@ -233,9 +233,8 @@ class PageHost : public pc::Host {
     bool input = Pump(machine, now);
     Present(machine, now);
     if (!input) {
-      double wake = now + kIdleWakeMs;
-      if (auto r = keys_->next_repeat_ms()) wake = std::min(wake, double(*r));
-      if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
+      const double wake =
+          host_input::NextWakeMs(now, kIdleWakeMs, keys_->next_repeat_ms(), mouse_->next_release_ms());
       zv_wait(std::max(0.0, wake - now));
       Pump(machine, NowMs());
     }

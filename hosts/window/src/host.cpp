@@ -93,9 +93,8 @@ class WindowHost : public pc::Host {
     bool input = Pump(machine, now);
     Present(machine, now);
     if (!input) {
-      double wake = now + kIdleWakeMs;
-      if (auto r = keys_->next_repeat_ms()) wake = std::min(wake, double(*r));
-      if (auto r = mouse_->next_release_ms()) wake = std::min(wake, double(*r));
+      const double wake =
+          host_input::NextWakeMs(now, kIdleWakeMs, keys_->next_repeat_ms(), mouse_->next_release_ms());
       int timeout = std::max(0, int(std::ceil(wake - now)));
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());

@@ -141,4 +141,9 @@ class MouseTranslator {
   uint64_t pressed_ms_ = 0;
 };
 
+// When a waiting host must look again without any event: after `idle_ms`,
+// or sooner when a held key's next repeat or a quick click's release is due.
+double NextWakeMs(double now_ms, double idle_ms, std::optional<uint64_t> next_repeat_ms,
+                  std::optional<uint64_t> next_release_ms);
+
 }  // namespace host_input
