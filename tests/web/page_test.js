@@ -3,7 +3,8 @@
 // The native program's script host draws each screen first; the page, opened
 // in headless chromium on a server of this test's own, must then show the
 // same pixels after the same keys: the start-up page, the graphics screen,
-// an orbit, the command screen, a setting changed in G and kept across a
+// an orbit, the command screen, a picture saved with S (its PNG too), a
+// setting changed in G and kept across a
 // reload (the start-up page in the new menu colours), a file uploaded, kept
 // and downloaded, and no page errors.
 // Every step waits for the page's picture to match, never for a time.
@@ -64,6 +65,8 @@ const kKeys = {
   Ctrl: { code: 'ControlLeft', key: 'Control', vk: 17 },
   g: { code: 'KeyG', key: 'g', text: 'g', vk: 71 },
   q: { code: 'KeyQ', key: 'q', text: 'q', vk: 81 },
+  s: { code: 'KeyS', key: 's', text: 's', vk: 83 },
+  x: { code: 'KeyX', key: 'x', text: 'x', vk: 88 },
   y: { code: 'KeyY', key: 'y', text: 'y', vk: 89 },
   1: { code: 'Digit1', key: '1', text: '1', vk: 49 },
 };
@@ -183,6 +186,29 @@ async function UploadAndDownload(browser, work) {
   console.log('ok: a stored file downloads');
 }
 
+// S on the page writes the graph, its vital info and the PNG beside them
+// into the browser's storage; the PNG is the 640 x 350 picture of VGA1.
+async function CheckSavedPicture(browser) {
+  const saved = await browser.evaluate(`(() => {
+    const names = storedFiles().filter((n) => n.startsWith("Zorvane1."));
+    const png = FS.readFile(Module.zorvaneFolder + "/Zorvane1.png");
+    let binary = "";
+    for (const b of png) binary += String.fromCharCode(b);
+    return JSON.stringify({ names, png: btoa(binary) });
+  })()`);
+  const { names, png } = JSON.parse(saved);
+  if (names.join(' ') !== 'Zorvane1.gph Zorvane1.inf Zorvane1.png') throw new Error('S stored ' + names.join(' '));
+  const data = Buffer.from(png, 'base64');
+  if (data.toString('latin1', 1, 4) !== 'PNG' || data.readUInt32BE(16) !== 640 || data.readUInt32BE(20) !== 350)
+    throw new Error('the saved PNG is not a 640 x 350 picture');
+  const idat = [];
+  for (let at = 8; at < data.length; at += 12 + data.readUInt32BE(at)) {
+    if (data.toString('latin1', at + 4, at + 8) === 'IDAT') idat.push(data.subarray(at + 8, at + 8 + data.readUInt32BE(at)));
+  }
+  if (zlib.inflateSync(Buffer.concat(idat)).length !== (640 + 1) * 350) throw new Error('the saved PNG\'s rows are not whole');
+  console.log('ok: S stores the graph, its vital info and its PNG');
+}
+
 async function Main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-page-test-'));
   // The native program from a link of its own, so that its settings file is this folder's.
@@ -193,8 +219,8 @@ async function Main() {
   };
   Script('first', ['png start.png', 'key Space', 'png graphics.png', 'key Space', 'png orbit.png',
                    'mouse 200 100', 'png mouse.png', 'click left', 'png click.png', 'key Esc',
-                   'png command.png', 'key g', 'key Down Down Down Ctrl+End', 'type 1', 'key Enter',
-                   'png command2.png', 'key q', 'png quit.png', 'key y']);
+                   'png command.png', 'key s', 'key Enter', 'key x', 'png saved.png', 'key g', 'key Down Down Down Ctrl+End', 'type 1', 'key Enter',
+                   'png command2.png', 'key q']);
   try { Script('second', ['png start2.png']); } catch (e) { /* ends waiting, as it should */ }
   const Picture = (name) => ReadPng(path.join(work, name + '.png'));
 
@@ -225,11 +251,13 @@ async function Main() {
     await WaitForPicture(browser, work, 'click', Picture('click'));
     await Press(browser, 'Esc');
     await WaitForPicture(browser, work, 'command', Picture('command'));
+    await Press(browser, 's', 'Enter', 'x');
+    await WaitForPicture(browser, work, 'saved', Picture('saved'));
+    await CheckSavedPicture(browser);
     await Press(browser, 'g', 'Down', 'Down', 'Down', 'Ctrl+End', '1', 'Enter');
     await WaitForPicture(browser, work, 'command2', Picture('command2'));
+    // The picture is saved: Q ends the program without asking.
     await Press(browser, 'q');
-    await WaitForPicture(browser, work, 'quit', Picture('quit'));
-    await Press(browser, 'y');
     const code = await browser.evaluate(`new Promise((resolve) => {
       if (Module.zorvaneExitCode !== undefined) resolve(Module.zorvaneExitCode);
       else Module.onZorvaneEnd = resolve; }).then((code) => Module.zorvaneStored().then(() => code))`);
