@@ -21,29 +21,41 @@ inline pc::MachineConfig Config() {
   return c;
 }
 
+// The batch's function, window and grid x grid start points on a program
+// whose graphics are set up.
+inline void SetUpBatch(program::Program& p, int grid) {
+  core::VitalInfo& v = p.run.vital;
+  v.function_id = 4;
+  v.a = kA;
+  v.b = kB;
+  v.iteration_count = kIterations;
+  v.window = {-kHalfSize, kHalfSize, -kHalfSize, kHalfSize};
+  core::SetOrientation(v, core::Horizontal::kX, p.machine().graphics);
+  core::FitWindowToAspect(v);
+  core::ComputeWindowScale(v);
+  core::IterationStack& st = v.stack;
+  for (int i = 0; i < grid; ++i)
+    for (int j = 0; j < grid; ++j) {
+      const double x = v.window.xmin + (i + 0.5) * (v.window.xmax - v.window.xmin) / grid;
+      const double y = v.window.ymin + (j + 0.5) * (v.window.ymax - v.window.ymin) / grid;
+      st.entry(i * grid + j + 1).start = {x, y};
+    }
+}
+
+// The start-up part that a batch needs: the text user interface, the mouse
+// words, the graphics mode and the picture bands.
+inline void StartUp(program::Program& p) {
+  p.tui.StartUp();
+  p.tui.MouseCheckCommandLine();
+  program::SetUpGraphics(p);
+  program::AllocatePictureBands(p);
+}
+
 struct BatchRun {
   BatchRun() {
-    p.tui.StartUp();
-    p.tui.MouseCheckCommandLine();
-    program::SetUpGraphics(p);
-    program::AllocatePictureBands(p);
-    core::VitalInfo& v = p.run.vital;
-    v.function_id = 4;
-    v.a = kA;
-    v.b = kB;
-    v.iteration_count = kIterations;
-    v.window = {-kHalfSize, kHalfSize, -kHalfSize, kHalfSize};
-    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
-    core::FitWindowToAspect(v);
-    core::ComputeWindowScale(v);
+    StartUp(p);
+    SetUpBatch(p, kGrid);
     machine.text.TextMode();
-    core::IterationStack& st = v.stack;
-    for (int i = 0; i < kGrid; ++i)
-      for (int j = 0; j < kGrid; ++j) {
-        const double x = v.window.xmin + (i + 0.5) * (v.window.xmax - v.window.xmin) / kGrid;
-        const double y = v.window.ymin + (j + 0.5) * (v.window.ymax - v.window.ymin) / kGrid;
-        st.entry(i * kGrid + j + 1).start = {x, y};
-      }
   }
   void Batch() {
     core::IterationStack& st = p.run.vital.stack;

@@ -7,10 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "commands/stack.h"
-#include "core/window.h"
-#include "program/setup.h"
-#include "program/switching.h"
+#include "batch_run.h"
 #ifdef __EMSCRIPTEN__
 #include "web/page.h"
 #endif
@@ -18,7 +15,6 @@
 namespace {
 
 constexpr int kGrid = 10;
-constexpr int32_t kIterations = 200000;
 
 double NowSeconds() {
   using namespace std::chrono;
@@ -27,23 +23,10 @@ double NowSeconds() {
 
 void Measure(pc::Machine& machine) {
   program::Program p(machine);
-  p.tui.StartUp();
-  p.tui.MouseCheckCommandLine();
-  program::SetUpGraphics(p);
-  program::AllocatePictureBands(p);
+  batch_run::StartUp(p);
+  batch_run::SetUpBatch(p, kGrid);
   core::VitalInfo& v = p.run.vital;
-  v.function_id = 4;
-  v.a = 1.4;
-  v.b = -0.3;
-  v.iteration_count = kIterations;
-  v.window = {-1.5, 1.5, -1.5, 1.5};
-  core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
-  core::FitWindowToAspect(v);
-  core::ComputeWindowScale(v);
   core::IterationStack& st = v.stack;
-  for (int i = 0; i < kGrid; ++i)
-    for (int j = 0; j < kGrid; ++j)
-      st.entry(i * kGrid + j + 1).start = {v.window.xmin + (i + 0.5) * 3.0 / kGrid, v.window.ymin + (j + 0.5) * 3.0 / kGrid};
   program::EnterGraphicsMode(p);
   double best = 0;
   for (int round = 0; round < 3; ++round) {
@@ -53,21 +36,11 @@ void Measure(pc::Machine& machine) {
     double start = NowSeconds();
     // Without the beeps at its end: their pauses take real time on the page only.
     commands::IterateStack(p, true);
-    best = std::max(best, double(kGrid * kGrid) * kIterations / (NowSeconds() - start));
+    best = std::max(best, double(kGrid * kGrid) * batch_run::kIterations / (NowSeconds() - start));
   }
   std::printf("iterations_per_second %.0f\n", best);
   std::fflush(stdout);
 }
-
-#ifndef __EMSCRIPTEN__
-struct QuietHost : pc::Host {
-  uint32_t ClockMs() override { return 0; }
-  uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
-  void Idle(pc::Machine&) override {}
-  void Delay(pc::Machine&, uint32_t) override {}
-  void Sound(uint32_t) override {}
-};
-#endif
 
 }  // namespace
 
