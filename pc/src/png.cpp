@@ -1,4 +1,5 @@
 #include "pc/png.h"
+#include "png_picture.h"
 
 #include <png.h>
 
@@ -17,10 +18,6 @@ void NoFlush(png_structp) {}
 
 int BitDepthFor(size_t palette_size) {
   return palette_size <= 2 ? 1 : palette_size <= 4 ? 2 : palette_size <= 16 ? 4 : 8;
-}
-
-bool Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
 }
 
 // libpng's errors end in a longjmp back into Encode, which then gives up: no
@@ -60,10 +57,7 @@ bool Encode(const PngPicture& picture, png_structp png, png_infop info, std::vec
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const PngPicture& picture) {
-  const bool indexed = !picture.palette.empty();
-  const size_t count = size_t(std::max(picture.width_px, 0)) * size_t(std::max(picture.height_px, 0));
-  if (count == 0 || picture.palette.size() > 256 || (indexed ? picture.indices.size() : picture.colours.size()) < count)
-    return {};
+  if (!CanBePng(picture)) return {};
   std::vector<png_color> palette;
   for (const Rgb& c : picture.palette) palette.push_back({c.red, c.green, c.blue});
   // libpng takes the texts as C strings; these copies outlive the write.

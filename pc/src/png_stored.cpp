@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pc/png.h"
+#include "png_picture.h"
 
 namespace pc {
 namespace {
@@ -59,17 +60,11 @@ std::vector<uint8_t> Stored(const std::vector<uint8_t>& raw) {
   return z;
 }
 
-bool Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
-}
-
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const PngPicture& picture) {
+  if (!CanBePng(picture)) return {};
   const bool indexed = !picture.palette.empty();
-  const size_t count = size_t(std::max(picture.width_px, 0)) * size_t(std::max(picture.height_px, 0));
-  if (count == 0 || picture.palette.size() > 256 || (indexed ? picture.indices.size() : picture.colours.size()) < count)
-    return {};
   std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutBig32(header, uint32_t(picture.width_px));
@@ -98,7 +93,7 @@ std::vector<uint8_t> EncodePng(const PngPicture& picture) {
     Chunk(out, ascii ? "tEXt" : "iTXt", text);
   }
   std::vector<uint8_t> raw;
-  raw.reserve(count * (indexed ? 1 : 3) + size_t(picture.height_px));
+  raw.reserve(size_t(picture.width_px) * size_t(picture.height_px) * (indexed ? 1 : 3) + size_t(picture.height_px));
   for (int y = 0; y < picture.height_px; ++y) {
     raw.push_back(0);  // no filter
     const size_t row = size_t(y) * size_t(picture.width_px);
