@@ -264,36 +264,19 @@ bool SaveGraph(program::Program& p) {
       program::EnterGraphicsMode(p);
       program::LeaveGraphicsMode(p);
     }
-    // Both files are written beside their targets and only then put in
-    // place, the graph first: a failure leaves the pair saved before.
+    // Both files are written beside their targets and flushed to the disk,
+    // and only then put in place, the graph first: a failure at any step
+    // (a disk that fills with the second, too) leaves the pair saved before.
     const std::string info_path = GraphFilePath(v.graph_file_name, ".inf");
     pc::DosFile graph, info;
-    if (uint16_t code = WriteGraphFile(p, graph_path, graph)) {
-      ShowDosErrorBox(p, int16_t(code), graph_path, nullptr);
+    const auto failed = [&p](uint16_t code, const std::string& path) {
+      if (code != 0) ShowDosErrorBox(p, int16_t(code), path, nullptr);
+      return code != 0;
+    };
+    if (failed(WriteGraphFile(p, graph_path, graph), graph_path) || failed(WriteInfoFile(p, info_path, info), info_path) ||
+        failed(graph.Flush(), graph_path) || failed(info.Flush(), info_path) || failed(graph.Close(), graph_path) ||
+        failed(info.Close(), info_path))
       return false;
-    }
-    if (uint16_t code = WriteInfoFile(p, info_path, info)) {
-      ShowDosErrorBox(p, int16_t(code), info_path, nullptr);
-      return false;
-    }
-    // Both on the disk before either is renamed: a disk that fills up with
-    // the second leaves the first one's old file in place too.
-    if (uint16_t code = graph.Flush()) {
-      ShowDosErrorBox(p, int16_t(code), graph_path, nullptr);
-      return false;
-    }
-    if (uint16_t code = info.Flush()) {
-      ShowDosErrorBox(p, int16_t(code), info_path, nullptr);
-      return false;
-    }
-    if (uint16_t code = graph.Close()) {
-      ShowDosErrorBox(p, int16_t(code), graph_path, nullptr);
-      return false;
-    }
-    if (uint16_t code = info.Close()) {
-      ShowDosErrorBox(p, int16_t(code), info_path, nullptr);
-      return false;
-    }
     v.picture_saved = true;
     if (p.png_beside_save.on()) {
       // The PNG is drawn from the framebuffer: a retrieved picture is there
