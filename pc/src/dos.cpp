@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -159,6 +161,15 @@ Dos::Dos(Machine& machine, DosConfig config)
   if (comspec.empty()) comspec = "/bin/sh";
   std::erase_if(environment_, [](const std::string& e) { return e.rfind("COMSPEC=", 0) == 0; });
   environment_.push_back("COMSPEC=" + comspec);
+}
+
+bool Dos::HasParameter(std::string_view word) const {
+  const auto same = [word](const std::string& a) {
+    return a.size() == word.size() && std::equal(a.begin(), a.end(), word.begin(), [](char x, char y) {
+             return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
+           });
+  };
+  return std::any_of(arguments_.begin() + (arguments_.empty() ? 0 : 1), arguments_.end(), same);
 }
 
 const std::string& Dos::ParamStr(int index) const {

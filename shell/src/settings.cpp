@@ -158,12 +158,7 @@ uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
 }
 
 void TakePngWord(program::Program& p) {
-  pc::Dos& dos = p.machine().dos;
-  for (int i = 1; i <= dos.ParamCount(); ++i) {
-    std::string word = dos.ParamStr(i);
-    tui::UpperCase(word);
-    if (word == "NOPNG") p.png_beside_save.word_off = true;
-  }
+  if (p.machine().dos.HasParameter("NOPNG")) p.png_beside_save.word_off = true;
 }
 
 }  // namespace shell

@@ -230,13 +230,7 @@ void Tui::WaitButtonRelease(int hundredths) {
 }
 
 void Tui::MouseCheckCommandLine() {
-  bool found = false;
-  for (int i = 1; i <= machine_.dos.ParamCount(); ++i) {
-    std::string word = machine_.dos.ParamStr(i);
-    UpperCase(word);
-    if (word == "NOMOUSE") found = true;
-  }
-  mouse_disabled_ = found;
+  mouse_disabled_ = machine_.dos.HasParameter("NOMOUSE");
   SetHerculesMouseFix(true);
   if (!mouse_disabled_) MouseReset();
   if (mouse_present_ && !mouse_disabled_) MouseCrosshairCursor();

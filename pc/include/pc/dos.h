@@ -192,6 +192,8 @@ class Dos {
   // through links); 1.. are the command-line words.
   const std::string& ParamStr(int index) const;
   int ParamCount() const { return int(arguments_.size()) - 1; }
+  // Whether one of the parameters (not the program's path) is `word`, in any case.
+  bool HasParameter(std::string_view word) const;
   // Drive 0 is the current one; there are no other drives (15).
   uint16_t GetCurrentDir(uint8_t drive, std::string& directory) const;
   // Empty when missing. COMSPEC is the host's command shell.
