@@ -21,8 +21,6 @@ namespace key = tui::key;
 
 constexpr const char* kContinue = "Press any key or mouse button to continue . . .";
 constexpr size_t kMaxPathLength = 28;
-// The longest information file: a full stack of 999 points.
-constexpr uint64_t kMaxInfoBytes = 6 * (15 + 4 * uint64_t(core::IterationStack::kMaxPoints));
 
 // The file name field refuses the controls, the dot, "{|}~" and 127 to 255.
 tui::CharSet FileNameRejected(bool blank_too, bool dot_too) {
@@ -154,7 +152,7 @@ void ReadInfoFile(program::Program& p, const std::string& path) {
   pc::DosFile file;
   std::vector<uint8_t> bytes;
   uint16_t code = file.Open(path);
-  if (code == 0) code = ReadAll(file, bytes, kMaxInfoBytes);
+  if (code == 0) code = ReadAll(file, bytes, core::kLongestInfoFileBytes);
   if (code == 0) code = file.Close();
   if (code != 0) {
     ShowDosErrorBox(p, int16_t(code), path, &file);
