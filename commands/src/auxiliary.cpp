@@ -59,7 +59,7 @@ void ShellToDos(program::Program& p) {
   m.text.WriteLn();
   m.text.WriteLn("Returning to Zorvane!");
   p.tui.PressAnyKey();
-  LoadUserFunctionFile(p);
+  LoadUserFunctionFileShowingBoxes(p);
 }
 
 void ListPoints(program::Program& p) {

@@ -109,7 +109,7 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
     EditorLines lines;
     if (!ReadEditorLines(p, name, lines) || !BuiltInEditor(p, name, lines) || !WriteEditorLines(p, name, lines)) return;
   }
-  LoadUserFunctionFile(p);
+  LoadUserFunctionFileShowingBoxes(p);
   v.function_id = core::kUserFunction;
   EraseGraphics(p);
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);

@@ -66,7 +66,7 @@ void Alternate(program::Program& p) {
         case kHelpPage:
           commands::StartUpHelpPage(p);
           program::LeaveGraphicsMode(p);
-          commands::LoadUserFunctionFile(p);
+          commands::LoadUserFunctionFileShowingBoxes(p);
           next = kGraphicsScreen;
           break;
         case kGraphicsScreen:

@@ -116,6 +116,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
   // Reads as one point and function A, but is longer than that: not S's.
   folder.Write("random.inf", std::string(200, '\xA7'));
   folder.Write("empty.inf", InfoOf(Henon(0)));
+  folder.Write("full.inf", InfoOf(Henon(999)) + "!");  // a full stack's file and a byte more
   core::VitalInfo bad_function = Henon(2);
   bad_function.function_id = 15;
   folder.Write("function.inf", InfoOf(bad_function));
@@ -127,6 +128,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{folder.File("missing.inf"), "--size", "64x48"}, "cannot read"},
       {{folder.File("cut.inf"), "--size", "64x48"}, "ends before its last start point"},
       {{folder.File("random.inf"), "--size", "64x48"}, "is not an information file"},
+      {{folder.File("full.inf"), "--size", "64x48"}, "longer than its 999 points need"},
       {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to 14"},
       {{folder.File("empty.inf"), "--size", "64x48"}, "has no points"},
       {{"C:GRAPH.INF", "--size", "64x48"}, "DOS error 15"},
@@ -152,7 +154,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_EQ(folder.Names(),
-            (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "function.inf"}));
+            (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "full.inf", "function.inf"}));
 }
 
 TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
