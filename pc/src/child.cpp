@@ -57,7 +57,10 @@ class Session {
   explicit Session(Machine& machine) : machine_(machine) {
     TextVideo& video = machine.video;
     saved_ = {video.cells(), video.cursor(), video.graphics_shown(), machine.mouse.pointer_shown()};
-    // The graphics picture stays in the framebuffer, untouched, while the text screen is the child's.
+    // A child started from the text screen goes on on it, as on a PC, where it writes into the same
+    // video memory; over a picture it has a clear screen of its own. The graphics picture stays in
+    // the framebuffer, untouched, while the text screen is the child's.
+    if (!saved_.graphics_shown) terminal_.StartFrom(video);
     video.set_graphics_shown(false);
     if (saved_.pointer_shown) machine.mouse.Hide();
     machine.mouse.ReadWheel();  // clicks from before are not the child's
@@ -77,8 +80,13 @@ class Session {
     }
     if (master_ >= 0) close(master_);
     TextVideo& video = machine_.video;
-    video.cells() = saved_.cells;
-    video.SetCursorPosition(saved_.cursor.row, saved_.cursor.column);
+    if (started_ && !saved_.graphics_shown) {
+      // The text screen stays as the child left it, the question of the close aside.
+      terminal_.Show(video);
+    } else {
+      video.cells() = saved_.cells;
+      video.SetCursorPosition(saved_.cursor.row, saved_.cursor.column);
+    }
     video.SetCursorShape(saved_.cursor.start_line, saved_.cursor.end_line);
     video.set_graphics_shown(saved_.graphics_shown);
     if (saved_.pointer_shown) machine_.mouse.Show();
@@ -135,6 +143,7 @@ class Session {
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return DosSpawnError(error);
     pid_ = pid;
+    started_ = true;
     return dos_error::kOk;
   }
 
@@ -147,8 +156,12 @@ class Session {
         pid_t r = waitpid(pid_, &wait_status, WNOHANG);
         if (r == pid_ || (r < 0 && errno == ECHILD)) pid_ = -1;
       }
-      // Its end ends the terminal, though a job it left behind may still hold and write to it.
-      if (pid_ < 0) break;
+      // Its end ends the terminal, though a job it left behind may still hold and write to it; what
+      // the child wrote just before it ended is read once more.
+      if (pid_ < 0) {
+        ReadOutput();
+        break;
+      }
       ShowScreen();
       TakeKeys();
       if (int wheel = machine_.mouse.ReadWheel(); wheel != 0 && !asking_)
@@ -246,6 +259,7 @@ class Session {
   Terminal terminal_;
   int master_ = -1;
   pid_t pid_ = -1;
+  bool started_ = false;
   bool output_open_ = true;
   std::string pending_input_;
   bool asking_ = false;
