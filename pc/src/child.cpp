@@ -35,6 +35,8 @@ constexpr size_t kReadPerTurn = 4 * kReadChunk;
 constexpr size_t kMaxPendingInput = 64 * 1024;
 // A child still running this long after its hang-up is killed.
 constexpr auto kHangupGrace = std::chrono::seconds(3);
+// How often a hung-up child is looked at while the run ends.
+constexpr int kEndPollMs = 10;
 
 // What the terminal is, for the child's programs that ask (a terminal sets
 // it for its children, whatever its own parent had).
@@ -69,15 +71,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   ~Session() {
-    // Left early (the run ended meanwhile): the child ends with it.
-    if (pid_ > 0) {
-      kill(pid_, SIGHUP);
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
-      int ignored = 0;
-      while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
-      }
-    }
+    // Left early (the run ended meanwhile): the child is hung up and ends with it.
+    if (pid_ > 0) EndAfterHangUp();
     if (master_ >= 0) close(master_);
     TextVideo& video = machine_.video;
     if (started_ && !saved_.graphics_shown) {
@@ -252,6 +247,26 @@ class Session {
     if (master_ >= 0) close(master_);
     master_ = -1;
     output_open_ = false;
+  }
+
+  // The hang-up of a run that ends while its child runs: the child has its grace time to end, then
+  // it and its process group are killed.
+  void EndAfterHangUp() {
+    if (!hung_up_) HangUp();
+    for (;;) {
+      siginfo_t ended{};
+      // Not reaped yet, so that its process group stays its own until it is killed.
+      int looked = waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT);
+      if ((looked == 0 && ended.si_pid == pid_) || (looked < 0 && errno != EINTR)) break;
+      if (std::chrono::steady_clock::now() - hung_up_at_ > kHangupGrace) break;
+      poll(nullptr, 0, kEndPollMs);
+    }
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    int ignored = 0;
+    while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
   }
 
   Machine& machine_;
