@@ -3,6 +3,8 @@
 #include "commands/errors.h"
 #include "commands/graph_files.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 

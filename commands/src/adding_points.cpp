@@ -5,6 +5,8 @@
 
 #include "core/numeric.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
 
 namespace commands {
 namespace {

@@ -7,6 +7,9 @@
 #include "commands/user_function.h"
 #include "core/maps.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {

@@ -9,6 +9,9 @@
 #include "commands/user_function.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {

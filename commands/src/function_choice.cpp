@@ -6,6 +6,8 @@
 #include "core/maps.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
 
 namespace commands {
 namespace {

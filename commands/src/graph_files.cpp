@@ -13,6 +13,9 @@
 #include "core/window.h"
 #include "program/switching.h"
 #include "render/picture_png.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {

@@ -6,6 +6,7 @@
 #include "commands/window_dialogs.h"
 #include "core/numeric.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
 
 namespace commands {
 

@@ -4,6 +4,8 @@
 #include "core/orbit.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {

@@ -5,7 +5,8 @@
 #include "core/user_function.h"
 #include "pc/dos.h"
 #include "program/places.h"
-#include "tui/text_tools.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 #include "tui/tui.h"
 
 namespace commands {

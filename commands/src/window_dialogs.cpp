@@ -6,6 +6,9 @@
 #include "core/numeric.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 #include "tui/tui.h"
 
 namespace commands {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "program/setup.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace program {
 namespace {

@@ -13,6 +13,8 @@
 #include "core/maps.h"
 #include "program/switching.h"
 #include "screens/graphics_screen.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace screens {
 namespace {

@@ -12,6 +12,9 @@
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace screens {
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted.h"
+#include "tui/key_codes.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The field editor and the prompts.
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 #include "tui/tui.h"
 
 namespace tui {
@@ -171,6 +173,8 @@ double Tui::EditReal(double value, int decimals) {
   WriteReal(v, decimals);
   return v;
 }
+
+void Tui::WriteReal(double value, int decimals) { machine_.text.Write(FormatReal(value, decimals)); }
 
 double Tui::ValueAfter(std::string& text, int count) {
   text.erase(0, size_t(std::clamp(count, 0, int(text.size()))));

@@ -1,6 +1,7 @@
 // Forms, pick menus, text boxes, the yes/no box, the help boxes and popups.
 #include <algorithm>
 
+#include "tui/string_tools.h"
 #include "tui/tui.h"
 
 namespace tui {

@@ -9,7 +9,8 @@
 
 #include "core/run_state.h"
 #include "pc/machine.h"
-#include "tui/text_tools.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
 
 namespace tui {
 
@@ -145,7 +146,7 @@ class Tui {
   void EditLine(std::string& text, int maximum, CharSet rejected);
   std::string EditStr(std::string text, int maximum, const CharSet& rejected);
   double EditReal(double value, int decimals);
-  void WriteReal(double value, int decimals) { machine_.text.Write(FormatReal(value, decimals)); }
+  void WriteReal(double value, int decimals);
   double ValueAfter(std::string& text, int count);
   void ReadCommand(KeyCode default_key, KeyCode& key, bool& clicked, int& column, int& row);
   uint8_t AskYesNo(uint8_t default_answer);
