@@ -20,7 +20,7 @@ void SetAnswerField(tui::EditMenuValues& values, int field, char first, char sec
 }
 
 void Place(tui::EditMenu& form, tui::EditMenuValues& values, program::Program& p) {
-  values.help = [&p] { p.tui.EditMenuHelp(); };
+  values.help = tui::HelpBox::kEditMenu;
   tui::FitFormWidths(form, values);
   tui::CenterForm(form);
   tui::CenterVertically(form);
@@ -53,8 +53,8 @@ void AddPointsGrid(program::Program& p) {
   values.numbers[1] = v.grid_y;
   SetAnswerField(values, 2, 'E', 'A', 'A');
   Place(form, values, p);
-  p.tui.RunEditMenu(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  p.forms.RunEditMenu(form, values);
+  if (p.prompts.last_edit_key() == key::kEscape) return;
   v.grid_x = GridSize(values.numbers[0]);
   v.grid_y = GridSize(values.numbers[1]);
   if (form.count == 3 && tui::FirstLetter(values.texts[2]) == 'E') EraseStack(st);
@@ -86,8 +86,8 @@ void AddPointsTyped(program::Program& p) {
     ask.count = 1;
     SetAnswerField(values, 0, 'A', 'E', 'A');
     Place(ask, values, p);
-    p.tui.RunEditMenu(ask, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
+    p.forms.RunEditMenu(ask, values);
+    if (p.prompts.last_edit_key() == key::kEscape) return;
     if (tui::FirstLetter(values.texts[0]) == 'E') EraseStack(st);
   }
   for (;;) {
@@ -107,8 +107,8 @@ void AddPointsTyped(program::Program& p) {
     }
     SetAnswerField(values, 2, 'A', 'D', 'A');
     Place(form, values, p);
-    p.tui.RunEditMenu(form, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
+    p.forms.RunEditMenu(form, values);
+    if (p.prompts.last_edit_key() == key::kEscape) return;
     st.point_count = int16_t(std::min(st.point_count + 1, int(core::IterationStack::kMaxPoints)));
     st.entry(st.point_count).start = {values.numbers[0], values.numbers[1]};
     if (tui::FirstLetter(values.texts[2]) == 'D') return;

@@ -23,8 +23,8 @@ uint8_t ReallyQuit(program::Program& p) {
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
   uint8_t answer = 0;
   do {
-    p.tui.BiosGotoXY(1, 9);
-    answer = p.tui.AskYesNoBox("Really quit? (Current Graphics Screen has not been saved.) (Y/N)", 'Y');
+    p.text_cursor.BiosGotoXY(1, 9);
+    answer = p.boxes.AskYesNoBox("Really quit? (Current Graphics Screen has not been saved.) (Y/N)", 'Y');
   } while (answer != key::kEscape && answer != 'N' && answer != 'Y');
   return answer;
 }
@@ -49,8 +49,8 @@ void ShellToDos(program::Program& p) {
   tui::FitLabelWidth(box);
   tui::CenterBox(box);
   box.top = 1;
-  p.tui.DrawTextBox(box);
-  p.tui.BiosGotoXY(1, 14);
+  p.boxes.DrawTextBox(box);
+  p.text_cursor.BiosGotoXY(1, 14);
   pc::Machine& m = p.machine();
   // The shell is started directly, without a shell of its own around it; a
   // failure to start it is not reported, but a machine that runs no other
@@ -61,7 +61,7 @@ void ShellToDos(program::Program& p) {
   }
   m.text.WriteLn();
   m.text.WriteLn("Returning to Zorvane!");
-  p.tui.PressAnyKey();
+  p.prompts.PressAnyKey();
   LoadUserFunctionFile(p);
 }
 
@@ -89,18 +89,18 @@ void ListPoints(program::Program& p) {
     if (i % 15 == 0) {
       out.WriteLn();
       out.GotoXY(1, 17);
-      p.tui.PressAnyKey();
-      if (p.tui.last_edit_key() == key::kEscape) {
+      p.prompts.PressAnyKey();
+      if (p.prompts.last_edit_key() == key::kEscape) {
         out.Window(1, 1, 80, 25);
         return;
       }
       out.ClrScr();
     }
   }
-  if (p.tui.MouseAnyButton()) p.tui.WaitButtonRelease(100);
+  if (p.mouse.MouseAnyButton()) p.mouse.WaitButtonRelease(100);
   out.WriteLn();
   out.GotoXY(1, 17);
-  p.tui.PressAnyKey();
+  p.prompts.PressAnyKey();
   out.Window(1, 1, 80, 25);
 }
 
@@ -113,9 +113,9 @@ void DumpVitalInfo(program::Program& p) {
   box.left = 1;
   box.top = 1;
   box.label_width = 78;
-  p.tui.DrawTextBox(box);
-  p.tui.BiosGotoXY(1, 8);
-  uint8_t answer = p.tui.AskYesNoBox("Print the information on your printer? (Y/N)", 'N');
+  p.boxes.DrawTextBox(box);
+  p.text_cursor.BiosGotoXY(1, 8);
+  uint8_t answer = p.boxes.AskYesNoBox("Print the information on your printer? (Y/N)", 'N');
   if (answer == 'Y') {
     const core::VitalInfo& v = p.run.vital;
     pc::Printer& printer = p.machine().printer;
@@ -129,7 +129,7 @@ void DumpVitalInfo(program::Program& p) {
       ShowMessageBox(p, "Dump Vital Info to Printer", ErrorCodeText(int16_t(code)));
     }
   }
-  p.tui.BiosGotoXY(1, 1);
+  p.text_cursor.BiosGotoXY(1, 1);
 }
 
 void ToggleText(program::Program& p) {
@@ -146,8 +146,8 @@ void NewGraphicsScreen(program::Program& p) {
   while (!v.picture_saved && !v.screen_blank && answer != 'N') {
     if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
     do {
-      p.tui.BiosGotoXY(1, 9);
-      answer = p.tui.AskYesNoBox("Current Graphics Screen has not been saved. Save it? (Y/N)",
+      p.text_cursor.BiosGotoXY(1, 9);
+      answer = p.boxes.AskYesNoBox("Current Graphics Screen has not been saved. Save it? (Y/N)",
                                  uint8_t(v.save_screen_default));
     } while (answer != 'Y' && answer != 'N');
     if (answer == 'Y' && SaveGraph(p)) v.picture_saved = true;

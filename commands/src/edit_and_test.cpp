@@ -63,8 +63,8 @@ void ShowEditorErrorBox(program::Program& p, uint16_t code, const std::string& e
   box.help_line = "Press any key or mouse button to continue . . .";
   for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
   box.count = int16_t(lines.size());
-  p.tui.ShowCentredTextBox(box);
-  p.tui.BiosGotoXY(1, 14);
+  p.boxes.ShowCentredTextBox(box);
+  p.text_cursor.BiosGotoXY(1, 14);
 }
 
 // The two forms of U share their place and widths.
@@ -83,7 +83,7 @@ tui::EditMenuValues TestValues(program::Program& p) {
   tui::EditMenuValues values;
   tui::SetAllKinds(values, tui::FieldKind::kNumber);
   for (int16_t& width : values.widths) width = -1;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
+  values.help = tui::HelpBox::kEditMenu;
   return values;
 }
 
@@ -150,14 +150,14 @@ bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& li
   if (form.title.size() < 65) form.title += "   <F1> Help";
   form.count = EditorLines::kMaxLines;
   tui::EditMenuValues values;
-  values.help = [&p] { p.tui.UserFunctionHelp(); };
+  values.help = tui::HelpBox::kUserFunction;
   for (int i = 0; i < EditorLines::kMaxLines; ++i)
     tui::SetTextField(values, i, i < lines.count ? lines.lines[size_t(i)] : " ", int16_t(EditorLines::kMaxLength),
                       tui::CharSet{});
   tui::FitFormWidths(form, values);
   tui::CenterForm(form);
   form.top = 1;
-  p.tui.RunEditMenu(form, values);
+  p.forms.RunEditMenu(form, values);
   const int16_t read_count = lines.count;
   for (int i = 0; i < EditorLines::kMaxLines; ++i) {
     const std::string& text = values.texts[size_t(i)];
@@ -169,7 +169,7 @@ bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& li
   // after the form's, every field is one.
   lines.count = EditorLines::kMaxLines;
   while (lines.rest.empty() && lines.count > 1 && IsBlankLine(lines.lines[size_t(lines.count - 1)])) --lines.count;
-  return p.tui.last_edit_key() != key::kEscape;
+  return p.prompts.last_edit_key() != key::kEscape;
 }
 
 bool WriteEditorLines(program::Program& p, const std::string& name, const EditorLines& lines) {
@@ -215,7 +215,7 @@ void TestUserFunction(program::Program& p) {
     tui::FitLabelWidth(title);
     tui::CenterBox(title);
     title.top = 4;
-    p.tui.DrawTextBox(title);
+    p.boxes.DrawTextBox(title);
 
     tui::EditMenu ask = TestForm(p, 2);
     ask.help_line = "Press <Enter> for the result, <Esc> to abort";
@@ -224,8 +224,8 @@ void TestUserFunction(program::Program& p) {
     tui::EditMenuValues values = TestValues(p);
     values.numbers[0] = p.last_test_point.x;
     values.numbers[1] = p.last_test_point.y;
-    p.tui.RunEditMenu(ask, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
+    p.forms.RunEditMenu(ask, values);
+    if (p.prompts.last_edit_key() == key::kEscape) return;
 
     const core::WorldPoint typed{values.numbers[0], values.numbers[1]};
     core::WorldPoint result = typed;
@@ -242,8 +242,8 @@ void TestUserFunction(program::Program& p) {
     shown.numbers[2] = result.x;
     shown.numbers[3] = result.y;
     tui::SetTextField(shown, 4, "T", 1, tui::CharSet::AllBut("TDtd"));
-    p.tui.RunEditMenu(show, shown);
-    if (p.tui.last_edit_key() == key::kEscape || tui::FirstLetter(shown.texts[4]) == 'D') return;
+    p.forms.RunEditMenu(show, shown);
+    if (p.prompts.last_edit_key() == key::kEscape || tui::FirstLetter(shown.texts[4]) == 'D') return;
   }
 }
 

@@ -79,7 +79,7 @@ void ShowMessageBox(program::Program& p, const std::string& title, const std::st
   box.labels[0] = line;
   box.count = 1;
   box.help_line = "Press any key or mouse button to continue . . .";
-  p.tui.ShowCentredTextBox(box);
+  p.boxes.ShowCentredTextBox(box);
 }
 
 }  // namespace commands

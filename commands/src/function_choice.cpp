@@ -33,7 +33,7 @@ void ShowFunctionInUse(program::Program& p, const std::string& heading, const st
   box.left = 1;
   box.top = 1;
   tui::FitLabelWidth(box);
-  p.tui.DrawTextBox(box);
+  p.boxes.DrawTextBox(box);
 }
 
 void SetParameterFields(tui::EditMenu& form, tui::EditMenuValues& values, const core::Parameters& w) {
@@ -64,8 +64,8 @@ bool SameWindow(const core::GraphicsWindow& x, const core::GraphicsWindow& y) {
 }
 
 void RunForm(program::Program& p, tui::EditMenu& form, tui::EditMenuValues& values) {
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  p.tui.RunCentredForm(form, values);
+  values.help = tui::HelpBox::kEditMenu;
+  p.forms.RunCentredForm(form, values);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ int ChooseFunctionList(program::Program& p) {
   tui::FitLabelWidth(pick);
   tui::CenterBox(pick);
   pick.top = 8;
-  const int choice = p.tui.PickMenu(pick);
+  const int choice = p.forms.PickMenu(pick);
   if (choice != 0) v.function_picked = int16_t(choice);
   return choice;
 }
@@ -113,8 +113,8 @@ void ChooseFunction(program::Program& p) {
                     }());
   core::Parameters working = core::ParametersOf(v);
   v.working_window = v.window;
-  p.tui.BiosGotoXY(1, 9);
-  const uint8_t answer = p.tui.AskYesNoBox("Enter default parameters and window for this function? (Y/N)",
+  p.text_cursor.BiosGotoXY(1, 9);
+  const uint8_t answer = p.boxes.AskYesNoBox("Enter default parameters and window for this function? (Y/N)",
                                            picked == v.function_id ? 'N' : 'Y');
   if (answer == key::kEscape) return;
   const bool defaults_loaded = answer == 'Y';
@@ -127,7 +127,7 @@ void ChooseFunction(program::Program& p) {
   form.count = 5;
   SetParameterFields(form, values, working);
   RunForm(p, form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  if (p.prompts.last_edit_key() == key::kEscape) return;
   working = ParameterFields(values);
 
   const bool changed = picked != v.function_id || !(working == core::ParametersOf(v)) || defaults_loaded;
@@ -165,7 +165,7 @@ void ZippyParameterSet(program::Program& p) {
   form.labels[10] = "Use these window coordinates (Y/N)";
   tui::SetTextField(values, 10, "Y", 1, tui::CharSet::AllBut("YNyn"));
   RunForm(p, form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  if (p.prompts.last_edit_key() == key::kEscape) return;
 
   const core::Parameters working = ParameterFields(values);
   char letter = ' ';

@@ -62,8 +62,8 @@ void ShowRefusedBox(program::Program& p, const std::string& name, std::vector<st
   lines.push_back(outcome);
   for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
   box.count = int16_t(lines.size());
-  p.tui.Beep();
-  p.tui.ShowCentredTextBox(box);
+  p.prompts.Beep();
+  p.boxes.ShowCentredTextBox(box);
 }
 
 // Reads the whole of an open file, up to `limit` bytes.
@@ -191,7 +191,7 @@ void ShowDosErrorBox(program::Program& p, int16_t code, std::string_view name, p
   if (file != nullptr) file->Close();
   const bool was_graphics = p.screen.graphics_active;
   program::LeaveGraphicsMode(p);
-  p.tui.Beep();
+  p.prompts.Beep();
   tui::EditMenu box = tui::MenuIn(p.run.vital);
   box.title = "DOS Error";
   box.help_line = "Press any key or mouse button to continue";
@@ -200,10 +200,10 @@ void ShowDosErrorBox(program::Program& p, int16_t code, std::string_view name, p
                                "The SAVE or LOAD was unsuccessful"};
   for (size_t i = 0; i < 5; ++i) box.labels[i] = lines[i];
   box.count = 5;
-  p.tui.ShowCentredTextBox(box);
+  p.boxes.ShowCentredTextBox(box);
   if (was_graphics && !editor) {
     program::EnterGraphicsMode(p);
-    p.tui.BiosGotoXY(1, 1);
+    p.text_cursor.BiosGotoXY(1, 1);
   }
 }
 
@@ -237,14 +237,14 @@ bool SaveGraph(program::Program& p) {
     program::LeaveGraphicsMode(p);
     tui::EditMenu form = tui::MenuIn(v);
     tui::EditMenuValues values;
-    values.help = [&p] { p.tui.EditMenuHelp(); };
+    values.help = tui::HelpBox::kEditMenu;
     form.title = "Save Current Graphics Screen";
     form.help_line = "<Enter> accept, <Esc> abort   (do not include extension in filename)";
     form.labels[0] = "Filename";
     form.count = 1;
     tui::SetTextField(values, 0, v.graph_file_name, 59, FileNameRejected(false, true));
-    p.tui.RunCentredForm(form, values);
-    if (p.tui.last_edit_key() == key::kEscape) {
+    p.forms.RunCentredForm(form, values);
+    if (p.prompts.last_edit_key() == key::kEscape) {
       StepLastDigit(v.graph_file_name, -1);
       return false;
     }
@@ -254,8 +254,8 @@ bool SaveGraph(program::Program& p) {
     const uint16_t found = probe.Open(graph_path);
     probe.Close();
     if (found == 0) {
-      p.tui.BiosGotoXY(1, 9);
-      const uint8_t answer = p.tui.AskYesNoBox("The file '" + v.graph_file_name + ".gph' exists. Overwrite it? (y/n)", 'N');
+      p.text_cursor.BiosGotoXY(1, 9);
+      const uint8_t answer = p.boxes.AskYesNoBox("The file '" + v.graph_file_name + ".gph' exists. Overwrite it? (y/n)", 'N');
       if (answer == key::kEscape) return false;
       if (answer != 'Y') continue;
     } else if (found != pc::dos_error::kFileNotFound && found != pc::dos_error::kInvalidFunction) {
@@ -321,7 +321,7 @@ void DirectoryListing(program::Program& p) {
   program::LeaveGraphicsMode(p);
   tui::EditMenu form = tui::MenuIn(p.run.vital);
   tui::EditMenuValues values;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
+  values.help = tui::HelpBox::kEditMenu;
   form.title = "Directory";
   form.help_line = tui::kFormHelpLine;
   form.labels[0] = "Drive and Path Name";
@@ -329,8 +329,8 @@ void DirectoryListing(program::Program& p) {
   form.count = 2;
   tui::SetTextField(values, 0, "", 49, FileNameRejected(true, false));
   tui::SetTextField(values, 1, "*.*", 12, FileNameRejected(true, false));
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  p.forms.RunCentredForm(form, values);
+  if (p.prompts.last_edit_key() == key::kEscape) return;
 
   std::string path = values.texts[0].substr(0, 25);
   const std::string mask = values.texts[1].substr(0, 25);
@@ -341,7 +341,7 @@ void DirectoryListing(program::Program& p) {
   auto prompt = [&] {
     out.GotoXY(1, 24);
     out.Write(std::string(16, ' ') + kContinue);
-    p.tui.WaitKeyOrButton();
+    p.prompts.WaitKeyOrButton();
   };
   out.WriteLn(heading);
   out.WriteLn();

@@ -26,9 +26,9 @@ void DrawJuliaSet(program::Program& p) {
   values.widths[0] = values.widths[1] = 0;
   values.numbers[0] = double(v.julia_iteration_count);
   values.numbers[1] = v.julia_colour;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == tui::key::kEscape) return;
+  values.help = tui::HelpBox::kEditMenu;
+  p.forms.RunCentredForm(form, values);
+  if (p.prompts.last_edit_key() == tui::key::kEscape) return;
   v.julia_iteration_count = IterationCountFrom(values.numbers[0]);
   v.julia_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
 

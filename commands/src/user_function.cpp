@@ -5,9 +5,10 @@
 #include "core/user_function.h"
 #include "pc/dos.h"
 #include "program/places.h"
+#include "tui/edit_menu.h"
 #include "tui/key_codes.h"
+#include "tui/number_text.h"
 #include "tui/string_tools.h"
-#include "tui/tui.h"
 
 namespace commands {
 namespace {
@@ -30,9 +31,9 @@ tui::KeyCode ShowFileError(program::Program& p, const std::string& line, const s
   box.labels[1] = error.substr(0, kBoxLineLength);
   box.count = 2;
   box.help_line = footer;
-  p.tui.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
-  p.tui.ShowCentredTextBox(box);
-  return p.tui.last_edit_key();
+  p.prompts.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
+  p.boxes.ShowCentredTextBox(box);
+  return p.prompts.last_edit_key();
 }
 
 void CompileLine(program::Program& p, const std::string& line, int coordinate) {
@@ -123,7 +124,7 @@ void LoadUserFunctionFile(program::Program& p) {
     for (const ValueKey& k : kValueKeys) {
       if (!Begins(line, k.key)) continue;
       std::string rest = line;
-      f.defaults.*k.value = p.tui.ValueAfter(rest, int(k.key.size()));
+      f.defaults.*k.value = tui::ValueAfter(rest, int(k.key.size()));
       done = true;
     }
     if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) continue;

@@ -9,7 +9,7 @@
 #include "tui/char_set.h"
 #include "tui/key_codes.h"
 #include "tui/string_tools.h"
-#include "tui/tui.h"
+#include "tui/edit_menu.h"
 
 namespace commands {
 namespace {
@@ -29,7 +29,7 @@ tui::CharSet OutsideBlankToZ() {
 tui::EditMenuValues FormValues(program::Program& p) {
   tui::EditMenuValues values;
   tui::SetAllKinds(values, tui::FieldKind::kNumber);
-  values.help = [&p] { p.tui.EditMenuHelp(); };
+  values.help = tui::HelpBox::kEditMenu;
   return values;
 }
 
@@ -54,8 +54,8 @@ void SetIterationCount(program::Program& p) {
   form.count = 1;
   values.widths[0] = 0;
   values.numbers[0] = v.iteration_count;
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  p.forms.RunCentredForm(form, values);
+  if (p.prompts.last_edit_key() == key::kEscape) return;
   v.iteration_count = IterationCountFrom(values.numbers[0]);
 }
 
@@ -72,7 +72,7 @@ void AdjustSettings(program::Program& p) {
   tui::FitLabelWidth(box);
   tui::CenterBox(box);
   box.top = 1;
-  p.tui.DrawTextBox(box);
+  p.boxes.DrawTextBox(box);
 
   tui::EditMenu form = tui::MenuIn(v);
   tui::EditMenuValues values = FormValues(p);
@@ -98,8 +98,8 @@ void AdjustSettings(program::Program& p) {
   tui::FitFormWidths(form, values);
   tui::CenterForm(form);
   form.top = 10;
-  p.tui.RunEditMenu(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  p.forms.RunEditMenu(form, values);
+  if (p.prompts.last_edit_key() == key::kEscape) return;
 
   v.aspect_ratio = values.numbers[0];
   v.plot_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
@@ -113,7 +113,7 @@ void AdjustSettings(program::Program& p) {
   tui::RemoveSpaces(editor);
   v.text_editor = editor;
   v.keyboard_repeat = tui::FirstLetter(values.texts[6], v.keyboard_repeat);
-  if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
+  if (v.keyboard_repeat == 'Y') p.keys.SetTypematic(0, 0);
 }
 
 void SetGraphicsWindow(program::Program& p) {
@@ -134,8 +134,8 @@ void SetGraphicsWindow(program::Program& p) {
   values.numbers[2] = v.window.ymin;
   values.numbers[3] = v.window.ymax;
   tui::SetTextField(values, 4, v.horizontal == core::Horizontal::kY ? "Y" : "X", 1, tui::CharSet::AllBut("XYxy"));
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  p.forms.RunCentredForm(form, values);
+  if (p.prompts.last_edit_key() == key::kEscape) return;
 
   core::GraphicsWindow& w = v.working_window;
   w.xmin = values.numbers[0];

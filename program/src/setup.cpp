@@ -32,7 +32,7 @@ std::string ReadLine(Program& p) {
   std::string line;
   pc::TextOutput& out = p.machine().text;
   for (;;) {
-    uint8_t c = p.tui.ReadBiosKey();
+    uint8_t c = p.keys.ReadBiosKey();
     if (c == '\r') return line;
     if (c == '\b') {
       if (!line.empty()) {
@@ -159,7 +159,7 @@ void SetUpGraphics(Program& p) {
     out.WriteLn("Error loading graphics drivers");
     out.WriteLn(pc::Graphics::GraphErrorMsg(result));
     out.WriteLn();
-    p.tui.PressAnyKey();
+    p.prompts.PressAnyKey();
   }
 
   for (;;) {  // the mode
@@ -182,7 +182,7 @@ void SetUpGraphics(Program& p) {
     out.WriteLn("Error loading graphics driver");
     out.WriteLn(pc::Graphics::GraphErrorMsg(result));
     out.WriteLn();
-    p.tui.PressAnyKey();
+    p.prompts.PressAnyKey();
   }
   Opened(p);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/real48.h"
+#include "tui/string_tools.h"
 
 namespace tui {
 namespace {
@@ -90,6 +91,12 @@ std::optional<double> ParseNumber(std::string_view text) {
   }
   if (i != n) return std::nullopt;
   return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+double ValueAfter(std::string& text, int count) {
+  text.erase(0, size_t(std::clamp(count, 0, int(text.size()))));
+  TrimLeft(text);
+  return ReadNumber(text);
 }
 
 }  // namespace tui

@@ -17,5 +17,7 @@ std::string FormatInteger(int32_t n);
 std::optional<double> ParseNumber(std::string_view text);
 // The same, 0 when it is no number.
 inline double ReadNumber(std::string_view text) { return ParseNumber(text).value_or(0); }
+// The number after the first `count` characters, which are cut off the text with the blanks after them.
+double ValueAfter(std::string& text, int count);
 
 }  // namespace tui
