@@ -31,25 +31,15 @@ uint8_t ReallyQuit(program::Program& p) {
 
 void ShellToDos(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Shell to DOS";
-  box.help_line = "Type 'Exit' to return to Zorvane!";
-  const char* lines[] = {
-      "You won't be able to shell to DOS unless you had",
-      "425K or more memory free when you started Zorvane!, and",
-      "the 'ComSpec' variable is defined the the DOS environment.",
-      "('ComSpec' is automatically defined in later versions of DOS.)",
-      "If there isn't sufficient memory, you will just be thrown ",
-      "right back into Zorvane! (no harm done).",
-      "",
-      "Now attempting to shell to DOS.",
-  };
-  for (int i = 0; i < 8; ++i) box.labels[i] = lines[i];
-  box.count = 8;
-  tui::FitLabelWidth(box);
-  tui::CenterBox(box);
-  box.top = 1;
-  p.boxes.DrawTextBox(box);
+  p.boxes.DrawTextBox({.title = "Shell to DOS",
+                       .lines = {"You won't be able to shell to DOS unless you had",
+                                 "425K or more memory free when you started Zorvane!, and",
+                                 "the 'ComSpec' variable is defined the the DOS environment.",
+                                 "('ComSpec' is automatically defined in later versions of DOS.)",
+                                 "If there isn't sufficient memory, you will just be thrown ",
+                                 "right back into Zorvane! (no harm done).", "", "Now attempting to shell to DOS."},
+                       .help_line = "Type 'Exit' to return to Zorvane!",
+                       .top = 1});
   p.text_cursor.BiosGotoXY(1, 14);
   pc::Machine& m = p.machine();
   // The shell is started directly, without a shell of its own around it; a
@@ -106,14 +96,11 @@ void ListPoints(program::Program& p) {
 
 void DumpVitalInfo(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Dump Vital Info to Printer";
-  box.labels[0] = "Note: Program will hang unless a printer is on-line!";
-  box.count = 1;
-  box.left = 1;
-  box.top = 1;
-  box.label_width = 78;
-  p.boxes.DrawTextBox(box);
+  p.boxes.DrawTextBox({.title = "Dump Vital Info to Printer",
+                       .lines = {"Note: Program will hang unless a printer is on-line!"},
+                       .left = 1,
+                       .top = 1,
+                       .label_width = 78});
   p.text_cursor.BiosGotoXY(1, 8);
   uint8_t answer = p.boxes.AskYesNoBox("Print the information on your printer? (Y/N)", 'N');
   if (answer == 'Y') {

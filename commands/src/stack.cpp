@@ -34,13 +34,10 @@ void IterateStack(program::Program& p, bool quiet) {
   core::IterationStack& st = v.stack;
   if (st.plotted_count + 1 > st.point_count && !quiet) {
     program::LeaveGraphicsMode(p);
-    tui::EditMenu box = tui::MenuIn(p.run.vital);
-    box.title = "Iterate Points";
-    box.labels[0] = "Before you can iterate the points on the iteration stack, you have to enter";
-    box.labels[1] = "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). ";
-    box.count = 2;
-    box.help_line = "Press any key or mouse button to continue . . .";
-    p.boxes.ShowCentredTextBox(box);
+    p.boxes.ShowTextBox({.title = "Iterate Points",
+                         .lines = {"Before you can iterate the points on the iteration stack, you have to enter",
+                                   "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). "},
+                         .help_line = "Press any key or mouse button to continue . . ."});
     return;
   }
   program::EnterGraphicsMode(p);
@@ -81,43 +78,24 @@ void RunBatch(program::Program& p) {
 void AddEndpointsBack(program::Program& p) {
   core::IterationStack& st = p.run.vital.stack;
   program::LeaveGraphicsMode(p);
-  tui::EditMenu pick = tui::MenuIn(p.run.vital);
-  pick.title = "Add endpoints back onto Iteration Stack";
-  pick.help_line = "<Enter> accepts, <Esc> aborts";
-  const char* lines[] = {"Continue iteration only the last batch of points on the iterations stack",
-                         "Continue iterating all points on the iteration stack",
-                         "Specify which points to continue iterating"};
-  const char letters[] = {'L', 'A', 'S'};
-  for (int i = 0; i < 3; ++i) {
-    pick.labels[i] = lines[i];
-    pick.letters[i] = letters[i];
-  }
-  pick.count = 3;
-  pick.initial = 1;
-  tui::FitLabelWidth(pick);
-  tui::CenterBox(pick);
-  tui::CenterVertically(pick);
-  int choice = p.forms.PickMenu(pick);
+  const int choice =
+      p.forms.PickMenu({.title = "Add endpoints back onto Iteration Stack",
+                        .help_line = "<Enter> accepts, <Esc> aborts",
+                        .lines = {{'L', "Continue iteration only the last batch of points on the iterations stack"},
+                                  {'A', "Continue iterating all points on the iteration stack"},
+                                  {'S', "Specify which points to continue iterating"}}});
   if (choice == 0) return;
   int first = 1, last = st.point_count;
   if (choice == 1) first = st.last_batch_start + 1;
   if (choice == 3) {
-    tui::EditMenu form = tui::MenuIn(p.run.vital);
-    tui::EditMenuValues values;
-    form.title = "Specify points to continue iterating";
-    form.help_line = tui::kFormHelpLine;
-    form.labels[0] = "First point to continue iterating ";
-    form.labels[1] = "Last point to continue iterating ";
-    form.count = 2;
-    tui::SetAllKinds(values, tui::FieldKind::kNumber);
-    values.widths[0] = values.widths[1] = 0;
-    values.numbers[0] = st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1;
-    values.numbers[1] = st.point_count > 0 ? st.point_count : 1;
-    values.help = tui::HelpBox::kEditMenu;
-    p.forms.RunCentredForm(form, values);
-    if (p.prompts.last_edit_key() == key::kEscape) return;
-    first = core::Low16(core::SaturatingRound(values.numbers[0]));
-    last = core::Low16(core::SaturatingRound(values.numbers[1]));
+    tui::Form form{
+        .title = "Specify points to continue iterating",
+        .fields = {tui::FormField::Number("First point to continue iterating ",
+                                          st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1, 0),
+                   tui::FormField::Number("Last point to continue iterating ", st.point_count > 0 ? st.point_count : 1, 0)}};
+    if (!p.forms.RunForm(form)) return;
+    first = core::Low16(core::SaturatingRound(form.number(0)));
+    last = core::Low16(core::SaturatingRound(form.number(1)));
     if (last > st.point_count) last = st.point_count;
     if (last < 1) last = 1;
     if (first < 1) first = 1;

@@ -5,7 +5,6 @@
 #include "core/user_function.h"
 #include "pc/dos.h"
 #include "program/places.h"
-#include "tui/edit_menu.h"
 #include "tui/key_codes.h"
 #include "tui/number_text.h"
 #include "tui/string_tools.h"
@@ -25,14 +24,10 @@ bool Begins(std::string_view line, std::string_view key) { return line.substr(0,
 // The key that closed the box.
 tui::KeyCode ShowFileError(program::Program& p, const std::string& line, const std::string& error,
                            const char* footer) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Error In User Function File";
-  box.labels[0] = ("Line:  " + line).substr(0, kBoxLineLength);
-  box.labels[1] = error.substr(0, kBoxLineLength);
-  box.count = 2;
-  box.help_line = footer;
   p.prompts.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
-  p.boxes.ShowCentredTextBox(box);
+  p.boxes.ShowTextBox({.title = "Error In User Function File",
+                       .lines = {("Line:  " + line).substr(0, kBoxLineLength), error.substr(0, kBoxLineLength)},
+                       .help_line = footer});
   return p.prompts.last_edit_key();
 }
 

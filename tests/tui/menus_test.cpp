@@ -3,6 +3,7 @@
 
 #include "support/scripted.h"
 #include "tui/key_codes.h"
+#include "tui/wait.h"
 
 namespace {
 
@@ -148,6 +149,81 @@ TEST(Form, ALongTitleWidensTheLabelColumnAndTextFieldsEditTheirText) {
   Scripted s("key End\ntype 1\nkey Enter\n");
   s.Run([&] { s.forms.RunEditMenu(menu, values); });
   EXPECT_EQ(values.texts[0], "Zorvane01");
+}
+
+// A form described as data: a number and a text field, in the menu colours.
+tui::Form DataForm() {
+  return {.title = "Data Form",
+          .fields = {tui::FormField::Number("Count", 5, 0),
+                     tui::FormField::Text("Answer (Y/N)", "Y", 1, tui::CharSet::AllBut("YNyn"))}};
+}
+
+TEST(RunForm, LeavesTheTypedValuesInTheFieldsAndTellsEscapeApart) {
+  struct {
+    const char* script;
+    bool accepted;
+    double count;
+    const char* answer;
+  } cases[] = {
+      {"type 12\nkey Tab\ntype n\nkey Enter\n", true, 12, "n"},
+      {"type 12\nkey Tab\ntype x\nkey Enter\n", true, 12, "Y"},
+      {"type 12\nkey Tab\ntype n\nkey Esc\n", false, 5, "Y"},
+  };
+  for (auto& c : cases) {
+    Scripted s(c.script);
+    s.vital.menu_text_colour = 14;
+    s.vital.menu_back_colour = 1;
+    tui::Form form = DataForm();
+    uint8_t colour = 0;
+    s.host.on_idle = [&] {
+      for (int r = 1; r <= 25 && colour == 0; ++r)
+        if (size_t at = s.Row(r).find("Data Form"); at != std::string::npos) colour = s.Attr(int(at) + 1, r);
+    };
+    bool accepted = !c.accepted;
+    s.Run([&] { accepted = s.forms.RunForm(form); });
+    EXPECT_EQ(accepted, c.accepted) << c.script;
+    EXPECT_EQ(double(form.number(0)), c.count) << c.script;
+    EXPECT_EQ(form.text(1), c.answer) << c.script;
+    EXPECT_EQ(colour, 0x1E) << "the menu colours of the settings";
+  }
+}
+
+TEST(RunForm, StandsCentredUnlessGivenAPlaceAndWidths) {
+  std::array<int, 2> title_column{};
+  for (int placed = 0; placed < 2; ++placed) {
+    Scripted s("key Enter\n");
+    tui::Form form = DataForm();
+    if (placed) {
+      form.left = 3;
+      form.top = 2;
+      form.label_width = 20;
+      form.value_width = 10;
+    }
+    s.host.on_idle = [&] {
+      for (int r = 1; r <= 25; ++r)
+        if (size_t at = s.Row(r).find("Data Form"); at != std::string::npos) title_column[size_t(placed)] = int(at) + 1 + 100 * r;
+    };
+    s.Run([&] { s.forms.RunForm(form); });
+  }
+  // Centred: labels of 12 and the number field's 22, a box 37 wide from column 22 on row 9.
+  EXPECT_EQ(title_column[0], 9 * 100 + 22 + (37 - 9) / 2);
+  // Placed: the box 33 wide from column 3 on row 2.
+  EXPECT_EQ(title_column[1], 2 * 100 + 3 + (33 - 9) / 2);
+}
+
+TEST(Form, ALeftFormIsNoLongerBeingEditedWhenTheWindowClosesDuringIt) {
+  Scripted s("close\n");
+  tui::Form form = DataForm();
+  bool closed = false;
+  s.Run([&] {
+    try {
+      s.forms.RunForm(form);
+    } catch (const tui::CloseRequested&) {
+      closed = true;
+    }
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(s.forms.in_edit_menu());
 }
 
 struct PickCase {

@@ -39,11 +39,29 @@ void Boxes::ShowTextBox(EditMenu& menu) {
   cursor_.RestoreTextCursor();
 }
 
-void Boxes::ShowCentredTextBox(EditMenu& menu) {
-  FitLabelWidth(menu);
-  CenterBox(menu);
-  CenterVertically(menu);
+EditMenu Boxes::LaidOut(const TextBox& box) const {
+  EditMenu menu = MenuIn(vital_);
+  menu.title = box.title;
+  menu.help_line = box.help_line;
+  menu.count = int16_t(std::min<size_t>(box.lines.size(), kMenuLines));
+  for (size_t i = 0; i < size_t(menu.count); ++i) menu.labels[i] = box.lines[i];
+  if (box.label_width) menu.label_width = *box.label_width;
+  else FitLabelWidth(menu);
+  if (box.left) menu.left = *box.left;
+  else CenterBox(menu);
+  if (box.top) menu.top = *box.top;
+  else CenterVertically(menu);
+  return menu;
+}
+
+void Boxes::ShowTextBox(const TextBox& box) {
+  EditMenu menu = LaidOut(box);
   ShowTextBox(menu);
+}
+
+void Boxes::DrawTextBox(const TextBox& box) {
+  EditMenu menu = LaidOut(box);
+  DrawTextBox(menu);
 }
 
 void Boxes::DrawTextBox(EditMenu& menu) {
@@ -90,7 +108,10 @@ void Boxes::ShowHelpBox(const std::string& title, const std::vector<std::string>
   m.text_colour = vital_.menu_text_colour;
   m.background_colour = vital_.menu_back_colour == 1 ? 0 : 1;
   if (m.text_colour == m.background_colour) m.background_colour = int16_t((m.text_colour + 1) % 15);
-  ShowCentredTextBox(m);
+  FitLabelWidth(m);
+  CenterBox(m);
+  CenterVertically(m);
+  ShowTextBox(m);
   cursor_.BiosGotoXY(x, y);
   machine_.text.set_text_attribute(attribute);
 }

@@ -21,13 +21,6 @@ EditMenu MenuIn(const core::VitalInfo& vital) {
 
 void SetAllKinds(EditMenuValues& values, FieldKind kind) { values.kinds.fill(kind); }
 
-void SetTextField(EditMenuValues& values, int field, std::string text, int16_t max_length, CharSet rejected) {
-  values.kinds[size_t(field)] = FieldKind::kText;
-  values.texts[size_t(field)] = std::move(text);
-  values.widths[size_t(field)] = max_length;
-  values.rejected[size_t(field)] = rejected;
-}
-
 char FirstLetter(const std::string& text, char empty) { return text.empty() ? empty : char(UpCase(uint8_t(text[0]))); }
 
 void ClearAllSets(EditMenuValues& values) {

@@ -109,11 +109,74 @@ void Forms::RunEditMenu(EditMenu& menu, EditMenuValues& values) {
   if (opened) popups_.ClosePopup();
 }
 
-void Forms::RunCentredForm(EditMenu& menu, EditMenuValues& values) {
-  FitFormWidths(menu, values);
-  CenterForm(menu);
-  CenterVertically(menu);
+FormField FormField::Number(std::string label, core::Real48 value, int16_t decimals) {
+  FormField f;
+  f.label = std::move(label);
+  f.width = decimals;
+  f.number = value;
+  return f;
+}
+
+FormField FormField::Text(std::string label, std::string text, int16_t max_length, CharSet rejected) {
+  FormField f;
+  f.label = std::move(label);
+  f.kind = FieldKind::kText;
+  f.width = max_length;
+  f.text = std::move(text);
+  f.rejected = rejected;
+  return f;
+}
+
+bool Forms::RunForm(Form& form) {
+  EditMenu menu = MenuIn(vital_);
+  EditMenuValues values;
+  menu.title = form.title;
+  menu.help_line = form.help_line;
+  menu.initial = form.initial;
+  menu.count = int16_t(std::min<size_t>(form.fields.size(), kMenuLines));
+  for (size_t i = 0; i < size_t(menu.count); ++i) {
+    const FormField& f = form.fields[i];
+    menu.labels[i] = f.label;
+    values.kinds[i] = f.kind;
+    values.widths[i] = f.width;
+    values.numbers[i] = f.number;
+    values.texts[i] = f.text;
+    values.rejected[i] = f.rejected;
+  }
+  values.help = form.help;
+  if (form.label_width && form.value_width) {
+    menu.label_width = *form.label_width;
+    menu.value_width = *form.value_width;
+  } else {
+    FitFormWidths(menu, values);
+  }
+  if (form.left) menu.left = *form.left;
+  else CenterForm(menu);
+  if (form.top) menu.top = *form.top;
+  else CenterVertically(menu);
   RunEditMenu(menu, values);
+  for (size_t i = 0; i < size_t(menu.count); ++i) {
+    form.fields[i].number = values.numbers[i];
+    form.fields[i].text = values.texts[i];
+  }
+  return prompts_.last_edit_key() != key::kEscape;
+}
+
+int Forms::PickMenu(const PickList& list) {
+  EditMenu menu = MenuIn(vital_);
+  menu.title = list.title;
+  menu.help_line = list.help_line;
+  menu.initial = list.initial;
+  menu.count = int16_t(std::min<size_t>(list.lines.size(), kMenuLines));
+  for (size_t i = 0; i < size_t(menu.count); ++i) {
+    menu.letters[i] = list.lines[i].letter;
+    menu.labels[i] = list.lines[i].label;
+  }
+  FitLabelWidth(menu);
+  CenterBox(menu);
+  if (list.top) menu.top = *list.top;
+  else CenterVertically(menu);
+  return PickMenu(menu);
 }
 
 int Forms::PickMenu(EditMenu& menu) {

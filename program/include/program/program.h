@@ -69,7 +69,7 @@ struct Program {
         popups(machine),
         boxes(machine, run.vital, popups, prompts, text_cursor),
         editor(machine, keys, text_cursor, prompts, boxes),
-        forms(machine, keys, text_cursor, popups, prompts, editor) {}
+        forms(machine, run.vital, keys, text_cursor, popups, prompts, editor) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

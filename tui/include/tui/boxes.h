@@ -2,6 +2,7 @@
 // The boxes that show text and wait: text boxes, the yes/no box and the two
 // help boxes, each a popup over the screen.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@
 
 namespace tui {
 
+// A text box in the menu colours: its lines centred, the box centred on the
+// screen unless a place is given, as wide as its lines unless a width is given.
+struct TextBox {
+  std::string title;
+  std::vector<std::string> lines;  // up to kMenuLines
+  std::string help_line;
+  std::optional<int16_t> left, top;
+  std::optional<int16_t> label_width;
+};
+
 class Boxes {
  public:
   // The menu colours come from the run state's settings.
@@ -22,10 +33,10 @@ class Boxes {
 
   // The labels centred on their lines until a key or a button.
   void ShowTextBox(EditMenu& menu);
-  // ShowTextBox of a box fitted to its lines and centred on the screen.
-  void ShowCentredTextBox(EditMenu& menu);
+  void ShowTextBox(const TextBox& box);
   // The same box left on the screen, with nothing saved and nothing waited for.
   void DrawTextBox(EditMenu& menu);
+  void DrawTextBox(const TextBox& box);
   uint8_t AskYesNoBox(const std::string& prompt, uint8_t default_answer);
   void EditMenuHelp();
   void UserFunctionHelp();
@@ -33,6 +44,7 @@ class Boxes {
 
  private:
   bool DrawBox(EditMenu& menu, bool as_popup);
+  EditMenu LaidOut(const TextBox& box) const;
   void ShowHelpBox(const std::string& title, const std::vector<std::string>& lines);
 
   pc::Machine& machine_;

@@ -48,8 +48,6 @@ constexpr const char* kFormHelpLine = "<Enter> accept, <Esc> abort, <F1> help";
 // A box in the menu colours of the settings.
 EditMenu MenuIn(const core::VitalInfo& vital);
 void SetAllKinds(EditMenuValues& values, FieldKind kind);
-// A text field of a form: its text, its longest length, what it refuses.
-void SetTextField(EditMenuValues& values, int field, std::string text, int16_t max_length, CharSet rejected);
 // The first character of a field's text upper-cased; `empty` for an empty field.
 char FirstLetter(const std::string& text, char empty = ' ');
 void ClearAllSets(EditMenuValues& values);

@@ -63,7 +63,7 @@ struct Scripted {
         popups(machine),
         boxes(machine, vital, popups, prompts, text_cursor),
         editor(machine, keys, text_cursor, prompts, boxes),
-        forms(machine, keys, text_cursor, popups, prompts, editor) {
+        forms(machine, vital, keys, text_cursor, popups, prompts, editor) {
     machine.text.TextMode();
   }
   static pc::MachineConfig Config(std::vector<std::string> words, bool mouse_installed) {
