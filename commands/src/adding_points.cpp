@@ -69,7 +69,8 @@ void AddPointsTyped(program::Program& p) {
     if (st.point_count > 0) last = st.entry(st.point_count).start;
     tui::Form form{.title = "Point #" + std::to_string(st.point_count + 1),
                    .help_line = "<Enter> adds a point, <Esc> aborts",
-                   .fields = {tui::FormField::Number("X value ", last.x, -1), tui::FormField::Number("Y value ", last.y, -1),
+                   .fields = {tui::FormField::Number("X value ", last.x, -1),
+                              tui::FormField::Number("Y value ", last.y, -1),
                               AnswerField("Add another point, or done? (A/D) ", 'A', 'D', 'A')}};
     if (!p.forms.RunForm(form)) return;
     st.point_count = int16_t(std::min(st.point_count + 1, int(core::IterationStack::kMaxPoints)));

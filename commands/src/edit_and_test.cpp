@@ -63,7 +63,13 @@ void ShowEditorErrorBox(program::Program& p, uint16_t code, const std::string& e
 
 // The two forms of U share their place and widths.
 tui::Form TestForm(std::vector<tui::FormField> fields) {
-  return {.title = kTestTitle, .help_line = "", .fields = std::move(fields), .left = 11, .top = 9, .label_width = 36, .value_width = 21};
+  return {.title = kTestTitle,
+          .help_line = "",
+          .fields = std::move(fields),
+          .left = 11,
+          .top = 9,
+          .label_width = 36,
+          .value_width = 21};
 }
 
 }  // namespace
@@ -124,7 +130,8 @@ bool ReadEditorLines(program::Program&, const std::string& name, EditorLines& li
 }
 
 bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& lines) {
-  tui::Form form{.title = "Edit User Function File " + name, .help_line = "", .help = tui::HelpBox::kUserFunction, .top = 1};
+  tui::Form form{
+      .title = "Edit User Function File " + name, .help_line = "", .help = tui::HelpBox::kUserFunction, .top = 1};
   if (form.title.size() < 65) form.title += "   <F1> Help";
   for (int i = 0; i < EditorLines::kMaxLines; ++i)
     form.fields.push_back(tui::FormField::Text("", i < lines.count ? lines.lines[size_t(i)] : " ",
@@ -192,10 +199,10 @@ void TestUserFunction(program::Program& p) {
     core::EvaluateUserFunction(p.run, result);
     p.last_test_point = result;
 
-    tui::Form show = TestForm({tui::FormField::Number("X value", typed.x, -1), tui::FormField::Number("Y value", typed.y, -1),
-                               tui::FormField::Number("X result", result.x, -1),
-                               tui::FormField::Number("Y result", result.y, -1),
-                               tui::FormField::Text("Test another point, or Done? (T/D)", "T", 1, tui::CharSet::AllBut("TDtd"))});
+    using tui::FormField;
+    tui::Form show = TestForm({FormField::Number("X value", typed.x, -1), FormField::Number("Y value", typed.y, -1),
+                               FormField::Number("X result", result.x, -1), FormField::Number("Y result", result.y, -1),
+                               FormField::Text("Test another point, or Done? (T/D)", "T", 1, tui::CharSet::AllBut("TDtd"))});
     show.initial = 5;
     if (!p.forms.RunForm(show) || tui::FirstLetter(show.text(4)) == 'D') return;
   }
