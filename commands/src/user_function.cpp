@@ -7,8 +7,9 @@
 #include "core/user_function.h"
 #include "pc/dos.h"
 #include "program/places.h"
-#include "tui/text_tools.h"
-#include "tui/tui.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
@@ -26,16 +27,13 @@ bool Begins(std::string_view line, std::string_view key) { return line.substr(0,
 
 // The key that closed the box.
 tui::KeyCode ShowFileError(program::Program& p, const UserFunctionFileMessage& message) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = kUserFunctionFileErrorTitle;
-  box.labels[0] = ("Line:  " + message.line).substr(0, kBoxLineLength);
-  box.labels[1] = UserFunctionMessageText(message).substr(0, kBoxLineLength);
-  box.count = 2;
+  p.prompts.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
   // Only a line it cannot understand lets the user stop reading the file.
-  box.help_line = message.compiled ? kContinue : kContinueOrStop;
-  p.tui.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
-  p.tui.ShowCentredTextBox(box);
-  return p.tui.last_edit_key();
+  p.boxes.ShowTextBox({.title = kUserFunctionFileErrorTitle,
+                       .lines = {("Line:  " + message.line).substr(0, kBoxLineLength),
+                                 UserFunctionMessageText(message).substr(0, kBoxLineLength)},
+                       .help_line = message.compiled ? kContinue : kContinueOrStop});
+  return p.prompts.last_edit_key();
 }
 
 struct ValueKey {
@@ -129,7 +127,7 @@ void UserFunctionFileReader::ReadLine(const std::string& line, std::vector<UserF
   for (const ValueKey& k : kValueKeys) {
     if (!Begins(line, k.key)) continue;
     std::string rest = line;
-    f.defaults.*k.value = p_.tui.ValueAfter(rest, int(k.key.size()));
+    f.defaults.*k.value = tui::ValueAfter(rest, int(k.key.size()));
     done = true;
   }
   if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) return;
