@@ -9,6 +9,7 @@
 
 #include "core/maps.h"
 #include "core/window.h"
+#include "no_host.h"
 
 namespace render {
 namespace {
@@ -23,16 +24,6 @@ std::optional<int> Side(std::string_view digits) {
   if (error != std::errc{} || end != digits.data() + digits.size() || v < 1 || v > kMaxSide) return std::nullopt;
   return v;
 }
-
-// The machine that the maps are handed with their run state: nothing of it
-// is used but the screen that Function F looks at, which stays blank.
-struct NoHost : pc::Host {
-  uint32_t ClockMs() override { return 0; }
-  uint32_t PollBudgetSpent(pc::Machine&) override { return 1u << 30; }
-  void Idle(pc::Machine&) override {}
-  void Delay(pc::Machine&, uint32_t) override {}
-  void Sound(uint32_t) override {}
-};
 
 // The canvas as the threads write it. For a plot each thread sets bits in a
 // bitmap of its own (an eighth of a byte canvas, so that more of it stays in
@@ -203,6 +194,14 @@ uint8_t DensityLevel(uint64_t hits, uint64_t most_hits) {
   return uint8_t(1 + std::lround(254 * std::log(double(hits)) / std::log(double(most_hits))));
 }
 
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour) {
+  std::vector<pc::Rgb> palette;
+  auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
+  for (int level = 0; level < 256; ++level)
+    palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+  return palette;
+}
+
 std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts) {
   pc::PngPicture picture;
   picture.width_px = canvas.size.width_px;
@@ -210,16 +209,17 @@ std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_co
   picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
   picture.texts = std::move(texts);
   std::vector<uint8_t> levels;
-  if (canvas.hits.empty()) {
+  if (!canvas.palette.empty()) {
+    picture.palette = canvas.palette;
+    picture.indices = canvas.indices;
+  } else if (canvas.hits.empty()) {
     picture.palette = {pc::Rgb{0, 0, 0}, plot_colour};
     picture.indices = canvas.lit;
   } else {
     const uint64_t most = *std::max_element(canvas.hits.begin(), canvas.hits.end());
     levels.resize(canvas.hits.size());
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = DensityLevel(canvas.hits[i], most);
-    auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
-    for (int level = 0; level < 256; ++level)
-      picture.palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+    picture.palette = DensityPalette(plot_colour);
     picture.indices = levels;
   }
   return pc::EncodePng(picture);

@@ -48,20 +48,17 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
   const RenderCommandJob& command = std::get<RenderCommandJob>(read);
   for (const std::string& note : command.notes) errors << prefix << note << "\n";
 
-  const int points = command.job.vital.stack.point_count;
-  const RenderWork work{points, uint64_t(points) * uint64_t(std::max(command.job.vital.iteration_count, 0))};
   render::RenderProgress progress;
   const render::RenderCanvas canvas =
-      RunWithProgress([&](render::RenderProgress& shared) { return render::RenderPicture(command.job, shared); },
-                      work, interrupt, show_progress ? &errors : nullptr, progress);
+      RunWithProgress(command.draw, command.work, interrupt, show_progress ? &errors : nullptr, progress);
 
   if (std::optional<std::string> reason = WriteRenderPicture(command, canvas)) {
     errors << prefix << "cannot write " << command.out_path << ": " << *reason << "\n";
     return 1;
   }
   if (canvas.stopped) {
-    errors << prefix << "stopped after " << progress.points_done.load() << " of " << points
-           << " points; the picture so far is in " << command.out_path << "\n";
+    errors << prefix << "stopped after " << progress.points_done.load() << " of " << command.work.points << " "
+           << command.work.unit << "; the picture so far is in " << command.out_path << "\n";
     return 130;
   }
   return 0;

@@ -27,9 +27,9 @@ void ShowProgress(std::ostream& out, const render::RenderProgress& progress, Ren
                            : rate > 0            ? Clock(double(work.iterates - made) / rate)
                                                  : "-:--:--";
   char text[160];
-  std::snprintf(text, sizeof text, "\r[%s%s] %d/%d points  %.1f M iterates/s  %s left ",
+  std::snprintf(text, sizeof text, "\r[%s%s] %d/%d %s  %.1f M iterates/s  %s left ",
                 std::string(size_t(filled), '#').c_str(), std::string(size_t(kBar - filled), '.').c_str(), done,
-                work.points, rate / 1e6, left.c_str());
+                work.points, work.unit, rate / 1e6, left.c_str());
   out << text << std::flush;
 }
 

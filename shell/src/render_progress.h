@@ -10,10 +10,12 @@
 
 namespace shell {
 
-// What the whole drawing comes to, for the bar: points and their iterates.
+// What the whole drawing comes to, for the bar: its parts (the points, or
+// the rows or columns of a parameter picture) and their iterates.
 struct RenderWork {
   int points = 0;
   uint64_t iterates = 0;
+  const char* unit = "points";
 };
 
 // Runs `draw` to its end, or to the stop that `interrupt` asks for (set

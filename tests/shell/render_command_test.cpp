@@ -143,6 +143,22 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--threads", "lots"}, "bad thread count"},
       {{g, "--size", "64x48", "--iterations", "-1"}, "bad iteration count"},
       {{g, "--size", "64x48", "-o", ""}, "-o needs a file name"},
+      {{g, "--size", "64x48", "--plane", "a=0:1"}, "bad range 'a=0:1'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,a=0:1"}, "two different parameters"},
+      {{g, "--size", "64x48", "--plane", "a=1:0,b=0:1"}, "LO < HI"},
+      {{g, "--size", "64x48", "--orbit-diagram", "q=0:1"}, "bad range 'q=0:1'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--orbit-diagram", "a=0:1"}, "give one"},
+      {{g, "--size", "64x48", "--tile", "0/2"}, "--tile needs --plane or --orbit-diagram"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "2/2"}, "bad tile '2/2'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "0/65"}, "bad tile"},
+      {{g, "--size", "64x48", "--colour", "lyapunov"}, "need --plane"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--colour", "red"}, "bad colour 'red'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--escape", "0"}, "bad escape radius"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--density"}, "--density needs"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
+      {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
+      {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
   };
   for (const auto& c : cases) {
     RenderRun render(folder);

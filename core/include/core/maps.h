@@ -2,6 +2,7 @@
 // The thirteen built-in maps, applied to the current point of the run state
 // in place (the batch's loop over them is in core/orbit.h).
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <type_traits>
@@ -21,8 +22,8 @@ std::string DescribeFunction(const RunState& run, int16_t function_id);
 namespace maps {
 
 // Escape limits: a coordinate whose magnitude reaches the limit has escaped.
-constexpr double kLimit = kOverflowValue;  // the user function's guard values too
-constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
+inline constexpr double kLimit = kOverflowValue;  // the user function's guard values too
+inline constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
 
 // The parameters a map reads, copied out of the run state for a loop (see
 // InsideMapping for why).
@@ -146,36 +147,151 @@ inline void User(RunState& run, const MapParams& v, WorldPoint& p) {
 
 inline void None(RunState&, const MapParams&, WorldPoint&) {}
 
+// The Jacobian of each map, the derivatives of the new point by the old one,
+// at the point `from` that the step moved to `to`: zero in every coordinate
+// that its guard held at the limit, and for a piecewise formula (J's clamp,
+// M's |x|, F's choice of root) that of the branch taken.
+inline Jacobian JacobianA(const MapParams& v, const WorldPoint& from, const WorldPoint& to) {
+  if (Escaped(from.x, from.y, kLimit)) return {};
+  const double dx_dy = -v.a * std::sin(from.y), cos_new_x = v.b * std::cos(to.x);
+  return {v.c, dx_dy, cos_new_x * v.c, v.d + cos_new_x * dx_dy};
+}
+
+inline Jacobian JacobianB(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {};
+  return {v.c, -v.a * std::sin(from.y), v.b * std::cos(from.x), v.d};
+}
+
+inline Jacobian JacobianC(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {};
+  const double x = from.x;
+  return {v.cos_mu + 2 * x * v.sin_mu, -v.sin_mu, v.sin_mu - 2 * x * v.cos_mu, v.cos_mu};
+}
+
+inline Jacobian JacobianD(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {0, 0, 1, 0};
+  return {-2 * from.x, -v.b, 1, 0};
+}
+
+inline Jacobian JacobianE(const MapParams&, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kSmallLimit)) return {};
+  return {2 * from.x, -2 * from.y, 2 * from.y, 2 * from.x};
+}
+
+// Either root w of z - c has dw/dz = 1 / (2w), a complex number, whose
+// matrix is that of a turn and a scale.
+inline Jacobian JacobianF(const MapParams&, const WorldPoint& from, const WorldPoint& to) {
+  if (Escaped(from.x, from.y, kSmallLimit)) return {1, 0, 0, 1};
+  const double twice_norm = 2 * (to.x * to.x + to.y * to.y);
+  const double re = to.x / twice_norm, im = -to.y / twice_norm;
+  return {re, -im, im, re};
+}
+
+inline Jacobian JacobianG(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, -v.a * v.b * y, v.a * ((1 - v.b * x) - 2 * (1 - v.b) * y)};
+}
+
+inline Jacobian JacobianH(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, v.a + 2 * v.c * x + v.d * y, v.b + v.d * x + 2 * v.mu * y};
+}
+
+inline Jacobian JacobianI(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {};
+  const double x = from.x, y = from.y;
+  return {v.a * ((1 - 2 * x) - y), -v.a * x, v.b * y, v.b * x};
+}
+
+inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  const double x = from.x, y = from.y < -1 ? -1.0 : double(from.y);
+  if (Escaped(x, y, kSmallLimit) || std::fabs(v.b) <= R48(1e-8)) return {0, 0, v.a, 0};
+  const double root = std::sqrt(1 + y);
+  const double grows = v.a * std::exp((1 - root) / v.b);
+  // Below y = -1 the clamp holds y still.
+  const double dx_dy = from.y > -1 ? -(grows * x) / (2 * v.b * root) : 0.0;
+  return {grows, dx_dy, v.a - grows, -dx_dy};
+}
+
+inline Jacobian JacobianK(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
+  const double y = from.y, s = y * y + 1;
+  return {0, 1, -1, 2 * v.a + (1 - v.a) * 8 * y / (s * s)};
+}
+
+inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
+  const double x = from.x, y = from.y;
+  Jacobian j;
+  if (!Escaped(x, y, kLimit)) j.xx = v.a * (1 - 2 * y), j.xy = 1 - 2 * v.a * x;
+  if (!Escaped(y, kLimit)) j.yy = v.b * (1 - 2 * y);
+  return j;
+}
+
+inline Jacobian JacobianM(const MapParams&, const WorldPoint& from, const WorldPoint&) {
+  return {RealSign(from.x), -1, 1, 0};
+}
+
+inline Jacobian JacobianNone(const MapParams&, const WorldPoint&, const WorldPoint&) { return {1, 0, 0, 1}; }
+
+// A step that also gives the Jacobian at the point it moved from.
+using TangentStep = Jacobian (*)(RunState&, const MapParams&, WorldPoint&);
+template <void (*Step)(RunState&, const MapParams&, WorldPoint&),
+          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&)>
+Jacobian TangentOf(RunState& run, const MapParams& k, WorldPoint& p) {
+  const WorldPoint from = p;
+  Step(run, k, p);
+  return Formula(k, from, p);
+}
+// Function U's by forward differentiation of its codes.
+inline Jacobian UserTangent(RunState& run, const MapParams& v, WorldPoint& p) {
+  return EvaluateUserFunctionTangent(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+}
+
 }  // namespace maps
 
 // One map as a type of its own, so that a loop over it is compiled with the
-// map inlined.
-template <void (*Map)(RunState&, const maps::MapParams&, WorldPoint&), bool Mirrored = false>
+// map inlined, with its tangent step (the step and its Jacobian) and its
+// escape limit (a coordinate this large has escaped; none for M).
+template <void (*Map)(RunState&, const maps::MapParams&, WorldPoint&), maps::TangentStep Tangent_, const double& Limit,
+          bool Mirrored = false>
 struct MapOf {
   void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Map(run, k, p); }
+  Jacobian Tangent(RunState& run, const maps::MapParams& k, WorldPoint& p) const { return Tangent_(run, k, p); }
+  static constexpr double kLimit = Limit;
   static constexpr bool kMirrored = Mirrored;  // F's batch also plots (-x, -y)
 };
+
+namespace maps {
+template <void (*Step)(RunState&, const MapParams&, WorldPoint&),
+          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&), const double& Limit,
+          bool Mirrored = false>
+using BuiltIn = MapOf<Step, TangentOf<Step, Formula>, Limit, Mirrored>;
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+}  // namespace maps
 
 // Calls `f` with the map of an id (maps::None for an unknown id). A map
 // takes the run state, its parameters and the point it moves.
 template <class F>
 decltype(auto) WithMap(int16_t function_id, F&& f) {
+  using namespace maps;
   switch (function_id) {
-    case 1: return f(MapOf<maps::A>{});
-    case 2: return f(MapOf<maps::B>{});
-    case 3: return f(MapOf<maps::C>{});
-    case 4: return f(MapOf<maps::D>{});
-    case 5: return f(MapOf<maps::E>{});
-    case 6: return f(MapOf<maps::F, true>{});
-    case 7: return f(MapOf<maps::G>{});
-    case 8: return f(MapOf<maps::H>{});
-    case 9: return f(MapOf<maps::I>{});
-    case 10: return f(MapOf<maps::J>{});
-    case 11: return f(MapOf<maps::K>{});
-    case 12: return f(MapOf<maps::L>{});
-    case 13: return f(MapOf<maps::M>{});
-    case kUserFunction: return f(MapOf<maps::User>{});
-    default: return f(MapOf<maps::None>{});
+    case 1: return f(BuiltIn<A, JacobianA, kLimit>{});
+    case 2: return f(BuiltIn<B, JacobianB, kLimit>{});
+    case 3: return f(BuiltIn<C, JacobianC, kLimit>{});
+    case 4: return f(BuiltIn<D, JacobianD, kLimit>{});
+    case 5: return f(BuiltIn<E, JacobianE, kSmallLimit>{});
+    case 6: return f(BuiltIn<maps::F, JacobianF, kSmallLimit, true>{});
+    case 7: return f(BuiltIn<G, JacobianG, kLimit>{});
+    case 8: return f(BuiltIn<H, JacobianH, kLimit>{});
+    case 9: return f(BuiltIn<I, JacobianI, kLimit>{});
+    case 10: return f(BuiltIn<J, JacobianJ, kSmallLimit>{});
+    case 11: return f(BuiltIn<K, JacobianK, kLimit>{});
+    case 12: return f(BuiltIn<L, JacobianL, kLimit>{});
+    case 13: return f(BuiltIn<M, JacobianM, kNoLimit>{});
+    case kUserFunction: return f(MapOf<User, UserTangent, kLimit>{});
+    default: return f(BuiltIn<None, JacobianNone, kNoLimit>{});
   }
 }
 

@@ -15,6 +15,12 @@ namespace core {
 struct RunState;
 struct WorldPoint;
 
+// The derivatives of a map's new point (x', y') by its old one (x, y).
+struct Jacobian {
+  double xx = 0, xy = 0;  // dx'/dx, dx'/dy
+  double yx = 0, yy = 0;  // dy'/dx, dy'/dy
+};
+
 enum UserOpcode : int16_t {
   kOpX = 1, kOpY = 2, kOpAdd = 3, kOpSubtract = 4, kOpMultiply = 5, kOpDivide = 6,
   kOpCos = 7, kOpSin = 8, kOpTan = 9, kOpCot = 10, kOpInv = 11, kOpNeg = 12,
@@ -95,6 +101,11 @@ struct UserParameters {
 // Replaces the point by Function U's image of it.
 void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
                           WorldPoint& point);
+// The same, and the derivatives of the new point by the old one: forward
+// differentiation of every code (a piecewise guard as the branch it takes).
+// The new point is the one EvaluateUserFunction gives, to the bit.
+Jacobian EvaluateUserFunctionTangent(const UserFunction& function, const UserParameters& parameters,
+                                     RandomGenerator& random, WorldPoint& point);
 // The same with the run's function, parameters and generator.
 void EvaluateUserFunction(RunState& run, WorldPoint& point);
 

@@ -57,6 +57,8 @@ struct RenderCanvas {
   RenderSize size;
   std::vector<uint8_t> lit;     // plot: 1 for every pixel hit, rows top first
   std::vector<uint64_t> hits;   // density: iterates that fell on each pixel
+  std::vector<pc::Rgb> palette;  // a finished picture: an index into it for each pixel
+  std::vector<uint8_t> indices;
   bool stopped = false;         // by the stop request: a partial picture
 };
 
@@ -76,9 +78,13 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress);
 // 255 when the most is 1).
 uint8_t DensityLevel(uint64_t hits, uint64_t most_hits);
 
+// The density's 256 colours: step L is the plot colour times L / 255.
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour);
+
 // The canvas as an indexed PNG of square pixels (pHYs 1:1): black and the
 // plot colour, or for density 256 steps from black to the plot colour (step
-// L is the colour times L / 255); with these text chunks.
+// L is the colour times L / 255), or a finished picture in its own palette;
+// with these text chunks.
 std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts);
 
 }  // namespace render
