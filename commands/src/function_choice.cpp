@@ -69,28 +69,27 @@ void RunForm(program::Program& p, tui::EditMenu& form, tui::EditMenuValues& valu
 }  // namespace
 
 std::string FunctionListLine(const program::Program& p, int16_t function_id) {
-  std::string line = function_id == core::kFunctionE
-                         ? std::string("z") + kArrow + "z\xFD+c, c=a+b\xF9i                 (Julia Set Function; on the complex plane)"
-                         : core::DescribeFunction(p.run, function_id);
-  return line.substr(0, 80);
+  return core::ListedDescription(p.run, function_id).substr(0, 80);
 }
 
 int ChooseFunctionList(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
   tui::EditMenu pick = tui::MenuIn(v);
   pick.title = "These functions are available:";
-  for (int16_t id = 1; id <= core::kUserFunction; ++id) {
-    pick.labels[id - 1] = FunctionListLine(p, id);
-    pick.letters[id - 1] = id == core::kUserFunction ? 'U' : char('A' + id - 1);
+  static_assert(core::kFunctionCount <= tui::kMenuLines);
+  for (size_t line = 0; line < std::size(core::kMapRows); ++line) {
+    pick.labels[line] = FunctionListLine(p, core::kMapRows[line].id);
+    pick.letters[line] = core::kMapRows[line].letter;
+    if (core::kMapRows[line].id == v.function_id) pick.initial = uint8_t(line + 1);
   }
-  pick.count = core::kUserFunction;
-  pick.initial = uint8_t(v.function_id);
+  pick.count = core::kFunctionCount;
   tui::FitLabelWidth(pick);
   tui::CenterBox(pick);
   pick.top = 8;
-  const int choice = p.tui.PickMenu(pick);
-  if (choice != 0) v.function_picked = int16_t(choice);
-  return choice;
+  const int line = p.tui.PickMenu(pick);
+  if (line == 0) return 0;
+  v.function_picked = core::kMapRows[line - 1].id;
+  return v.function_picked;
 }
 
 void ChooseFunction(program::Program& p) {

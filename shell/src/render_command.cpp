@@ -14,6 +14,7 @@
 #include "commands/errors.h"
 #include "commands/user_function.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "render/picture_png.h"
@@ -219,7 +220,8 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
         status = 2;
         return;
       case core::InfoFileStatus::kBadFunctionId:
-        errors << prefix << r.info_path << " is not an information file: its function is not 1 to 14\n";
+        errors << prefix << r.info_path << " is not an information file: its function is not 1 to "
+               << core::kFunctionCount << "\n";
         status = 2;
         return;
     }
