@@ -94,7 +94,6 @@ class Tui {
   bool CtrlDown() const;
   bool CapsLockOn() const;
   void SetCapsLock(bool on);
-  uint8_t last_scan_code() const { return last_scan_code_; }
   bool alt_numeric_entry() const { return alt_numeric_entry_; }
 
   // The text cursor through the video BIOS: whole screen, 1-based.
@@ -173,7 +172,6 @@ class Tui {
   void ClosePopup();
   int popup_depth() const { return int(popups_.size()); }
   bool in_edit_menu() const { return in_edit_menu_; }
-  int edit_menu_field() const { return edit_menu_field_; }
 
   static constexpr int kMaxPopups = 10;
 
