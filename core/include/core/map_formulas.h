@@ -137,7 +137,4 @@ inline void User(RunState& run, const MapParams& v, WorldPoint& p, double) {
   EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
 }
 
-// The step of an id that names no map.
-inline void None(RunState&, const MapParams&, WorldPoint&, double) {}
-
 }  // namespace core::maps

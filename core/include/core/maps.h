@@ -165,23 +165,31 @@ std::string DescribeFunction(const RunState& run, int16_t function_id);
 std::string ListedDescription(const RunState& run, int16_t function_id);
 
 // One map as a type of its own, so that a loop over it is compiled with the
-// map inlined.
-template <MapStep Step, double Limit, bool Mirrored>
+// map inlined: the step of its row is a template argument (a direct call), the
+// limit a constant.
+template <MapStep Step, size_t Row>
 struct MapOf {
-  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Step(run, k, p, Limit); }
-  static constexpr bool kMirrored = Mirrored;
+  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Step(run, k, p, kLimit); }
+  static constexpr double kLimit = kMapRows[Row].limit;
+  static constexpr bool kMirrored = kMapRows[Row].mirrored;
+};
+
+// What an id that names no map runs: nothing.
+struct NoMap {
+  void operator()(RunState&, const maps::MapParams&, WorldPoint&) const {}
+  static constexpr bool kMirrored = false;
 };
 
 namespace maps {
 
 template <size_t Row>
-using MapOfRow = MapOf<kMapRows[Row].step, kMapRows[Row].limit, kMapRows[Row].mirrored>;
+using MapOfRow = MapOf<kMapRows[Row].step, Row>;
 
 // A test of each row's id in turn, which the compiler makes one jump.
 template <size_t Row, class F>
 [[gnu::always_inline]] inline decltype(auto) WithMapFrom(int16_t function_id, F& f) {
   if constexpr (Row == std::size(kMapRows)) {
-    return f(MapOf<None, 0.0, false>{});
+    return f(NoMap{});
   } else {
     if (function_id == kMapRows[Row].id) return f(MapOfRow<Row>{});
     return WithMapFrom<Row + 1>(function_id, f);
@@ -190,7 +198,7 @@ template <size_t Row, class F>
 
 }  // namespace maps
 
-// Calls `f` with the map of an id (maps::None for an id that names none). A
+// Calls `f` with the map of an id (NoMap for an id that names none). A
 // map takes the run state, its parameters and the point it moves.
 template <class F>
 decltype(auto) WithMap(int16_t function_id, F&& f) {
