@@ -316,8 +316,8 @@ int NoWindow(const std::string& name, const std::string& reason) {
 
 }  // namespace
 
-int RunWindow(const std::string& program_name, const std::string& title, pc::MachineConfig config,
-              const Program& program) {
+int RunWindow(const WindowOptions& options, pc::MachineConfig config, const Program& program) {
+  const std::string& program_name = options.program_name;
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
     return NoWindow(program_name, "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   // Pixels stay sharp when the picture is scaled; signals end the program as usual.
@@ -344,7 +344,7 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
     SDL_Quit();
     return NoWindow(program_name, reason);
   }
-  SDL_SetWindowTitle(window, title.c_str());
+  SDL_SetWindowTitle(window, options.title.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   // The machine's own pointer is drawn instead, while the program shows it.
   SDL_ShowCursor(SDL_DISABLE);
