@@ -185,6 +185,9 @@ void Demo(pc::Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return app::RunOnDesktop({argv, argv + argc},
-                           {.title = "pc_demo", .usage = {.words = "WORDS: echo, to write what it carries out to standard output too.\n"}, .program = Demo});
+  return app::RunOnDesktop(
+      {argv, argv + argc},
+      {.title = "pc_demo",
+       .usage = {.words = "WORDS: echo, to write what it carries out to standard output too.\n"},
+       .program = Demo});
 }
