@@ -3,6 +3,8 @@
 #include <string>
 
 #include "program/setup.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace program {
 namespace {
@@ -30,7 +32,7 @@ std::string ReadLine(Program& p) {
   std::string line;
   pc::TextOutput& out = p.machine().text;
   for (;;) {
-    uint8_t c = p.tui.ReadBiosKey();
+    uint8_t c = p.keys.ReadBiosKey();
     if (c == '\r') return line;
     if (c == '\b') {
       if (!line.empty()) {
@@ -157,7 +159,7 @@ void SetUpGraphics(Program& p) {
     out.WriteLn("Error loading graphics drivers");
     out.WriteLn(pc::Graphics::GraphErrorMsg(result));
     out.WriteLn();
-    p.tui.PressAnyKey();
+    p.prompts.PressAnyKey();
   }
 
   for (;;) {  // the mode
@@ -180,7 +182,7 @@ void SetUpGraphics(Program& p) {
     out.WriteLn("Error loading graphics driver");
     out.WriteLn(pc::Graphics::GraphErrorMsg(result));
     out.WriteLn();
-    p.tui.PressAnyKey();
+    p.prompts.PressAnyKey();
   }
   Opened(p);
 }

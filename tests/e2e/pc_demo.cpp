@@ -141,7 +141,7 @@ void Demo(pc::Machine& m) {
       Say(m, std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" + std::to_string(t.seconds) +
                      "." + std::to_string(t.hundredths));
     } else if (verb == "exec" || verb == "run") {
-      // "run" says nothing, so that the screen is left as the child found it; "status" tells.
+      // "run" says nothing, so that the screen is left as the child left it; "status" tells.
       std::string program, args;
       in >> program;
       std::getline(in >> std::ws, args);

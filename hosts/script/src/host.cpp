@@ -173,6 +173,12 @@ void ScriptHost::WaitForChild(pc::Machine& machine, int terminal_fd) {
     if (std::holds_alternative<WaitLine>(line.action)) continue;
     if (Carry(machine, line)) return;
   }
+  // Nothing more for a child that can still be given input: the run ends, and the child with it.
+  // One hung up by the close goes on to its end, and the program then closes.
+  if (next_line_ == lines_.size() && (terminal_fd >= 0 || !machine.exit_requested())) {
+    std::cerr << "zorvane: the script has no more lines while a child program runs\n";
+    throw pc::ProgramEnd{3};
+  }
   // The child's turn: its output, or its end.
   pollfd p{terminal_fd, POLLIN, 0};
   poll(&p, 1, kChildPollMs);
@@ -203,7 +209,7 @@ std::string ScriptHelp() {
          "before a dump of its screen, and settle before what is meant for the program.\n"
          "The clock starts at 12:00:00.00 and moves only with the program's delays and waits.\n"
          "Exit status: the program's own; 2 for a script that cannot be read; 3 when the\n"
-         "script runs out while the program waits.\n";
+         "script runs out while the program waits or a child program runs.\n";
 }
 
 int RunScript(const ScriptOptions& options, pc::MachineConfig config, const Program& program) {

@@ -70,7 +70,7 @@ class ScriptHost : public pc::Host {
   void Sound(uint32_t) override {}
   // While a child runs, script lines are carried out as it goes: keys go to
   // it, a `wait` line holds the script until its text shows on the screen.
-  // With no line left the child runs on to its own end.
+  // With no line left the run ends (3), unless the close has hung the child up.
   void WaitForChild(pc::Machine& machine, int terminal_fd) override;
 
   // Where dump files go when the script names a relative path.
