@@ -22,6 +22,9 @@ WEB_PORT ?= 8020
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 FUZZ_SECONDS ?= 60
+# Warnings in the project's own code are errors where CI builds (CI=true), or
+# with WERROR=ON.
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package web web-serve
 
@@ -34,7 +37,7 @@ deps:
 	@tools/install-deps $(DEBIAN_PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -51,7 +54,7 @@ bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
 
 sanitize: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -81,7 +84,7 @@ package: build
 # The web page in build-web/: index.html, zorvane.js, zorvane.wasm.
 web:
 	@tools/install-deps $(WEB_PACKAGES)
-	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZORVANE_WERROR=$(WERROR) \
 	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
