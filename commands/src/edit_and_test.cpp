@@ -8,6 +8,7 @@
 #include "commands/stack.h"
 #include "commands/user_function.h"
 #include "core/window.h"
+#include "program/places.h"
 #include "program/switching.h"
 
 namespace commands {
@@ -88,7 +89,10 @@ tui::EditMenuValues TestValues(program::Program& p) {
 
 void EditUserFunctionFile(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  const picker::PickResult picked = PickFileBeside(p, p.run.vital.user_function_file, "frm");
+  // The picker lists the folder of the file in use: for the default name,
+  // the one of its places where it was found.
+  const std::string in_use = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file);
+  const picker::PickResult picked = PickFileBeside(p, in_use, "frm");
   if (picked.status != 0) return;
   EditUserFunctionFileFrom(p, picked.path);
 }
@@ -99,7 +103,7 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
   tui::RemoveSpaces(chosen_path);
   std::string name = chosen_path.empty() ? kDefaultFile : WithoutExtension(chosen_path) + ".FRM";
   name = MakeSureItExists(std::move(name));
-  v.user_function_file = name;
+  v.user_function_file = program::UserFunctionFileName(p.machine(), name);
 
   tui::RemoveSpaces(v.text_editor);
   tui::UpperCase(v.text_editor);

@@ -63,4 +63,5 @@ DESTDIR="$root" "$cmake" -DACTION=record -DMANIFEST="$build/install_manifest_zor
 left=$(cd "$root" && find . ! -type d)
 [ -z "$left" ] || fail "left after the uninstall: $left"
 [ -e "$share/doc/zorvane" ] && fail "the documentation folder is left"
+[ -e "$share/zorvane" ] && fail "the data folder is left"
 exit $failed

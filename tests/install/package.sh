@@ -23,8 +23,10 @@ dpkg -x "$deb" "$root" || fail "dpkg -x"
 bin="$root/usr/bin"
 check_versions "$bin" "$version"
 # Function U of a first run is the installed example (nothing beside the
-# program or in the settings folder).
+# program or in the settings folder), copied into the settings folder.
 printf 'key x\nkey f\ntext list.txt\nkey Esc\nkey q\n' > "$work/script"
 (cd "$work" && XDG_CONFIG_HOME="$work/config" "$bin/zorvane" --script script) || fail "the installed zorvane's run"
 grep -q '^ U\. IKEDA MAP' "$work/list.txt" || { cat "$work/list.txt"; fail "Function U is not the installed example"; }
+cmp -s "$root/usr/share/zorvane/ZORVANE!.FRM" "$work/config/zorvane/ZORVANE!.FRM" ||
+  fail "the first start did not copy the example into the settings folder"
 exit $failed

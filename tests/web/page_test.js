@@ -211,11 +211,12 @@ async function CheckSavedPicture(browser) {
 
 async function Main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-page-test-'));
-  // The native program from a link of its own, so that its settings file is this folder's.
+  // The native program from a link of its own, with a settings folder of this test's own.
   fs.symlinkSync(path.resolve(zorvane), path.join(work, 'zorvane'));
   const Script = (name, lines) => {
     fs.writeFileSync(path.join(work, name), lines.join('\n') + '\n');
-    execFileSync(path.join(work, 'zorvane'), ['--script', name], { cwd: work, stdio: 'ignore', env: { PATH: process.env.PATH } });
+    execFileSync(path.join(work, 'zorvane'), ['--script', name],
+                 { cwd: work, stdio: 'ignore', env: { PATH: process.env.PATH, XDG_CONFIG_HOME: path.join(work, 'config') } });
   };
   Script('first', ['png start.png', 'key Space', 'png graphics.png', 'key Space', 'png orbit.png',
                    'mouse 200 100', 'png mouse.png', 'click left', 'png click.png', 'key Esc',

@@ -51,6 +51,9 @@ constexpr char kPathSeparator = '/';
 // given when `creating`, or matched to a case-insensitive namesake.
 uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_path);
 
+// True when both paths find one and the same file (links followed).
+bool SameDosFile(std::string_view a, std::string_view b);
+
 // Renames a file (a case-insensitive namesake of `to` is replaced); removes one.
 uint16_t DosRename(std::string_view from, std::string_view to);
 uint16_t DosErase(std::string_view path);
