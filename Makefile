@@ -30,6 +30,9 @@ WERROR ?= $(if $(CI),ON,OFF)
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
+# The folder `make run` starts the program in: the pictures S saves land
+# there, outside the checkout, and `make clean` keeps it.
+RUN_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/zorvane
 
 all: build
 
@@ -42,8 +45,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@$(BUILD_DIR)/app/zorvane $(ARGS)
+# Builds the program alone, then starts it in RUN_DIR.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane
+	@mkdir -p "$(RUN_DIR)" && cd "$(RUN_DIR)" && "$(abspath $(BUILD_DIR))/app/zorvane" $(ARGS)
 
 # Every test, then the same tests under the address and undefined-behaviour sanitizers.
 test: build web
