@@ -10,8 +10,9 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
 	libmuparser-dev
 # Installing and packaging, and their tests: the package's dependencies
-# (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
-DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
+# (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
+# manual pages' rendering.
+DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).
@@ -82,9 +83,11 @@ install: build
 uninstall:
 	@cmake -DACTION=remove -DRECORD=$(BUILD_DIR)/installed-files.txt -P packaging/manifest.cmake
 
-# The Debian package, zorvane_VERSION_ARCH.deb in the build folder.
+# The Debian package, zorvane_VERSION_ARCH.deb in the build folder, checked
+# by lintian (what it says is shown; an error fails).
 package: build
-	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$$PWD"/zorvane_*.deb
+	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && \
+	  deb=$$(ls -t "$$PWD"/zorvane_*.deb | head -n 1) && lintian --fail-on error "$$deb" && echo "$$deb"
 
 # The web page in build-web/: index.html, zorvane.js, zorvane.wasm.
 web:
