@@ -202,6 +202,11 @@ bool RunExternalEditor(program::Program& p, const std::string& name, const std::
     ShowMessageBox(p, "Edit User Function File", "Other programs cannot be run here: the built-in editor edits the file.");
     return false;
   }
+  if (code != 0) {
+    // The box tells a DOS user's story; the line tells where this one looked.
+    dos.WriteErrorLine("zorvane: the text editor could not be started (DOS error " + std::to_string(code) + ": " +
+                       ErrorCodeText(int16_t(code)) + "): looked for " + pc::Dos::ProgramSearch(editor));
+  }
   ShowEditorErrorBox(p, code, editor);
   return true;
 }

@@ -210,6 +210,13 @@ class Dos {
   // the request set for the program. On a machine that runs no child
   // programs the result is 1 (invalid function).
   uint16_t Exec(std::string_view path, std::string_view command_line);
+  // Where Exec looks for a program, for a message: "NAME in each folder of
+  // PATH (...)" for a name without a slash, else "the file PATH"; each name
+  // matched in any case.
+  static std::string ProgramSearch(std::string_view path);
+  // A line on the standard error handle, the host's (code page 437 text,
+  // written as UTF-8).
+  void WriteErrorLine(std::string_view line) const;
   // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
   // low byte its exit code.
   uint16_t DosExitCode() const { return exit_status_; }
