@@ -64,8 +64,7 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
   return 0;
 }
 
-std::optional<int> RenderMain(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]) != "render") return std::nullopt;
+int RenderMain(int argc, char** argv) {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

@@ -15,9 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/launch.h"
 #include "pc/machine.h"
-#include "script/script.h"
-#include "window/window.h"
 
 namespace {
 
@@ -186,6 +185,9 @@ void Demo(pc::Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> status = script::ScriptMain(argc, argv, Demo)) return *status;
-  return window::RunWindow("pc_demo", "pc_demo", pc::MachineConfigFor(argv[0], {argv + 1, argv + argc}), Demo);
+  return app::RunOnDesktop(
+      {argv, argv + argc},
+      {.title = "pc_demo",
+       .usage = {.words = "WORDS: echo, to write what it carries out to standard output too.\n"},
+       .program = Demo});
 }

@@ -1,298 +1,230 @@
 #pragma once
-// The thirteen built-in maps, applied to the current point of the run state
-// in place (the batch's loop over them is in core/orbit.h).
-#include <cmath>
+// The map catalogue: one row per map with everything the program knows of it
+// (id, letter, description, defaults, escape limit, what the kernel runs), and
+// the dispatch by id that the batch, the trace and the Julia set use.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <limits>
-#include <numbers>
 #include <string>
-#include <type_traits>
 
+#include "core/map_formulas.h"
 #include "core/run_state.h"
-#include "core/window.h"
 
 namespace core {
 
-// Applies the map with this id to the current point: 1 to 13 the built-in
-// maps, 14 the user function; any other id leaves the point unchanged.
+// The parameters and the window a map offers as its defaults; kKeep where it
+// has none of its own, so that the value in use stays.
+inline constexpr double kKeep = std::numeric_limits<double>::quiet_NaN();
+struct MapDefaults {
+  double a = kKeep, b = kKeep, c = kKeep, d = kKeep, mu = kKeep;
+  double xmin, xmax, ymin, ymax;
+};
+
+// The description line is the start letter, an arrow, the first piece, and an
+// arrow and the second piece where there is one. The function list shows the
+// same line, with its own first piece where `listed` gives one.
+struct MapDescription {
+  const char* start;
+  const char* first;
+  const char* second = nullptr;
+  const char* listed = nullptr;
+};
+
+// A map's step: the current point moved in place, guarded by `limit`.
+using MapStep = void (*)(RunState&, const maps::MapParams&, WorldPoint&, double limit);
+// The same step that also gives the derivatives of the new point by the old
+// one (maps::WithJacobian of the step and its Jacobian).
+using MapTangent = Jacobian (*)(RunState&, const maps::MapParams&, WorldPoint&, double limit);
+
+struct MapRow {
+  int16_t id;  // as graph files and the settings store it
+  char letter;
+  MapDescription description;  // U: the title of the user function file instead
+  MapDefaults defaults;        // U: those of the user function file instead
+  double limit;                // escape limit: a coordinate this large has escaped
+  // What the batch's kernel runs: the step, inlined into its loop, and
+  // whether each iterate's mirror image (-x, -y) is plotted as well.
+  MapStep step;
+  bool mirrored = false;
+  MapTangent tangent;  // for the Lyapunov exponents
+};
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// In the order of the function list. Ids run from 1 without a gap; a new map
+// takes the next free id (14 stays U's, as files hold it).
+inline constexpr MapRow kMapRows[] = {
+    {.id = 1, .letter = 'A',
+     .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x+a\xF9""cos(y))"},
+     .defaults = {.a = 1.5, .b = 1.5, .c = 1, .d = 1, .xmin = -6, .xmax = 6, .ymin = -4, .ymax = 4},
+     .limit = maps::kLimit, .step = maps::A,
+     .tangent = maps::WithJacobian<maps::A, maps::JacobianA>},
+    {.id = 2, .letter = 'B',
+     .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x)"},
+     .defaults = {.a = 0.3, .b = 0.3, .c = 1, .d = 1, .xmin = -10, .xmax = 10, .ymin = -5, .ymax = 5},
+     .limit = maps::kLimit, .step = maps::B,
+     .tangent = maps::WithJacobian<maps::B, maps::JacobianB>},
+    {.id = 3, .letter = 'C',
+     .description = {"x", "cos(mu)\xF9""x-sin(mu)\xF9""(y-x\xFD"") y",
+                     "sin(mu)\xF9""x+cos(mu)\xF9""(y-x\xFD"")    (area preserving)"},
+     .defaults = {.mu = 77, .xmin = -1.08, .xmax = 1.25, .ymin = -0.95, .ymax = 0.95},
+     .limit = maps::kLimit, .step = maps::C,
+     .tangent = maps::WithJacobian<maps::C, maps::JacobianC>},
+    {.id = 4, .letter = 'D',
+     .description = {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
+     .defaults = {.a = 1, .b = 1, .xmin = -0.8, .xmax = 1.6, .ymin = -0.9, .ymax = 1.5},
+     .limit = maps::kLimit, .step = maps::D,
+     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>},
+    {.id = 5, .letter = 'E',
+     .description = {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr,
+                     "z\xFD""+c, c=a+b\xF9""i                 (Julia Set Function; on the complex plane)"},
+     .defaults = {.a = -0.7537894, .b = 0.0859598, .c = 0.99, .d = 0.8,
+                  .xmin = -1.5, .xmax = 1.5, .ymin = -1.1, .ymax = 1.2},
+     .limit = maps::kSmallLimit, .step = maps::E,
+     .tangent = maps::WithJacobian<maps::E, maps::JacobianE>},
+    {.id = 6, .letter = 'F',
+     .description = {"z", "\xF1\xFB""(z-(a+b\xF9""i))                                    (inverse of Function E)"},
+     .defaults = {.a = 0.45, .b = 0.35, .c = 0.8, .d = 0.8, .xmin = -1.6, .xmax = 1.5, .ymin = -1.2, .ymax = 1.2},
+     .limit = maps::kSmallLimit, .step = maps::F, .mirrored = true,
+     .tangent = maps::WithJacobian<maps::F, maps::JacobianF>},
+    {.id = 7, .letter = 'G',
+     .description = {"x", "y                        y", "a\xF9""y\xF9""(1-b\xF9""x-(1-b)\xF9""y) (logistic delay equation)"},
+     .defaults = {.a = 3, .b = 0.5, .xmin = -0.106, .xmax = 1.55, .ymin = -0.05, .ymax = 1.2},
+     .limit = maps::kLimit, .step = maps::G,
+     .tangent = maps::WithJacobian<maps::G, maps::JacobianG>},
+    {.id = 8, .letter = 'H',
+     .description = {"x", "y                        y", "a\xF9""x+b\xF9""y+c\xF9""x\xFD""+d\xF9""x\xF9""y+mu\xF9""y\xFD"},
+     .defaults = {.a = -1, .b = 1, .c = 0, .d = 0.3, .mu = 0, .xmin = -3.5, .xmax = 3, .ymin = -2.5, .ymax = 2.5},
+     .limit = maps::kLimit, .step = maps::H,
+     .tangent = maps::WithJacobian<maps::H, maps::JacobianH>},
+    {.id = 9, .letter = 'I',
+     .description = {"x", "a\xF9""x(1-x-y)               y", "b\xF9""x\xF9""y                   (predator-prey model)"},
+     .defaults = {.a = 3.5, .b = 3.9, .xmin = 0, .xmax = 0.95, .ymin = 0, .ymax = 0.9},
+     .limit = maps::kLimit, .step = maps::I,
+     .tangent = maps::WithJacobian<maps::I, maps::JacobianI>},
+    {.id = 10, .letter = 'J',
+     .description = {"x", "a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)    y",
+                     "a\xF9""x-a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)   (parasitoid-host)"},
+     .defaults = {.a = 4.5, .b = 25, .xmin = -1000, .xmax = 5000, .ymin = 0, .ymax = 5000},
+     .limit = maps::kSmallLimit, .step = maps::J,
+     .tangent = maps::WithJacobian<maps::J, maps::JacobianJ>},
+    {.id = 11, .letter = 'K',
+     .description = {"x", "y                        y",
+                     "-x+2\xF9""a\xF9""y+4\xF9""(1-a)\xF9""y\xFD""/(1+y\xFD"")  (area preserving)"},
+     .defaults = {.a = 0.6, .b = 0.5, .xmin = -7, .xmax = 12, .ymin = -8, .ymax = 10},
+     .limit = maps::kLimit, .step = maps::K,
+     .tangent = maps::WithJacobian<maps::K, maps::JacobianK>},
+    {.id = 12, .letter = 'L',
+     .description = {"x", "a\xF9""x\xF9""(1-2\xF9""y)+y            y", "b\xF9""y\xF9""(1-y)     (horseshoe map; try a=1/3, b=4)"},
+     .defaults = {.a = 1.0 / 3, .b = 4, .xmin = 0, .xmax = 1, .ymin = 0, .ymax = 1},
+     .limit = maps::kLimit, .step = maps::L,
+     .tangent = maps::WithJacobian<maps::L, maps::JacobianL>},
+    {.id = 13, .letter = 'M',
+     .description = {"x", "1-y+|x|                  y", "x"},
+     .defaults = {.xmin = -9.33, .xmax = 16, .ymin = -7, .ymax = 12},
+     .limit = kNoLimit, .step = maps::M,
+     .tangent = maps::WithJacobian<maps::M, maps::JacobianM>},
+    // The user's own, compiled from the user function file, which gives its
+    // title and its defaults.
+    {.id = kUserFunction, .letter = 'U', .description = {}, .defaults = {}, .limit = maps::kLimit,
+     .step = maps::User,
+     .tangent = maps::UserTangent},
+};
+
+// Function ids are 1 to kFunctionCount.
+inline constexpr int16_t kFunctionCount = int16_t(std::size(kMapRows));
+
+// The row of an id, nullptr for an id that names no map.
+constexpr const MapRow* MapRowOf(int16_t function_id) {
+  for (const MapRow& row : kMapRows)
+    if (row.id == function_id) return &row;
+  return nullptr;
+}
+constexpr bool IsFunctionId(int16_t function_id) {
+  for (const MapRow& row : kMapRows)
+    if (row.id == function_id) return true;
+  return false;
+}
+
+// The id of the map with this letter, 0 for none.
+constexpr int16_t FunctionIdOf(char letter) {
+  for (const MapRow& row : kMapRows)
+    if (row.letter == letter) return row.id;
+  return 0;
+}
+
+inline constexpr int16_t kFunctionE = FunctionIdOf('E');  // the Julia set draws E's with F
+inline constexpr int16_t kFunctionF = FunctionIdOf('F');
+
+namespace maps {
+
+constexpr bool RowsAreWellFormed() {
+  for (int16_t id = 1; id <= kFunctionCount; ++id) {
+    int rows_of_id = 0;
+    for (const MapRow& row : kMapRows) rows_of_id += row.id == id;
+    if (rows_of_id != 1) return false;
+  }
+  for (const MapRow& row : kMapRows)
+    if (row.id < 1 || row.id > kFunctionCount || FunctionIdOf(row.letter) != row.id) return false;
+  return FunctionIdOf('U') == kUserFunction;
+}
+static_assert(RowsAreWellFormed(), "each id from 1 up and each letter in one row, 14 for U");
+
+}  // namespace maps
+
+// Applies the map with this id to the current point; an id that names no map
+// leaves the point unchanged.
 void ApplyMap(RunState& run, int16_t function_id);
 
 // The description line of a function, in code page 437, at most 100 characters.
 std::string DescribeFunction(const RunState& run, int16_t function_id);
-
-namespace maps {
-
-// Escape limits: a coordinate whose magnitude reaches the limit has escaped.
-inline constexpr double kLimit = kOverflowValue;  // the user function's guard values too
-inline constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
-
-// The parameters a map reads, copied out of the run state for a loop (see
-// InsideMapping for why).
-struct MapParams {
-  explicit MapParams(const VitalInfo& v)
-      : a(v.a), b(v.b), c(v.c), d(v.d), mu(v.mu), cos_mu(v.cos_mu), sin_mu(v.sin_mu) {}
-  double a, b, c, d, mu, cos_mu, sin_mu;
-};
-
-// The escape guard: a point has escaped when a coordinate's magnitude reaches
-// the limit, and what a map computes from an escaped point is the limit, in
-// each coordinate the guard stands before. The formula gives a coordinate (a
-// double) or the point (a WorldPoint), and is evaluated only when the
-// coordinates it is guarded by have not escaped.
-inline bool Escaped(double v, double limit) { return std::fabs(v) >= limit; }
-inline bool Escaped(double x, double y, double limit) { return Escaped(x, limit) || Escaped(y, limit); }
-
-template <class Formula>
-auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
-  if (!escaped) return formula();
-  if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
-  else return limit;
-}
-// The formula of a point, guarded by both its coordinates.
-template <class Formula>
-auto Guarded(double x, double y, double limit, const Formula& formula) {
-  return GuardedBy(Escaped(x, y, limit), limit, formula);
-}
-// The formula guarded by one coordinate alone.
-template <class Formula>
-auto Guarded(double v, double limit, const Formula& formula) {
-  return GuardedBy(Escaped(v, limit), limit, formula);
-}
-
-inline void A(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] {
-    const Real48 new_x = (v.c * x) + (std::cos(y) * v.a);
-    return WorldPoint{new_x, (v.d * y) + (std::sin(new_x) * v.b)};  // the new x as held
-  });
-}
-
-inline void B(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
-}
-
-inline void C(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] {
-    double t = y - x * x;
-    return WorldPoint{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
-  });
-}
-
-inline void D(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;  // copied as held: nothing to round
-  p.x = Guarded(x, y, kLimit, [&] { return (v.a - (v.b * y)) - x * x; });
-  p.y = held_x;
-}
-
-inline void E(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kSmallLimit, [&] { return WorldPoint{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
-}
-
-// The inverse of E: one of the two square roots of z - c, chosen at random
-// and guided by what the screen already shows.
-void F(RunState& run, const MapParams& k, WorldPoint& p);
-
-inline void G(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
-}
-
-inline void H(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
-}
-
-inline void I(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
-}
-
-inline void J(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  if (y < -1) y = -1;
-  double new_x = Guarded(x, y, kSmallLimit, [&] {
-    return std::fabs(v.b) <= R48(1e-8) ? kSmallLimit : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
-  });
-  p.x = new_x;
-  p.y = (v.a * x) - p.x;
-}
-
-inline void K(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
-}
-
-inline void L(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = {Guarded(x, y, kLimit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
-       Guarded(y, kLimit, [&] { return (v.b * y) * (1 - y); })};
-}
-
-inline void M(RunState&, const MapParams&, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;
-  p.x = (1 - y) + std::fabs(x);
-  p.y = held_x;
-}
-
-inline void User(RunState& run, const MapParams& v, WorldPoint& p) {
-  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
-}
-
-inline void None(RunState&, const MapParams&, WorldPoint&) {}
-
-// The Jacobian of each map, the derivatives of the new point by the old one,
-// at the point `from` that the step moved to `to`: zero in every coordinate
-// that its guard held at the limit, and for a piecewise formula (J's clamp,
-// M's |x|, F's choice of root) that of the branch taken.
-inline Jacobian JacobianA(const MapParams& v, const WorldPoint& from, const WorldPoint& to) {
-  if (Escaped(from.x, from.y, kLimit)) return {};
-  const double dx_dy = -v.a * std::sin(from.y), cos_new_x = v.b * std::cos(to.x);
-  return {v.c, dx_dy, cos_new_x * v.c, v.d + cos_new_x * dx_dy};
-}
-
-inline Jacobian JacobianB(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {};
-  return {v.c, -v.a * std::sin(from.y), v.b * std::cos(from.x), v.d};
-}
-
-inline Jacobian JacobianC(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {};
-  const double x = from.x;
-  return {v.cos_mu + 2 * x * v.sin_mu, -v.sin_mu, v.sin_mu - 2 * x * v.cos_mu, v.cos_mu};
-}
-
-inline Jacobian JacobianD(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {0, 0, 1, 0};
-  return {-2 * from.x, -v.b, 1, 0};
-}
-
-inline Jacobian JacobianE(const MapParams&, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kSmallLimit)) return {};
-  return {2 * from.x, -2 * from.y, 2 * from.y, 2 * from.x};
-}
-
-// Either root w of z - c has dw/dz = 1 / (2w), a complex number, whose
-// matrix is that of a turn and a scale.
-inline Jacobian JacobianF(const MapParams&, const WorldPoint& from, const WorldPoint& to) {
-  if (Escaped(from.x, from.y, kSmallLimit)) return {1, 0, 0, 1};
-  const double twice_norm = 2 * (to.x * to.x + to.y * to.y);
-  const double re = to.x / twice_norm, im = -to.y / twice_norm;
-  return {re, -im, im, re};
-}
-
-inline Jacobian JacobianG(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
-  const double x = from.x, y = from.y;
-  return {0, 1, -v.a * v.b * y, v.a * ((1 - v.b * x) - 2 * (1 - v.b) * y)};
-}
-
-inline Jacobian JacobianH(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
-  const double x = from.x, y = from.y;
-  return {0, 1, v.a + 2 * v.c * x + v.d * y, v.b + v.d * x + 2 * v.mu * y};
-}
-
-inline Jacobian JacobianI(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {};
-  const double x = from.x, y = from.y;
-  return {v.a * ((1 - 2 * x) - y), -v.a * x, v.b * y, v.b * x};
-}
-
-inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  const double x = from.x, y = from.y < -1 ? -1.0 : double(from.y);
-  if (Escaped(x, y, kSmallLimit) || std::fabs(v.b) <= R48(1e-8)) return {0, 0, v.a, 0};
-  const double root = std::sqrt(1 + y);
-  const double grows = v.a * std::exp((1 - root) / v.b);
-  // Below y = -1 the clamp holds y still.
-  const double dx_dy = from.y > -1 ? -(grows * x) / (2 * v.b * root) : 0.0;
-  return {grows, dx_dy, v.a - grows, -dx_dy};
-}
-
-inline Jacobian JacobianK(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  if (Escaped(from.x, from.y, kLimit)) return {0, 1, 0, 0};
-  const double y = from.y, s = y * y + 1;
-  return {0, 1, -1, 2 * v.a + (1 - v.a) * 8 * y / (s * s)};
-}
-
-inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const WorldPoint&) {
-  const double x = from.x, y = from.y;
-  Jacobian j;
-  if (!Escaped(x, y, kLimit)) j.xx = v.a * (1 - 2 * y), j.xy = 1 - 2 * v.a * x;
-  if (!Escaped(y, kLimit)) j.yy = v.b * (1 - 2 * y);
-  return j;
-}
-
-inline Jacobian JacobianM(const MapParams&, const WorldPoint& from, const WorldPoint&) {
-  return {RealSign(from.x), -1, 1, 0};
-}
-
-inline Jacobian JacobianNone(const MapParams&, const WorldPoint&, const WorldPoint&) { return {1, 0, 0, 1}; }
-
-// A step that also gives the Jacobian at the point it moved from.
-using TangentStep = Jacobian (*)(RunState&, const MapParams&, WorldPoint&);
-template <void (*Step)(RunState&, const MapParams&, WorldPoint&),
-          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&)>
-Jacobian TangentOf(RunState& run, const MapParams& k, WorldPoint& p) {
-  const WorldPoint from = p;
-  Step(run, k, p);
-  return Formula(k, from, p);
-}
-// Function U's by forward differentiation of its codes.
-inline Jacobian UserTangent(RunState& run, const MapParams& v, WorldPoint& p) {
-  return EvaluateUserFunctionTangent(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
-}
-
-}  // namespace maps
+// The same line as the function list shows it.
+std::string ListedDescription(const RunState& run, int16_t function_id);
 
 // One map as a type of its own, so that a loop over it is compiled with the
-// map inlined, with its tangent step (the step and its Jacobian) and its
-// escape limit (a coordinate this large has escaped; none for M).
-template <void (*Map)(RunState&, const maps::MapParams&, WorldPoint&), maps::TangentStep Tangent_, const double& Limit,
-          bool Mirrored = false>
+// map inlined: the step of its row is a template argument (a direct call), the
+// limit a constant.
+template <MapStep Step, size_t Row>
 struct MapOf {
-  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Map(run, k, p); }
-  Jacobian Tangent(RunState& run, const maps::MapParams& k, WorldPoint& p) const { return Tangent_(run, k, p); }
-  static constexpr double kLimit = Limit;
-  static constexpr bool kMirrored = Mirrored;  // F's batch also plots (-x, -y)
+  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Step(run, k, p, kLimit); }
+  Jacobian Tangent(RunState& run, const maps::MapParams& k, WorldPoint& p) const { return kTangent(run, k, p, kLimit); }
+  static constexpr MapTangent kTangent = kMapRows[Row].tangent;
+  static constexpr double kLimit = kMapRows[Row].limit;
+  static constexpr bool kMirrored = kMapRows[Row].mirrored;
+};
+
+// What an id that names no map runs: nothing.
+struct NoMap {
+  void operator()(RunState&, const maps::MapParams&, WorldPoint&) const {}
+  Jacobian Tangent(RunState&, const maps::MapParams&, WorldPoint&) const { return {1, 0, 0, 1}; }
+  static constexpr double kLimit = kNoLimit;
+  static constexpr bool kMirrored = false;
 };
 
 namespace maps {
-template <void (*Step)(RunState&, const MapParams&, WorldPoint&),
-          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&), const double& Limit,
-          bool Mirrored = false>
-using BuiltIn = MapOf<Step, TangentOf<Step, Formula>, Limit, Mirrored>;
-inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+template <size_t Row>
+using MapOfRow = MapOf<kMapRows[Row].step, Row>;
+
+// A test of each row's id in turn, which the compiler makes one jump.
+template <size_t Row, class F>
+[[gnu::always_inline]] inline decltype(auto) WithMapFrom(int16_t function_id, F& f) {
+  if constexpr (Row == std::size(kMapRows)) {
+    return f(NoMap{});
+  } else {
+    if (function_id == kMapRows[Row].id) return f(MapOfRow<Row>{});
+    return WithMapFrom<Row + 1>(function_id, f);
+  }
+}
+
 }  // namespace maps
 
-// Calls `f` with the map of an id (maps::None for an unknown id). A map
-// takes the run state, its parameters and the point it moves.
+// Calls `f` with the map of an id (NoMap for an id that names none). A
+// map takes the run state, its parameters and the point it moves.
 template <class F>
 decltype(auto) WithMap(int16_t function_id, F&& f) {
-  using namespace maps;
-  switch (function_id) {
-    case 1: return f(BuiltIn<A, JacobianA, kLimit>{});
-    case 2: return f(BuiltIn<B, JacobianB, kLimit>{});
-    case 3: return f(BuiltIn<C, JacobianC, kLimit>{});
-    case 4: return f(BuiltIn<D, JacobianD, kLimit>{});
-    case 5: return f(BuiltIn<E, JacobianE, kSmallLimit>{});
-    case 6: return f(BuiltIn<maps::F, JacobianF, kSmallLimit, true>{});
-    case 7: return f(BuiltIn<G, JacobianG, kLimit>{});
-    case 8: return f(BuiltIn<H, JacobianH, kLimit>{});
-    case 9: return f(BuiltIn<I, JacobianI, kLimit>{});
-    case 10: return f(BuiltIn<J, JacobianJ, kSmallLimit>{});
-    case 11: return f(BuiltIn<K, JacobianK, kLimit>{});
-    case 12: return f(BuiltIn<L, JacobianL, kLimit>{});
-    case 13: return f(BuiltIn<M, JacobianM, kNoLimit>{});
-    case kUserFunction: return f(MapOf<User, UserTangent, kLimit>{});
-    default: return f(BuiltIn<None, JacobianNone, kNoLimit>{});
-  }
+  return maps::WithMapFrom<0>(function_id, f);
 }
 
 }  // namespace core

@@ -195,15 +195,4 @@ TEST(ScriptHost, AScriptThatRunsOutWhileAChildRunsEndsTheRunWithStatus3AndHangsT
   }
 }
 
-TEST(ScriptCommandLine, HostWordsAndProgramWords) {
-  const char* argv[] = {"zorvane", "VGA2", "--script", "run.txt", "nomouse"};
-  script::CommandLine c = script::ParseCommandLine(5, const_cast<char**>(argv));
-  EXPECT_EQ(c.script_path, "run.txt");
-  EXPECT_EQ(c.program_words, (std::vector<std::string>{"VGA2", "nomouse"}));
-  const char* bad[] = {"zorvane", "--script"};
-  EXPECT_FALSE(script::ParseCommandLine(2, const_cast<char**>(bad)).error.empty());
-  const char* unknown[] = {"zorvane", "--fast"};
-  EXPECT_FALSE(script::ParseCommandLine(2, const_cast<char**>(unknown)).error.empty());
-}
-
 }  // namespace

@@ -1,0 +1,240 @@
+#pragma once
+// The formulas of the maps, each a step that moves the current point in place,
+// and the escape guard they share. Which map has which id, letter, text and
+// defaults is the catalogue's (core/maps.h).
+#include <cmath>
+#include <type_traits>
+
+#include "core/run_state.h"
+
+namespace core::maps {
+
+// Escape limits: a coordinate whose magnitude reaches the limit has escaped.
+constexpr double kLimit = kOverflowValue;     // the user function's guard values too
+constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
+
+// The parameters a map reads, copied out of the run state for a loop (see
+// InsideMapping for why).
+struct MapParams {
+  explicit MapParams(const VitalInfo& v)
+      : a(v.a), b(v.b), c(v.c), d(v.d), mu(v.mu), cos_mu(v.cos_mu), sin_mu(v.sin_mu) {}
+  double a, b, c, d, mu, cos_mu, sin_mu;
+};
+
+// The escape guard: a point has escaped when a coordinate's magnitude reaches
+// the limit, and what a map computes from an escaped point is the limit, in
+// each coordinate the guard stands before. The formula gives a coordinate (a
+// double) or the point (a WorldPoint), and is evaluated only when the
+// coordinates it is guarded by have not escaped.
+inline bool Escaped(double v, double limit) { return std::fabs(v) >= limit; }
+inline bool Escaped(double x, double y, double limit) { return Escaped(x, limit) || Escaped(y, limit); }
+
+template <class Formula>
+auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
+  if (!escaped) return formula();
+  if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
+  else return limit;
+}
+// The formula of a point, guarded by both its coordinates.
+template <class Formula>
+auto Guarded(double x, double y, double limit, const Formula& formula) {
+  return GuardedBy(Escaped(x, y, limit), limit, formula);
+}
+// The formula guarded by one coordinate alone.
+template <class Formula>
+auto Guarded(double v, double limit, const Formula& formula) {
+  return GuardedBy(Escaped(v, limit), limit, formula);
+}
+
+// Each step reads the point and the parameters and writes the point back;
+// `limit` is its row's escape limit (a constant where the batch inlines it).
+inline void A(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = Guarded(x, y, limit, [&] {
+    const Real48 new_x = (v.c * x) + (std::cos(y) * v.a);
+    return WorldPoint{new_x, (v.d * y) + (std::sin(new_x) * v.b)};  // the new x as held
+  });
+}
+
+inline void B(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = Guarded(x, y, limit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
+}
+
+inline void C(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = Guarded(x, y, limit, [&] {
+    double t = y - x * x;
+    return WorldPoint{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
+  });
+}
+
+inline void D(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  const Real48 held_x = p.x;  // copied as held: nothing to round
+  p.x = Guarded(x, y, limit, [&] { return (v.a - (v.b * y)) - x * x; });
+  p.y = held_x;
+}
+
+inline void E(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = Guarded(x, y, limit, [&] { return WorldPoint{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
+}
+
+// The inverse of E: one of the two square roots of z - c, chosen at random
+// and guided by what the screen already shows.
+void F(RunState& run, const MapParams& k, WorldPoint& p, double limit);
+
+inline void G(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p.x = p.y;
+  p.y = Guarded(x, y, limit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
+}
+
+inline void H(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p.x = p.y;
+  p.y = Guarded(x, y, limit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
+}
+
+inline void I(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = Guarded(x, y, limit, [&] { return WorldPoint{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
+}
+
+inline void J(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  if (y < -1) y = -1;
+  double new_x = Guarded(x, y, limit, [&] {
+    return std::fabs(v.b) <= R48(1e-8) ? limit : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
+  });
+  p.x = new_x;
+  p.y = (v.a * x) - p.x;
+}
+
+inline void K(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p.x = p.y;
+  p.y = Guarded(x, y, limit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
+}
+
+inline void L(RunState&, const MapParams& v, WorldPoint& p, double limit) {
+  double x = p.x, y = p.y;
+  p = {Guarded(x, y, limit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
+       Guarded(y, limit, [&] { return (v.b * y) * (1 - y); })};
+}
+
+// No guard at all.
+inline void M(RunState&, const MapParams&, WorldPoint& p, double) {
+  double x = p.x, y = p.y;
+  const Real48 held_x = p.x;
+  p.x = (1 - y) + std::fabs(x);
+  p.y = held_x;
+}
+
+// The evaluator guards the point itself, with the limit of U's row.
+inline void User(RunState& run, const MapParams& v, WorldPoint& p, double) {
+  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+}
+
+
+// The Jacobian of each map, the derivatives of the new point by the old one,
+// at the point `from` that the step moved to `to`: zero in every coordinate
+// that its guard held at the limit, and for a piecewise formula (J's clamp,
+// M's |x|, F's choice of root) that of the branch taken.
+inline Jacobian JacobianA(const MapParams& v, const WorldPoint& from, const WorldPoint& to, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double dx_dy = -v.a * std::sin(from.y), cos_new_x = v.b * std::cos(to.x);
+  return {v.c, dx_dy, cos_new_x * v.c, v.d + cos_new_x * dx_dy};
+}
+
+inline Jacobian JacobianB(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  return {v.c, -v.a * std::sin(from.y), v.b * std::cos(from.x), v.d};
+}
+
+inline Jacobian JacobianC(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double x = from.x;
+  return {v.cos_mu + 2 * x * v.sin_mu, -v.sin_mu, v.sin_mu - 2 * x * v.cos_mu, v.cos_mu};
+}
+
+inline Jacobian JacobianD(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 0, 1, 0};
+  return {-2 * from.x, -v.b, 1, 0};
+}
+
+inline Jacobian JacobianE(const MapParams&, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  return {2 * from.x, -2 * from.y, 2 * from.y, 2 * from.x};
+}
+
+// Either root w of z - c has dw/dz = 1 / (2w), a complex number, whose
+// matrix is that of a turn and a scale.
+inline Jacobian JacobianF(const MapParams&, const WorldPoint& from, const WorldPoint& to, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {1, 0, 0, 1};
+  const double twice_norm = 2 * (to.x * to.x + to.y * to.y);
+  const double re = to.x / twice_norm, im = -to.y / twice_norm;
+  return {re, -im, im, re};
+}
+
+inline Jacobian JacobianG(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, -v.a * v.b * y, v.a * ((1 - v.b * x) - 2 * (1 - v.b) * y)};
+}
+
+inline Jacobian JacobianH(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, v.a + 2 * v.c * x + v.d * y, v.b + v.d * x + 2 * v.mu * y};
+}
+
+inline Jacobian JacobianI(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double x = from.x, y = from.y;
+  return {v.a * ((1 - 2 * x) - y), -v.a * x, v.b * y, v.b * x};
+}
+
+inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  const double x = from.x, y = from.y < -1 ? -1.0 : double(from.y);
+  if (Escaped(x, y, limit) || std::fabs(v.b) <= R48(1e-8)) return {0, 0, v.a, 0};
+  const double root = std::sqrt(1 + y);
+  const double grows = v.a * std::exp((1 - root) / v.b);
+  // Below y = -1 the clamp holds y still.
+  const double dx_dy = from.y > -1 ? -(grows * x) / (2 * v.b * root) : 0.0;
+  return {grows, dx_dy, v.a - grows, -dx_dy};
+}
+
+inline Jacobian JacobianK(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double y = from.y, s = y * y + 1;
+  return {0, 1, -1, 2 * v.a + (1 - v.a) * 8 * y / (s * s)};
+}
+
+inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  const double x = from.x, y = from.y;
+  Jacobian j;
+  if (!Escaped(x, y, limit)) j.xx = v.a * (1 - 2 * y), j.xy = 1 - 2 * v.a * x;
+  if (!Escaped(y, limit)) j.yy = v.b * (1 - 2 * y);
+  return j;
+}
+
+inline Jacobian JacobianM(const MapParams&, const WorldPoint& from, const WorldPoint&, double) {
+  return {RealSign(from.x), -1, 1, 0};
+}
+
+// A step that also gives the Jacobian at the point it moved from: the step
+// of a built-in map and its formula, or U's differentiation of its codes.
+template <void (*Step)(RunState&, const MapParams&, WorldPoint&, double),
+          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&, double)>
+Jacobian WithJacobian(RunState& run, const MapParams& k, WorldPoint& p, double limit) {
+  const WorldPoint from = p;
+  Step(run, k, p, limit);
+  return Formula(k, from, p, limit);
+}
+inline Jacobian UserTangent(RunState& run, const MapParams& v, WorldPoint& p, double) {
+  return EvaluateUserFunctionTangent(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+}
+
+}  // namespace core::maps
