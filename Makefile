@@ -9,6 +9,9 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
 	libmuparser-dev
+# The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
+# tests run it in tmux and read sixels back with libsixel, symbols with chafa.
+DEBIAN_PACKAGES += libchafa-dev libtermkey-dev tmux libsixel-dev chafa
 # Installing and packaging, and their tests: the package's dependencies
 # (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
