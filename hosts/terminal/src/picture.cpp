@@ -4,6 +4,7 @@
 #include <chafa.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace terminal {
 namespace {
@@ -64,8 +65,12 @@ std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth d
   chafa_symbol_map_apply_selectors(symbols, kPictureSymbols, nullptr);
   chafa_canvas_config_set_symbol_map(config, symbols);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, reinterpret_cast<const guint8*>(frame.pixels.data()),
-                               frame.width_px, frame.height_px, frame.width_px * 3);
+  // Opaque RGBA, as pictures read from files come to libchafa: the same scaling for both.
+  std::vector<guint8> rgba;
+  rgba.reserve(frame.pixels.size() * 4);
+  for (const pc::Rgb& p : frame.pixels) rgba.insert(rgba.end(), {p.red, p.green, p.blue, 0xFF});
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), frame.width_px, frame.height_px,
+                               frame.width_px * 4);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   GString* printed = chafa_canvas_print(canvas, info);
   std::string drawn(printed->str, printed->len);
