@@ -3,7 +3,10 @@
 // speaker as its bell. Everything runs on the program's thread but the
 // pictures, which one thread of their own turns into what the terminal
 // draws, so that a computing program never waits for them.
+#include <chafa.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +50,8 @@ constexpr int kChildPumpMs = 8;
 // The bell rings at most this often, however many tones the program plays.
 constexpr double kBellIntervalMs = 1000;
 constexpr size_t kMaxTypedAhead = 1024;
+// The pictures' thread's nice value, above the program's.
+constexpr int kPictureNice = 10;
 constexpr uint64_t kMsPerDay = 86400000;
 
 double SteadyMs() {
@@ -126,6 +131,10 @@ class PictureThread {
   };
 
   void Run() {
+    // Below the program's thread: on a busy machine the program computes
+    // first and the picture waits. libchafa works in this thread alone.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kPictureNice);
+    chafa_set_n_threads(1);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || pending_; });
