@@ -10,17 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <condition_variable>
-#include <ctime>
 #include <deque>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "host_input/input.h"
+#include "host_pacing/paced_host.h"
 #include "modes.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -36,40 +35,16 @@ extern char** environ;
 namespace terminal {
 namespace {
 
-// Text is looked at up to 60 times a second while the program computes.
-constexpr double kTextFrameMs = 1000.0 / 60;
 // A picture at most 30 times a second: enough to watch, cheap to draw.
 constexpr double kPictureFrameMs = 1000.0 / 30;
-// A waiting program is woken this often even without input, so that a loop
-// that waits for the clock moves on.
-constexpr uint32_t kIdleWakeMs = 25;
-// The host wants to be called about this often while the program computes.
-constexpr double kPumpIntervalMs = 1.0;
-// While a child program runs, the terminal is looked at this often at least.
-constexpr int kChildPumpMs = 8;
+// Text is looked at up to 60 times a second while the program computes,
+// input about every millisecond.
+constexpr host_pacing::Pacing kTerminalPacing{.pump_interval_ms = 1.0};
 // The bell rings at most this often, however many tones the program plays.
 constexpr double kBellIntervalMs = 1000;
 constexpr size_t kMaxTypedAhead = 1024;
 // The pictures' thread's nice value, above the program's.
 constexpr int kPictureNice = 10;
-constexpr uint64_t kMsPerDay = 86400000;
-
-double SteadyMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Milliseconds since the local midnight.
-double LocalMsOfDay() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  return double(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
-}
-
 // The one writer to the terminal, shared by the program's thread and the pictures'.
 class Output {
  public:
@@ -164,17 +139,17 @@ class PictureThread {
   std::thread thread_;
 };
 
-class TerminalHost : public pc::Host {
+class TerminalHost : public host_pacing::PacedHost {
  public:
   TerminalHost(TerminalModes& modes, ColourDepth depth, PictureKind kind, bool kind_chosen)
-      : modes_(modes),
+      : PacedHost(kTerminalPacing),
+        modes_(modes),
         depth_(depth),
         kind_(kind),
         kind_chosen_(kind_chosen),
         decoder_(std::getenv("TERM")),
         text_(depth),
-        pictures_(output_, depth),
-        clock_offset_ms_(LocalMsOfDay() - SteadyMs()) {
+        pictures_(output_, depth) {
     TerminalCells(size_.columns, size_.rows);
     modes_.set_extra_restore(ErasePictures(kind_));
   }
@@ -182,47 +157,7 @@ class TerminalHost : public pc::Host {
   void Attach(pc::Machine& machine) {
     mouse_.emplace(machine.mouse);
     sound_ = !machine.dos.HasParameter("NOSOUND");
-    last_call_ms_ = NowMs();
-    Present(machine, last_call_ms_);
-  }
-
-  uint32_t ClockMs() override { return uint32_t(uint64_t(NowMs()) % kMsPerDay); }
-
-  uint32_t PollBudgetSpent(pc::Machine& machine) override {
-    double now = NowMs();
-    double computed = now - last_call_ms_;
-    Pump(machine, now);
-    if (now >= next_frame_ms_) {
-      Present(machine, now);
-      next_frame_ms_ = std::max(next_frame_ms_ + kTextFrameMs, now);
-    }
-    budget_ = host_input::NextPollBudget(budget_, computed, kPumpIntervalMs);
-    last_call_ms_ = NowMs();
-    return budget_;
-  }
-
-  void Idle(pc::Machine& machine) override {
-    double now = NowMs();
-    bool input = Pump(machine, now);
-    Present(machine, now);
-    if (!input) {
-      double wake = host_input::NextWakeMs(now, kIdleWakeMs, std::nullopt, mouse_->next_release_ms());
-      wake = std::min(wake, NextDueMs(now));
-      Wait(std::max(0, int(std::ceil(wake - now))), -1);
-      Pump(machine, NowMs());
-      Present(machine, NowMs());
-    }
-    last_call_ms_ = NowMs();
-  }
-
-  void Delay(pc::Machine& machine, uint32_t ms) override {
-    double end = NowMs() + ms;
-    for (double now = NowMs(); now < end; now = NowMs()) {
-      Pump(machine, now);
-      Present(machine, now);
-      Wait(std::max(1, int(std::min({end - now, kTextFrameMs, NextDueMs(now) - now}))), -1);
-    }
-    last_call_ms_ = NowMs();
+    Start(machine);
   }
 
   void Sound(uint32_t hz) override {
@@ -233,40 +168,33 @@ class TerminalHost : public pc::Host {
     output_.Write("\a");
   }
 
-  void WaitForChild(pc::Machine& machine, int terminal_fd) override {
-    double now = NowMs();
-    Pump(machine, now);
-    if (now >= next_frame_ms_) {
-      Present(machine, now);
-      next_frame_ms_ = now + kTextFrameMs;
-    }
-    Wait(kChildPumpMs, terminal_fd);
-    last_call_ms_ = NowMs();
-  }
-
   // After the program: no picture is drawn any more.
   void Finish() { pictures_.Drop(); }
 
  private:
-  double NowMs() const { return SteadyMs() + clock_offset_ms_; }
+  double NowMs() override { return clock_.NowMs(); }
 
-  // When a lone Escape is due to be taken as the key, or a picture that
-  // waited for its frame.
-  double NextDueMs(double now) const {
-    double due = now + kIdleWakeMs;
-    if (decoder_.Undecided()) due = std::min(due, escape_since_ms_ + decoder_.escape_wait_ms());
-    if (picture_waits_) due = std::min(due, next_picture_ms_);
+  // When a quick click is to be released, a lone Escape taken as the key, or
+  // a picture that waited for its frame drawn.
+  std::optional<uint64_t> InputDueMs() const override {
+    std::optional<uint64_t> due = mouse_->next_release_ms();
+    auto sooner = [&due](double ms) { due = std::min(due.value_or(UINT64_MAX), uint64_t(std::ceil(ms))); };
+    if (decoder_.Undecided()) sooner(escape_since_ms_ + decoder_.escape_wait_ms());
+    if (picture_waits_) sooner(next_picture_ms_);
     return due;
   }
+
+  void WaitForEvent(pc::Machine&, double ms) override { Wait(int(std::ceil(ms)), -1); }
+  void WaitForTerminal(int terminal_fd, int ms) override { Wait(ms, terminal_fd); }
 
   // Waits for the terminal's input, a signal or the child's output.
   void Wait(int timeout_ms, int child_fd) {
     pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {modes_.signal_fd(), POLLIN, 0}, {child_fd, POLLIN, 0}};
-    poll(p, child_fd >= 0 ? 3 : 2, timeout_ms);
+    poll(p, child_fd >= 0 ? 3 : 2, std::max(0, timeout_ms));
   }
 
   // Reads what the terminal sent and hands it on; true when there was input.
-  bool Pump(pc::Machine& machine, double now) {
+  bool Pump(pc::Machine& machine, double now) override {
     HandleSignals(machine);
     bool any = DeliverTypedAhead(machine);
     // The modifiers of a key go once it was read.
@@ -405,7 +333,8 @@ class TerminalHost : public pc::Host {
     mouse_->Button(button, m.kind == MouseInput::kPress, uint64_t(now));
   }
 
-  void Present(pc::Machine& machine, double now) {
+  // Shows what changed; false when nothing had.
+  bool Present(pc::Machine& machine, double now) override {
     if (!Fits(size_)) {
       if (!enlarge_shown_) {
         pictures_.Drop();
@@ -414,8 +343,9 @@ class TerminalHost : public pc::Host {
         text_.Forget();
         watch_.Invalidate();
         cursor_written_.clear();
+        return true;
       }
-      return;
+      return false;
     }
     if (enlarge_shown_) Redraw();
     const bool graphics = machine.graphics.shown();
@@ -423,11 +353,10 @@ class TerminalHost : public pc::Host {
       graphics_shown_ = graphics;
       Redraw();
     }
-    if (graphics) PresentPicture(machine, now);
-    else PresentText(machine);
+    return graphics ? PresentPicture(machine, now) : PresentText(machine);
   }
 
-  void PresentText(const pc::Machine& machine) {
+  bool PresentText(const pc::Machine& machine) {
     const CellArea area = TextArea(size_);
     std::string out = text_.Paint(pc::ShownCells(machine), area);
     // A hardware text pointer is the adapter's one cursor, at the pointer's cell.
@@ -442,15 +371,16 @@ class TerminalHost : public pc::Host {
       shown = true;
     }
     std::string cursor_sequence = CursorSequence(cursor, shown, area);
-    if (out.empty() && cursor_sequence == cursor_written_) return;
+    if (out.empty() && cursor_sequence == cursor_written_) return false;
     cursor_written_ = cursor_sequence;
     output_.Write(out + cursor_sequence);
+    return true;
   }
 
-  void PresentPicture(const pc::Machine& machine, double now) {
+  bool PresentPicture(const pc::Machine& machine, double now) {
     if (now < next_picture_ms_) {
       picture_waits_ = true;
-      return;
+      return false;
     }
     picture_waits_ = false;
     if (cursor_written_.empty()) {
@@ -458,9 +388,10 @@ class TerminalHost : public pc::Host {
       cursor_written_ = "hidden";
     }
     const pc::BlinkPhase steady{true, true};
-    if (!watch_.Changed(machine, steady)) return;
+    if (!watch_.Changed(machine, steady)) return false;
     pictures_.Post(pc::RenderScreen(machine, steady), kind_, PictureArea(size_, DrawsPixels(kind_)), size_);
     next_picture_ms_ = now + kPictureFrameMs;
+    return true;
   }
 
   TerminalModes& modes_;
@@ -472,7 +403,7 @@ class TerminalHost : public pc::Host {
   TextPainter text_;
   PictureThread pictures_;
   TerminalSize size_;
-  double clock_offset_ms_;
+  host_pacing::DayClock clock_;
   std::optional<host_input::MouseTranslator> mouse_;
   std::deque<KeyInput> typed_ahead_;
   uint8_t held_flags_ = 0;
@@ -488,9 +419,6 @@ class TerminalHost : public pc::Host {
   int mouse_x_ = 0, mouse_y_ = 0;
   bool sound_ = true;
   double last_bell_ms_ = -kBellIntervalMs;
-  uint32_t budget_ = 1000;
-  double last_call_ms_ = 0;
-  double next_frame_ms_ = 0;
 };
 
 // The text screen as plain lines, for the terminal's own screen after an
@@ -518,7 +446,8 @@ std::string PlainText(const pc::Machine& machine) {
 
 bool OnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-int RunTerminal(const std::string& program_name, pc::MachineConfig config, const Program& program) {
+int RunTerminal(const TerminalOptions& options, pc::MachineConfig config, const Program& program) {
+  const std::string& program_name = options.program_name;
   if (!OnTerminal()) {
     std::cerr << program_name << ": --terminal needs standard input and output on a terminal\n";
     return 1;

@@ -70,7 +70,7 @@ class ScriptHost : public pc::Host {
   void Sound(uint32_t) override {}
   // While a child runs, script lines are carried out as it goes: keys go to
   // it, a `wait` line holds the script until its text shows on the screen.
-  // With no line left the child runs on to its own end.
+  // With no line left the run ends (3), unless the close has hung the child up.
   void WaitForChild(pc::Machine& machine, int terminal_fd) override;
 
   // Where dump files go when the script names a relative path.
@@ -109,26 +109,18 @@ std::string TextDump(const pc::Machine& machine);
 // Whether code page 437 text shows within one row of the text screen.
 bool TextOnScreen(const pc::Machine& machine, std::string_view text);
 
-// The host's words of a command line; the others are the program's.
-struct CommandLine {
-  bool help = false;
-  bool version = false;
-  std::optional<std::string> script_path;  // "-" is standard input
-  std::vector<std::string> program_words;
-  std::string error;
+// The lines of a script and what they do, for a program's usage text.
+std::string ScriptHelp();
+
+struct ScriptOptions {
+  std::string script_path;   // "-" is standard input
+  std::string program_name;  // in the host's messages
 };
-CommandLine ParseCommandLine(int argc, char** argv);
-std::string Usage(std::string_view program_name);
 
 using Program = std::function<void(pc::Machine&)>;
 
 // Runs a program under a script to its end: the program's exit status, 2 for
 // a script that cannot be read, 3 when it runs out while the program waits.
-int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program);
-
-// The whole main of a scripted program: --help, --version (the program's
-// name and `version`), --script FILE [words...]. Without --script it gives
-// nullopt, for the caller to start another host.
-std::optional<int> ScriptMain(int argc, char** argv, const Program& program, std::string_view version = {});
+int RunScript(const ScriptOptions& options, pc::MachineConfig config, const Program& program);
 
 }  // namespace script
