@@ -141,12 +141,12 @@ class PictureThread {
 
 class TerminalHost : public host_pacing::PacedHost {
  public:
-  TerminalHost(TerminalModes& modes, ColourDepth depth, PictureKind kind, bool kind_chosen)
+  TerminalHost(TerminalModes& modes, ColourDepth depth, PictureChoice pictures)
       : PacedHost(kTerminalPacing),
         modes_(modes),
         depth_(depth),
-        kind_(kind),
-        kind_chosen_(kind_chosen),
+        kind_(pictures.kind),
+        kind_chosen_(pictures.named),
         decoder_(std::getenv("TERM")),
         text_(depth),
         pictures_(output_, depth) {
@@ -195,7 +195,7 @@ class TerminalHost : public host_pacing::PacedHost {
 
   // Reads what the terminal sent and hands it on; true when there was input.
   bool Pump(pc::Machine& machine, double now) override {
-    HandleSignals(machine);
+    HandleSignals();
     bool any = DeliverTypedAhead(machine);
     // The modifiers of a key go once it was read.
     if (held_flags_ != 0 && machine.keyboard.waiting_count() == 0) {
@@ -208,9 +208,11 @@ class TerminalHost : public host_pacing::PacedHost {
       char bytes[4096];
       ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n < 0 && errno == EINTR) continue;
-      // The terminal is gone, as with its hang-up.
-      if (n <= 0) raise(SIGHUP);
-      if (n <= 0) break;
+      if (n <= 0) {
+        // The terminal is gone: as with its hang-up.
+        raise(SIGHUP);
+        break;
+      }
       decoder_.Push({bytes, size_t(n)});
       escape_since_ms_ = now;
     }
@@ -222,14 +224,13 @@ class TerminalHost : public host_pacing::PacedHost {
     return any;
   }
 
-  void HandleSignals(pc::Machine& machine) {
+  void HandleSignals() {
     SignalNews news = modes_.TakeSignals();
     if (news.suspend) Suspend();
     if (news.resized || news.continued) {
       TerminalCells(size_.columns, size_.rows);
       Redraw();
     }
-    (void)machine;
   }
 
   void Suspend() {
@@ -458,12 +459,10 @@ int RunTerminal(const TerminalOptions& options, pc::MachineConfig config, const 
     std::cerr << program_name << ": cannot use the terminal: " << error << "\n";
     return 1;
   }
-  const char* named = std::getenv("ZORVANE_PICTURES");
-  const bool kind_chosen = named != nullptr && PictureKindNamed(named).has_value();
   int code = 0;
   std::string report;
   {
-    TerminalHost host(modes, ColourDepthFrom(std::getenv("COLORTERM")), DetectPictureKind(environ), kind_chosen);
+    TerminalHost host(modes, ColourDepthFrom(std::getenv("COLORTERM")), ChoosePictures(environ));
     pc::Machine machine(host, std::move(config));
     host.Attach(machine);
     code = pc::RunProgram(machine, program);

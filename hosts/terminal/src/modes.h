@@ -29,8 +29,8 @@ class TerminalModes {
   int signal_fd() const;
   SignalNews TakeSignals();
 
-  // Also the sequences written when the terminal is taken: the host adds the
-  // pictures' own to the ones it gives back.
+  // Sequences written first when the terminal is given back (what takes
+  // the pictures away).
   void set_extra_restore(const std::string& sequences);
 
  private:

@@ -33,16 +33,16 @@ std::optional<PictureKind> PictureKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-PictureKind DetectPictureKind(char** environment) {
+PictureChoice ChoosePictures(char** environment) {
   if (const char* named = std::getenv("ZORVANE_PICTURES"))
-    if (std::optional<PictureKind> kind = PictureKindNamed(named)) return *kind;
+    if (std::optional<PictureKind> kind = PictureKindNamed(named)) return {*kind, true};
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   PictureKind kind = PictureKind::kSymbols;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) kind = PictureKind::kKitty;
   else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) kind = PictureKind::kIterm2;
   else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) kind = PictureKind::kSixels;
   chafa_term_info_unref(info);
-  return kind;
+  return {kind, false};
 }
 
 std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth depth, const CellArea& area,

@@ -15,9 +15,13 @@ namespace terminal {
 enum class PictureKind { kSymbols, kSixels, kKitty, kIterm2 };
 
 // What the terminal shows best, from its environment (TERM, TERM_PROGRAM
-// and the like, as libchafa's terminal list knows them). ZORVANE_PICTURES
-// (symbols, sixels, kitty, iterm2) overrides it.
-PictureKind DetectPictureKind(char** environment);
+// and the like, as libchafa's terminal list knows them), unless
+// ZORVANE_PICTURES (symbols, sixels, kitty, iterm2) names the kind.
+struct PictureChoice {
+  PictureKind kind = PictureKind::kSymbols;
+  bool named = false;  // by ZORVANE_PICTURES: what the terminal says changes nothing
+};
+PictureChoice ChoosePictures(char** environment);
 std::optional<PictureKind> PictureKindNamed(std::string_view name);
 
 // Whether the kind draws pixels (which need the cell size and must not scroll).
