@@ -57,20 +57,21 @@ bool SameWindow(const core::GraphicsWindow& x, const core::GraphicsWindow& y) {
 }  // namespace
 
 std::string FunctionListLine(const program::Program& p, int16_t function_id) {
-  std::string line = function_id == core::kFunctionE
-                         ? std::string("z") + kArrow + "z\xFD+c, c=a+b\xF9i                 (Julia Set Function; on the complex plane)"
-                         : core::DescribeFunction(p.run, function_id);
-  return line.substr(0, 80);
+  return core::ListedDescription(p.run, function_id).substr(0, 80);
 }
 
 int ChooseFunctionList(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
-  tui::PickList list{.title = "These functions are available:", .initial = uint8_t(v.function_id), .top = 8};
-  for (int16_t id = 1; id <= core::kUserFunction; ++id)
-    list.lines.push_back({id == core::kUserFunction ? 'U' : char('A' + id - 1), FunctionListLine(p, id)});
-  const int choice = p.forms.PickMenu(list);
-  if (choice != 0) v.function_picked = int16_t(choice);
-  return choice;
+  static_assert(core::kFunctionCount <= tui::kMenuLines, "the list shows every function");
+  tui::PickList list{.title = "These functions are available:", .top = 8};
+  for (const core::MapRow& row : core::kMapRows) {
+    list.lines.push_back({row.letter, FunctionListLine(p, row.id)});
+    if (row.id == v.function_id) list.initial = uint8_t(list.lines.size());
+  }
+  const int line = p.forms.PickMenu(list);
+  if (line == 0) return 0;
+  v.function_picked = core::kMapRows[line - 1].id;
+  return v.function_picked;
 }
 
 void ChooseFunction(program::Program& p) {

@@ -10,6 +10,7 @@
 #include "commands/path_names.h"
 #include "core/graph_file.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "core/window.h"
 #include "program/switching.h"
 #include "render/picture_png.h"
@@ -202,7 +203,8 @@ void ReadInfoFile(program::Program& p, const std::string& path) {
       ShowRefusedBox(p, path, {"holds a point count outside 0 to 999."}, "The picture was retrieved, its vital info was not.");
       break;
     case core::InfoFileStatus::kBadFunctionId:
-      ShowRefusedBox(p, path, {"names a function outside 1 to 14."}, "The picture was retrieved, its vital info was not.");
+      ShowRefusedBox(p, path, {"names a function outside 1 to " + std::to_string(core::kFunctionCount) + "."},
+                     "The picture was retrieved, its vital info was not.");
       break;
   }
 }

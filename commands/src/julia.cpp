@@ -4,6 +4,7 @@
 
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
+#include "core/maps.h"
 #include "core/numeric.h"
 #include "program/switching.h"
 

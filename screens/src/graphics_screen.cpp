@@ -11,6 +11,7 @@
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
+#include "core/window.h"
 #include "program/switching.h"
 #include "tui/key_codes.h"
 #include "tui/number_text.h"

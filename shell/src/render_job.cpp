@@ -7,6 +7,7 @@
 #include "commands/errors.h"
 #include "commands/user_function.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "render/picture_png.h"
@@ -115,7 +116,8 @@ std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo
     case core::InfoFileStatus::kRead: break;
     case core::InfoFileStatus::kEndedEarly: return foreign + "it ends before its last start point";
     case core::InfoFileStatus::kBadPointCount: return foreign + "its point count is not 0 to 999";
-    case core::InfoFileStatus::kBadFunctionId: return foreign + "its function is not 1 to 14";
+    case core::InfoFileStatus::kBadFunctionId:
+      return foreign + "its function is not 1 to " + std::to_string(core::kFunctionCount);
   }
   // R takes a shorter file, but one longer than S writes was not written by
   // S (a random file can read as a small stack).

@@ -7,6 +7,7 @@
 
 #include "support/png_reader.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "render/render.h"
 #include "shell/render_command.h"
 #include "support/temp_folder.h"
@@ -118,7 +119,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
   folder.Write("empty.inf", InfoOf(Henon(0)));
   folder.Write("full.inf", InfoOf(Henon(999)) + "!");  // a full stack's file and a byte more
   core::VitalInfo bad_function = Henon(2);
-  bad_function.function_id = 15;
+  bad_function.function_id = int16_t(core::kFunctionCount + 1);  // the first id no map has
   folder.Write("function.inf", InfoOf(bad_function));
   const std::string g = folder.File("graph.inf");
   const struct {
@@ -129,7 +130,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{folder.File("cut.inf"), "--size", "64x48"}, "ends before its last start point"},
       {{folder.File("random.inf"), "--size", "64x48"}, "is not an information file"},
       {{folder.File("full.inf"), "--size", "64x48"}, "longer than its 999 points need"},
-      {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to 14"},
+      {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to "},
       {{folder.File("empty.inf"), "--size", "64x48"}, "has no points"},
       {{"C:GRAPH.INF", "--size", "64x48"}, "DOS error 15"},
       {{g, "--size", "0x0"}, "bad size '0x0'"},

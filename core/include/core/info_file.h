@@ -21,7 +21,7 @@ enum class InfoFileStatus {
   kRead,            // everything from the window to the last start point was there
   kEndedEarly,      // the file ended before the last start point: what came before it is in effect
   kBadPointCount,   // n is negative or above the stack's 999: nothing was changed
-  kBadFunctionId,   // a function id outside 1 to 14: nothing was changed
+  kBadFunctionId,   // an id that names no function: nothing was changed
 };
 
 // Reads the records into the vital info as a retrieved graph takes them:

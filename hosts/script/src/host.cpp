@@ -63,11 +63,6 @@ uint32_t ScriptHost::PollBudgetSpent(pc::Machine& machine) {
   return kQuietBudget;
 }
 
-std::string ScriptHost::OutputPath(const std::string& path) const {
-  if (output_directory_.empty() || path.empty() || path[0] == '/') return path;
-  return output_directory_ + "/" + path;
-}
-
 bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
   return std::visit(
       Overloaded{
@@ -104,10 +99,9 @@ bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
             return true;
           },
           [&](const DumpLine& d) {
-            std::string path = OutputPath(d.path);
-            std::string error = d.kind == DumpLine::kText  ? WriteTextDump(machine, path)
-                                : d.kind == DumpLine::kPng ? WritePngDump(machine, path)
-                                                           : WriteStateDump(machine, path);
+            std::string error = d.kind == DumpLine::kText  ? WriteTextDump(machine, d.path)
+                                : d.kind == DumpLine::kPng ? WritePngDump(machine, d.path)
+                                                           : WriteStateDump(machine, d.path);
             if (!error.empty()) std::cerr << "script line " << line.number << ": " << error << "\n";
             return false;
           },

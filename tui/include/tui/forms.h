@@ -79,7 +79,6 @@ class Forms {
   void RunEditMenu(EditMenu& menu, EditMenuValues& values);
   int PickMenu(EditMenu& menu);
   bool in_edit_menu() const { return in_edit_menu_; }
-  int edit_menu_field() const { return edit_menu_field_; }
 
  private:
   struct Frame;

@@ -27,7 +27,6 @@ class Keys {
   bool CtrlDown() const;
   bool CapsLockOn() const;
   void SetCapsLock(bool on);
-  uint8_t last_scan_code() const { return last_scan_code_; }
   // The last key was a character typed as a number on the keypad with Alt held.
   bool alt_numeric_entry() const { return alt_numeric_entry_; }
 

@@ -73,9 +73,6 @@ class ScriptHost : public pc::Host {
   // With no line left the run ends (3), unless the close has hung the child up.
   void WaitForChild(pc::Machine& machine, int terminal_fd) override;
 
-  // Where dump files go when the script names a relative path.
-  void set_output_directory(std::string directory) { output_directory_ = std::move(directory); }
-
  private:
   void PressKey(pc::Machine& machine, const ScriptKey& key);
   // One keystroke of a line that typed several; false when none is left.
@@ -83,7 +80,6 @@ class ScriptHost : public pc::Host {
   void ReleaseHeldKeys(pc::Machine& machine);
   // Carries out one line; true when it gave input.
   bool Carry(pc::Machine& machine, const ScriptLine& line);
-  std::string OutputPath(const std::string& path) const;
 
   std::vector<ScriptLine> lines_;
   size_t next_line_ = 0;
@@ -97,7 +93,6 @@ class ScriptHost : public pc::Host {
     int waits;
   };
   std::optional<Click> click_;
-  std::string output_directory_;
 };
 
 // Dumps of what the machine shows. Each returns an error text, empty on success.
