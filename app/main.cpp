@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "app/launch.h"
-#include "shell/main_program.h"
-#include "shell/render_command.h"
+#include "main_program/main_program.h"
+#include "jobs/render_command.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) == "render") return shell::RenderMain(argc, argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "render") return jobs::RenderMain(argc, argv);
   return app::RunOnDesktop(
       {argv, argv + argc},
       {.title = "Zorvane",
        .version = ZORVANE_VERSION,
        .usage = {.words = "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
                           "MAN, NOMOUSE, NOPNG, NOSOUND).\n",
-                 .commands_usage = shell::RenderUsage,
-                 .commands_help = shell::RenderHelp()},
-       .program = shell::RunZorvane});
+                 .commands_usage = jobs::RenderUsage,
+                 .commands_help = jobs::RenderHelp()},
+       .program = main_program::RunZorvane});
 }

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "program/settings.h"
 
 #include <cmath>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "tui/number_text.h"
 #include "tui/string_tools.h"
 
-namespace shell {
+namespace program {
 namespace {
 
 constexpr const char* kSettingsFile = "Zorvane!.ini";
@@ -162,4 +162,4 @@ void TakePngWord(program::Program& p) {
   if (p.machine().dos.HasParameter("NOPNG")) p.png_beside_save.word_off = true;
 }
 
-}  // namespace shell
+}  // namespace program

@@ -9,7 +9,7 @@
 #include "pc/png.h"
 #include "render/render.h"
 
-namespace shell {
+namespace jobs {
 
 // A render as the command line orders it: what is drawn (a new kind of
 // picture is a new kind of job here, its own step in the middle, and the
@@ -34,4 +34,4 @@ struct RenderRefusal {
 std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
                                                             const std::string& argv0);
 
-}  // namespace shell
+}  // namespace jobs

@@ -4,7 +4,7 @@
 
 #include "program/program.h"
 
-namespace shell {
+namespace program {
 
 // The settings file: ten lines of the display and program preferences, as
 // the DOS program reads and writes them, then a section of this program's
@@ -34,4 +34,4 @@ SettingsPlace FindSettings(pc::Machine& machine);
 // user's settings folder.
 uint16_t SaveSettings(program::Program& p, const SettingsPlace& place);
 
-}  // namespace shell
+}  // namespace program

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/main_program.h"
-#include "shell/settings.h"
+#include "main_program/main_program.h"
+#include "program/settings.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -51,7 +51,7 @@ TEST(Settings, ReadingCorrectsWhatItFinds) {
     dir.Write("Zorvane!.ini", file);
     ProgramRun r("", {"VGA2"});
     program::SetUpGraphics(r.p);
-    shell::ReadSettings(r.p, dir.File("Zorvane!.ini"));
+    program::ReadSettings(r.p, dir.File("Zorvane!.ini"));
     const core::VitalInfo& v = r.p.run.vital;
     EXPECT_EQ(v.menu_text_colour, c.text) << c.what;
     EXPECT_EQ(v.menu_back_colour, c.back) << c.what;
@@ -71,7 +71,7 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   ProgramRun r("", {"VGA2"});
   program::SetUpGraphics(r.p);
   core::VitalInfo& v = r.p.run.vital;
-  EXPECT_NE(shell::ReadSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  EXPECT_NE(program::ReadSettings(r.p, dir.File("Zorvane!.ini")), 0);
   EXPECT_EQ(v.user_function_file, "ZORVANE!.FRM") << "no test for its existence";
   v.menu_text_colour = 14;
   v.menu_back_colour = 1;
@@ -82,11 +82,11 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   v.julia_colour = 9;
   r.p.screen.text_hidden = true;
   v.keyboard_repeat = 'N';
-  EXPECT_EQ(shell::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  EXPECT_EQ(program::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
   EXPECT_FALSE(fs::exists(dir.File("Zorvane!.ini.new"))) << "the new file took the old one's place";
   ProgramRun back("", {"VGA2"});
   program::SetUpGraphics(back.p);
-  shell::ReadSettings(back.p, dir.File("Zorvane!.ini"));
+  program::ReadSettings(back.p, dir.File("Zorvane!.ini"));
   const core::VitalInfo& w = back.p.run.vital;
   EXPECT_EQ(w.menu_text_colour, 14);
   EXPECT_EQ(w.menu_back_colour, 1);
@@ -101,7 +101,7 @@ TEST(Settings, AMissingFileLeavesTheDefaultsAndWritingThenReadingGivesTheValuesB
   std::ifstream in(dir.File("Zorvane!.ini"), std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text.substr(0, 33), "14\r\n1\r\n12\r\n 1.2345678901E+00\r\nN\r\n");
-  EXPECT_NE(shell::WriteSettings(r.p, dir.File("no/such/folder/Zorvane!.ini")), 0) << "failure is only a code";
+  EXPECT_NE(program::WriteSettings(r.p, dir.File("no/such/folder/Zorvane!.ini")), 0) << "failure is only a code";
 }
 
 TEST(Settings, ThePngBesideASaveIsInASectionAfterTheTenLines) {
@@ -125,7 +125,7 @@ TEST(Settings, ThePngBesideASaveIsInASectionAfterTheTenLines) {
     dir.Write("Zorvane!.ini", c.file);
     ProgramRun r("", {"VGA2"});
     program::SetUpGraphics(r.p);
-    shell::ReadSettings(r.p, dir.File("Zorvane!.ini"));
+    program::ReadSettings(r.p, dir.File("Zorvane!.ini"));
     EXPECT_EQ(r.p.png_beside_save.setting, c.on) << c.what;
     EXPECT_EQ(r.p.run.vital.keyboard_repeat, 'Y') << c.what << ": the ten lines read as before";
   }
@@ -135,14 +135,14 @@ TEST(Settings, ThePngBesideASaveIsInASectionAfterTheTenLines) {
   ProgramRun r("", {"VGA2"});
   program::SetUpGraphics(r.p);
   r.p.png_beside_save.setting = false;
-  ASSERT_EQ(shell::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
+  ASSERT_EQ(program::WriteSettings(r.p, dir.File("Zorvane!.ini")), 0);
   const std::string text = dir.Content("Zorvane!.ini");
   const std::string section = "\r\nY\r\n[Zorvane]\r\nPngBesideSave=N\r\n";
   EXPECT_EQ(text.substr(text.size() - std::min(text.size(), section.size())), section);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
   ProgramRun back("", {"VGA2"});
   program::SetUpGraphics(back.p);
-  shell::ReadSettings(back.p, dir.File("Zorvane!.ini"));
+  program::ReadSettings(back.p, dir.File("Zorvane!.ini"));
   EXPECT_FALSE(back.p.png_beside_save.setting);
 }
 
@@ -150,7 +150,7 @@ TEST(Settings, TheWordNopngTurnsThePngOffForTheRunAlone) {
   for (const auto& [words, on] : std::vector<std::pair<std::vector<std::string>, bool>>{
            {{"VGA2"}, true}, {{"nopng", "VGA2"}, false}, {{"VGA2", "NoPng"}, false}, {{"NOPNGS"}, true}}) {
     ProgramRun r("", words);
-    shell::TakePngWord(r.p);
+    program::TakePngWord(r.p);
     EXPECT_EQ(r.p.png_beside_save.on(), on) << words[0];
     EXPECT_TRUE(r.p.png_beside_save.setting) << "what the settings file keeps is its own";
   }
@@ -166,7 +166,7 @@ TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten)
   m.keyboard.set_flags(pc::key_flags::kCapsLock);
   bool caps_while_running = true;
   host.on_idle = [&] { caps_while_running = (m.keyboard.flags() & pc::key_flags::kCapsLock) != 0; };
-  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), 0);
   EXPECT_FALSE(caps_while_running);
   EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock);
   EXPECT_TRUE(fs::exists(dir.File("config/zorvane/Zorvane!.ini")));
@@ -190,7 +190,7 @@ TEST(Program, TheCloseButtonIsQ) {
       if (s.find("Really quit?") != std::string::npos) question = s;
     }
   };
-  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), 0);
   EXPECT_NE(question.find("(Current Graphics Screen has not been saved.) (Y/N)"), std::string::npos);
   // With nothing to lose the close ends the run at once, the settings written.
   TempFolder quiet;
@@ -200,7 +200,7 @@ TEST(Program, TheCloseButtonIsQ) {
   PauseWatchingHost qhost(Parse("key x\n"));
   pc::Machine qm(qhost, qc);
   qhost.on_idle = [&] { qm.set_exit_requested(true); };
-  EXPECT_EQ(pc::RunProgram(qm, shell::RunZorvane), 0);
+  EXPECT_EQ(pc::RunProgram(qm, main_program::RunZorvane), 0);
   EXPECT_TRUE(fs::exists(quiet.File("config/zorvane/Zorvane!.ini")));
 }
 
@@ -212,7 +212,7 @@ TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
   pc::Machine m(host, c);
   m.keyboard.set_flags(pc::key_flags::kCapsLock);
   host.on_idle = [&] { m.set_exit_requested(true); };
-  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
+  EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), 0);
   EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock) << "Caps Lock given back";
 }
 
@@ -230,7 +230,7 @@ TEST(Program, AFirstStartHasTheExampleAsFunctionUAndEListsTheUsersCopy) {
     if (chdir(f.File("work").c_str()) != 0) return 1;
     pc::Machine m(host, c);
     host.on_idle = [&] { screens.push_back(ScreenText(m)); };
-    if (pc::RunProgram(m, shell::RunZorvane) != 0) return 2;
+    if (pc::RunProgram(m, main_program::RunZorvane) != 0) return 2;
     auto shown = [&](const std::string& text) {
       for (const std::string& s : screens)
         if (s.find(text) != std::string::npos) return true;
@@ -260,7 +260,7 @@ TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
         m.RunError(code, 0x00120034);
       }
     };
-    EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), code);
+    EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), code);
     const std::string all = ScreenText(m);
     EXPECT_NE(all.find("The program is terminating abnormally as a result of runtime"), std::string::npos) << code;
     EXPECT_NE(all.find(code == 205 ? "error 205: Floating point overflow" : "error 203: Heap overflow error"),

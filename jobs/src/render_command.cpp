@@ -1,7 +1,7 @@
 // The render command in its three steps: the job read from the words and
 // the files (render_job), drawn with progress (render_progress), and the
 // picture written (render_picture).
-#include "shell/render_command.h"
+#include "jobs/render_command.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "render_picture.h"
 #include "render_progress.h"
 
-namespace shell {
+namespace jobs {
 namespace {
 
 std::atomic<bool> interrupted{false};
@@ -77,4 +77,4 @@ int RenderMain(int argc, char** argv) {
   return status;
 }
 
-}  // namespace shell
+}  // namespace jobs

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace shell {
+namespace jobs {
 namespace {
 
 std::string Clock(double seconds) {
@@ -70,4 +70,4 @@ render::RenderCanvas RunWithProgress(const std::function<render::RenderCanvas(re
   return canvas;
 }
 
-}  // namespace shell
+}  // namespace jobs

@@ -1,4 +1,4 @@
-#include "shell/main_program.h"
+#include "main_program/main_program.h"
 
 #include <csetjmp>
 #include <csignal>
@@ -16,10 +16,10 @@
 #include "program/switching.h"
 #include "screens/command_screen.h"
 #include "screens/graphics_screen.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 #include "tui/wait.h"
 
-namespace shell {
+namespace main_program {
 namespace {
 
 // A crash of the program (a bad memory access, an integer division by zero)
@@ -106,7 +106,7 @@ void Run(program::Program& p) {
   p.mouse.StartUp();
   m.AddExitAction([&p] { commands::ReportAbnormalEnd(p); });
   const bool caps_lock = p.keys.CapsLockOn();
-  const SettingsPlace settings = FindSettings(m);
+  const program::SettingsPlace settings = program::FindSettings(m);
   p.keys.SetCapsLock(false);
   m.speaker.NoSound();
   try {
@@ -124,8 +124,8 @@ void Run(program::Program& p) {
     v.keyboard_repeat = 'Y';
     v.user_function_file = "ZORVANE!.FRM";
     v.text_editor = "(none)";
-    if (!settings.path.empty()) ReadSettings(p, settings.path);
-    TakePngWord(p);
+    if (!settings.path.empty()) program::ReadSettings(p, settings.path);
+    program::TakePngWord(p);
     program::CopyExampleUserFunctionFile(m, v.user_function_file);
     m.text.TextMode();
     if (v.keyboard_repeat == 'Y') p.keys.SetTypematic(0, 0);
@@ -143,7 +143,7 @@ void Run(program::Program& p) {
   }
   Alternate(p);
   program::LeaveGraphicsMode(p);
-  SaveSettings(p, settings);
+  program::SaveSettings(p, settings);
   p.keys.SetCapsLock(caps_lock);
   m.Halt(0);
 }
@@ -161,4 +161,4 @@ void RunZorvane(pc::Machine& machine) {
   }
 }
 
-}  // namespace shell
+}  // namespace main_program

@@ -5,7 +5,7 @@
 
 #include "render/picture_file.h"
 
-namespace shell {
+namespace jobs {
 
 std::optional<std::string> WriteRenderPicture(const RenderCommandJob& command, const render::RenderCanvas& canvas) {
   const std::vector<uint8_t> png = render::EncodeCanvasPng(canvas, command.plot_colour, command.texts);
@@ -14,4 +14,4 @@ std::optional<std::string> WriteRenderPicture(const RenderCommandJob& command, c
   return std::nullopt;
 }
 
-}  // namespace shell
+}  // namespace jobs

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shell {
+namespace jobs {
 
 // The render command's line of the usage, and its part of `--help`.
 std::string RenderUsage(std::string_view program_name);
@@ -27,4 +27,4 @@ int RenderMain(int argc, char** argv);
 int RunRender(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
               std::ostream& errors, bool show_progress);
 
-}  // namespace shell
+}  // namespace jobs

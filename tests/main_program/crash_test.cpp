@@ -6,7 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "shell/main_program.h"
+#include "main_program/main_program.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -30,7 +30,7 @@ TEST(Program, ACrashSignalBecomesItsRunTimeError) {
         std::raise(c.signal);
       }
     };
-    EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), c.code);
+    EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), c.code);
     EXPECT_NE(ScreenText(m).find(c.text), std::string::npos) << c.code;
     signal(c.signal, SIG_DFL);
   }
@@ -53,7 +53,7 @@ TEST(Program, TheOfferAfterACrashSavesTheGraphForReal) {
     }
     screens += ScreenText(m);
   };
-  EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 216);
+  EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), 216);
   signal(SIGSEGV, SIG_DFL);
   std::filesystem::current_path(previous);
   EXPECT_NE(screens.find("Graph saved as 'Zorvane1.gph' and 'Zorvane1.inf'"), std::string::npos) << screens;

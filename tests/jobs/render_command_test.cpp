@@ -9,7 +9,7 @@
 #include "core/info_file.h"
 #include "core/maps.h"
 #include "render/render.h"
-#include "shell/render_command.h"
+#include "jobs/render_command.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct RenderRun {
   explicit RenderRun(const TempFolder& folder) : folder(folder) {}
   int operator()(std::vector<std::string> words) {
     errors.str("");
-    return shell::RunRender(words, folder.File("zorvane"), interrupt, errors, false);
+    return jobs::RunRender(words, folder.File("zorvane"), interrupt, errors, false);
   }
   const TempFolder& folder;
   std::atomic<bool> interrupt{false};

@@ -5,9 +5,9 @@
 
 #include "render_job.h"
 
-namespace shell {
+namespace jobs {
 
 // Nothing when the picture is written, else the system's reason why not.
 std::optional<std::string> WriteRenderPicture(const RenderCommandJob& command, const render::RenderCanvas& canvas);
 
-}  // namespace shell
+}  // namespace jobs

@@ -11,8 +11,8 @@
 #include <functional>
 #include <set>
 
-#include "shell/main_program.h"
-#include "shell/settings.h"
+#include "main_program/main_program.h"
+#include "program/settings.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -29,7 +29,7 @@ int RunFrom(const Folder& folder) {
   c.arguments = {folder.File("zorvane")};
   PauseWatchingHost host(Parse("key x\nkey q\n"));
   pc::Machine m(host, c);
-  return pc::RunProgram(m, shell::RunZorvane);
+  return pc::RunProgram(m, main_program::RunZorvane);
 }
 
 // A whole run of the program in `folder`/bin/, with `folder`/home/ as HOME
@@ -41,7 +41,7 @@ int RunInstalled(const Folder& folder, const std::string& script, bool with_home
   if (with_xdg) c.environment.push_back("XDG_CONFIG_HOME=" + folder.File("xdg"));
   PauseWatchingHost host(Parse(script));
   pc::Machine m(host, c);
-  return pc::RunProgram(m, shell::RunZorvane);
+  return pc::RunProgram(m, main_program::RunZorvane);
 }
 
 // The plot colour of a settings file (its third line), and its line count.
@@ -217,7 +217,7 @@ TEST(SettingsFile, ReadingAFileThatNeverEndsReturnsWithTheDefaults) {
   fs::create_symlink("/dev/zero", folder.File("Zorvane!.ini"));
   ProgramRun r("", {"VGA2"});
   program::SetUpGraphics(r.p);
-  EXPECT_EQ(shell::ReadSettings(r.p, folder.File("Zorvane!.ini")), 0);
+  EXPECT_EQ(program::ReadSettings(r.p, folder.File("Zorvane!.ini")), 0);
   EXPECT_EQ(r.p.run.vital.menu_text_colour, 7) << "no number: the default";
   EXPECT_EQ(r.p.run.vital.keyboard_repeat, 'Y');
 }
@@ -228,7 +228,7 @@ TEST(SettingsFile, OnlyTheStartOfAnOverlongFileIsRead) {
   folder.Write("Zorvane!.ini", "1\r\n2" + std::string(70000, ' ') + "\r\n3\r\n");
   ProgramRun r("", {"VGA2"});
   program::SetUpGraphics(r.p);
-  shell::ReadSettings(r.p, folder.File("Zorvane!.ini"));
+  program::ReadSettings(r.p, folder.File("Zorvane!.ini"));
   EXPECT_EQ(r.p.run.vital.menu_text_colour, 1);
   EXPECT_EQ(r.p.run.vital.menu_back_colour, 2);
   EXPECT_EQ(r.p.run.vital.plot_colour, 15) << "the default";

@@ -1,9 +1,9 @@
 #pragma once
 #include "pc/machine.h"
 
-namespace shell {
+namespace main_program {
 
 // The program: start-up, the graphics and command screens until Q, shutdown.
 void RunZorvane(pc::Machine& machine);
 
-}  // namespace shell
+}  // namespace main_program

@@ -8,7 +8,7 @@
 
 #include "render/render.h"
 
-namespace shell {
+namespace jobs {
 
 // What the whole drawing comes to, for the bar: points and their iterates.
 struct RenderWork {
@@ -22,4 +22,4 @@ render::RenderCanvas RunWithProgress(const std::function<render::RenderCanvas(re
                                      RenderWork work, std::atomic<bool>& interrupt, std::ostream* bar,
                                      render::RenderProgress& progress);
 
-}  // namespace shell
+}  // namespace jobs

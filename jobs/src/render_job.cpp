@@ -11,9 +11,9 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "render/picture_png.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 
-namespace shell {
+namespace jobs {
 namespace {
 
 // The end of a reading that waited for a key, which nobody would give.
@@ -149,7 +149,7 @@ std::optional<std::string> ReadFiles(program::Program& p, const RenderWords& r, 
   if (std::optional<std::string> refused = ReadInfoFile(r.info_path, v)) return refused;
   if (r.iteration_count) v.iteration_count = *r.iteration_count;
   const core::VitalInfo as_read = v;
-  ReadSettings(p, FindSettings(p.machine()).path);
+  program::ReadSettings(p, program::FindSettings(p.machine()).path);
   if (as_read.function_id == core::kUserFunction) command.notes = UserFunctionNotes(commands::LoadUserFunctionFile(p));
   command.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
   render::RenderJob& job = command.job;
@@ -193,4 +193,4 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   return command;
 }
 
-}  // namespace shell
+}  // namespace jobs
