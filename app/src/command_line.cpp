@@ -9,13 +9,17 @@ namespace {
 std::string UsageText(std::string_view name, const ProgramUsage& program, bool with_commands) {
   const std::string n(name);
   std::string text = "Usage: " + n + " [WORDS...]\n"
-                     "       " + n + " --script FILE [WORDS...]\n";
+                     "       " + n + " --script FILE [WORDS...]\n"
+                     "       " + n + " --terminal [WORDS...]\n";
   if (with_commands && program.commands_usage) text += program.commands_usage(name);
   text += "\n";
   if (!program.words.empty()) text += program.words + "\n";
   text += "--script FILE  run without a window, taking input from FILE (- for standard input)\n"
           "               and writing screen dumps. One line each; a line starting '#' is skipped:\n";
   text += script::ScriptHelp();
+  text += "--terminal     run in this terminal, with no window: its text, pictures in the best\n"
+          "               form it shows (ZORVANE_PICTURES=symbols|sixels|kitty|iterm2 chooses),\n"
+          "               its keys and mouse; the same without a display when started from one\n";
   text += "--version      the version\n"
           "--help         this text\n";
   if (with_commands) text += program.commands_help;
@@ -36,6 +40,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     } else if (w == "--script") {
       if (i + 1 >= words.size()) return CommandLineError{"--script needs a file name (- for standard input)"};
       run.script_path = words[++i];
+    } else if (w == "--terminal") {
+      run.terminal = true;
     } else if (w.starts_with("--")) {
       return CommandLineError{"unknown option " + w};
     } else {
@@ -43,6 +49,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     }
   }
   if (version) return VersionRequest{};
+  if (run.script_path && run.terminal) return CommandLineError{"--script and --terminal each choose a host: give one"};
   return run;
 }
 

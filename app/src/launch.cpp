@@ -1,10 +1,11 @@
-// The desktop program's main: the command line read, then the script host or
-// the window.
+// The desktop program's main: the command line read, then the script host,
+// the terminal or the window.
 #include "app/launch.h"
 
 #include <iostream>
 
 #include "script/script.h"
+#include "terminal/terminal.h"
 #include "window/window.h"
 
 namespace app {
@@ -42,6 +43,8 @@ int RunOnDesktop(const std::vector<std::string>& args, const DesktopProgram& pro
             if (run.script_path)
               return script::RunScript({.script_path = *run.script_path, .program_name = name}, std::move(config),
                                        program.program);
+            if (run.terminal || (!window::HasDisplay() && terminal::OnTerminal()))
+              return terminal::RunTerminal({.program_name = name}, std::move(config), program.program);
             return window::RunWindow({.program_name = name, .title = program.title}, std::move(config),
                                      program.program);
           },

@@ -22,25 +22,6 @@ void DrawCell(Frame& frame, int col, int row, uint8_t ch, uint8_t attr, bool bli
   }
 }
 
-// Scan lines of a cursor shape in a 16-line cell. Shapes that end within the
-// first eight lines are the CGA's, which the VGA BIOS stretches (6-7, the
-// underline, becomes 13-14).
-bool CursorLines(uint8_t start, uint8_t end, int& first, int& last) {
-  start &= 0x1F;
-  end &= 0x1F;
-  if (start > end) return false;
-  if (end <= 7) {
-    first = start == 0 ? 0 : start * 2 + 1;
-    last = end * 2;
-  } else {
-    first = start;
-    last = end;
-  }
-  first = std::min(first, kCellHeight - 1);
-  last = std::min(last, kCellHeight - 1);
-  return true;
-}
-
 void DrawCellLines(Frame& frame, int col, int row, int first, int last, Rgb colour) {
   for (int y = first; y <= last; ++y) {
     Rgb* out = &frame.pixels[size_t(row * kCellHeight + y) * frame.width_px + col * kCellWidth];
@@ -48,19 +29,31 @@ void DrawCellLines(Frame& frame, int col, int row, int first, int last, Rgb colo
   }
 }
 
-void DrawTextPointer(Frame& frame, const Machine& machine) {
-  const MouseDriver& mouse = machine.mouse;
+// The cell of the text pointer: 8 driver pixels a cell each way.
+int PointerCell(const MouseDriver& mouse) {
   int col = std::clamp(mouse.x() / 8, 0, TextVideo::kColumns - 1);
   int row = std::clamp(mouse.y() / 8, 0, TextVideo::kRows - 1);
+  return row * TextVideo::kColumns + col;
+}
+
+// A software text pointer: the screen mask ANDs the cell's word, the cursor mask XORs it.
+uint16_t SoftwarePointerWord(uint16_t word, const TextPointer& p) {
+  return uint16_t((word & p.screen_mask_or_start) ^ p.cursor_mask_or_end);
+}
+
+void DrawTextPointer(Frame& frame, const Machine& machine) {
+  const MouseDriver& mouse = machine.mouse;
+  const int cell = PointerCell(mouse);
+  const int col = cell % TextVideo::kColumns, row = cell / TextVideo::kColumns;
   const TextPointer& p = mouse.text_pointer();
-  uint16_t word = machine.video.cells()[row * TextVideo::kColumns + col];
+  uint16_t word = machine.video.cells()[cell];
   if (p.hardware) {
     int first = 0, last = 0;
-    if (CursorLines(uint8_t(p.screen_mask_or_start), uint8_t(p.cursor_mask_or_end), first, last))
+    if (CursorScanLines(uint8_t(p.screen_mask_or_start), uint8_t(p.cursor_mask_or_end), first, last))
       DrawCellLines(frame, col, row, first, last, TextModeColour((word >> 8) & 0x0F));
     return;
   }
-  word = uint16_t((word & p.screen_mask_or_start) ^ p.cursor_mask_or_end);
+  word = SoftwarePointerWord(word, p);
   DrawCell(frame, col, row, uint8_t(word & 0xFF), uint8_t(word >> 8), true);
 }
 
@@ -89,6 +82,32 @@ void DrawGraphicsPointer(Frame& frame, const Machine& machine) {
 }
 
 }  // namespace
+
+bool CursorScanLines(uint8_t start, uint8_t end, int& first, int& last) {
+  start &= 0x1F;
+  end &= 0x1F;
+  if (start > end) return false;
+  if (end <= 7) {
+    first = start == 0 ? 0 : start * 2 + 1;
+    last = end * 2;
+  } else {
+    first = start;
+    last = end;
+  }
+  first = std::min(first, kCellHeight - 1);
+  last = std::min(last, kCellHeight - 1);
+  return true;
+}
+
+std::array<uint16_t, TextVideo::kColumns * TextVideo::kRows> ShownCells(const Machine& machine) {
+  std::array<uint16_t, TextVideo::kColumns * TextVideo::kRows> cells = machine.video.cells();
+  const MouseDriver& mouse = machine.mouse;
+  if (mouse.pointer_shown() && !mouse.text_pointer().hardware) {
+    uint16_t& word = cells[PointerCell(mouse)];
+    word = SoftwarePointerWord(word, mouse.text_pointer());
+  }
+  return cells;
+}
 
 BlinkPhase BlinkPhaseAt(uint64_t ms) {
   return {(ms / kCharacterBlinkMs) % 2 == 0, (ms / kCursorBlinkMs) % 2 == 0};
@@ -125,7 +144,7 @@ Frame RenderScreen(const Machine& machine, BlinkPhase phase) {
   if (!graphics && !hardware_pointer && !video.cursor_hidden() && phase.cursor_visible) {
     const CursorState& c = video.cursor();
     int first = 0, last = 0;
-    if (c.column < TextVideo::kColumns && c.row < TextVideo::kRows && CursorLines(c.start_line, c.end_line, first, last))
+    if (c.column < TextVideo::kColumns && c.row < TextVideo::kRows && CursorScanLines(c.start_line, c.end_line, first, last))
       DrawCellLines(frame, c.column, c.row, first, last, TextModeColour(video.attribute(c.column, c.row) & 0x0F));
   }
   if (machine.mouse.pointer_shown()) {

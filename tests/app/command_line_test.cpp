@@ -31,6 +31,9 @@ TEST(CommandLine, HostOptionsAndProgramWords) {
       {{"--version"}, VersionRequest{}},
       {{"--script", "run.txt", "--version"}, VersionRequest{}},
       {{"--script", "--version"}, RunRequest{"--version", {}}},
+      {{"--terminal", "VGA2"}, RunRequest{std::nullopt, {"VGA2"}, true}},
+      {{"VGA2", "--terminal", "--terminal"}, RunRequest{std::nullopt, {"VGA2"}, true}},
+      {{"--terminal", "--script", "run.txt"}, CommandLineError{"--script and --terminal each choose a host: give one"}},
       {{"--script"}, CommandLineError{no_file}},
       {{"VGA", "--version", "--script"}, CommandLineError{no_file}},
       {{"--fast"}, CommandLineError{"unknown option --fast"}},
@@ -56,13 +59,13 @@ TEST(CommandLine, TheProgramsCommandsShowInTheHelpOnlyUnderTheNameItWasStartedBy
       .commands_usage = [](std::string_view name) { return "       " + std::string(name) + " draw FILE\n"; },
       .commands_help = "draw FILE  draws it\n"};
   const std::string help = app::Help("zv", usage), error_usage = app::Usage("zv", usage);
-  EXPECT_TRUE(help.starts_with("Usage: zv [WORDS...]\n       zv --script FILE [WORDS...]\n       zv draw FILE\n\n"
+  EXPECT_TRUE(help.starts_with("Usage: zv [WORDS...]\n       zv --script FILE [WORDS...]\n       zv --terminal [WORDS...]\n       zv draw FILE\n\n"
                                "WORDS: FAST.\n\n--script FILE"))
       << help;
   EXPECT_TRUE(help.ends_with("--help         this text\ndraw FILE  draws it\n")) << help;
   EXPECT_EQ(error_usage.find("draw"), std::string::npos) << error_usage;
   // Without words of its own the paragraph is left out.
-  EXPECT_TRUE(app::Usage("zv", {}).starts_with("Usage: zv [WORDS...]\n       zv --script FILE [WORDS...]\n\n--script"));
+  EXPECT_TRUE(app::Usage("zv", {}).starts_with("Usage: zv [WORDS...]\n       zv --script FILE [WORDS...]\n       zv --terminal [WORDS...]\n\n--script"));
 }
 
 }  // namespace

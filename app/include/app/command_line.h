@@ -12,10 +12,12 @@
 namespace app {
 
 // Run the program: under the script at `script_path` ("-" is standard input)
-// when there is one, else in a window.
+// when there is one, on this terminal with `terminal`, else in a window (or
+// on the terminal it was started from, where there is no display).
 struct RunRequest {
   std::optional<std::string> script_path;
   std::vector<std::string> program_words;
+  bool terminal = false;
   bool operator==(const RunRequest&) const = default;
 };
 struct HelpRequest {

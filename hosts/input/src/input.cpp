@@ -48,14 +48,6 @@ int KeypadDigit(KeyPlace s) {
   return -1;
 }
 
-// The code page 437 byte that draws a Unicode character, if any.
-std::optional<uint8_t> ToCp437(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
-  for (int b = 1; b < 256; ++b)
-    if (pc::Cp437ToUnicode(uint8_t(b)) == c) return uint8_t(b);
-  return std::nullopt;
-}
-
 // The machine's clock of the day at a time counted on past midnight.
 uint32_t OfDay(uint64_t ms) { return uint32_t(ms % 86400000u); }
 
@@ -73,6 +65,13 @@ char32_t NextUtf8(const char*& p) {
 }
 
 }  // namespace
+
+std::optional<uint8_t> ToCp437(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
+  for (int b = 1; b < 256; ++b)
+    if (pc::Cp437ToUnicode(uint8_t(b)) == c) return uint8_t(b);
+  return std::nullopt;
+}
 
 uint8_t MakeCodeOf(KeyPlace key) {
   for (auto [s, make] : kMakeCodes)

@@ -229,9 +229,11 @@ int NoWindow(const std::string& name, const std::string& reason) {
 
 }  // namespace
 
+bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
+
 int RunWindow(const WindowOptions& options, pc::MachineConfig config, const Program& program) {
   const std::string& program_name = options.program_name;
-  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
+  if (!HasDisplay())
     return NoWindow(program_name, "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   // Pixels stay sharp when the picture is scaled; signals end the program as usual.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

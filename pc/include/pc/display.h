@@ -37,6 +37,16 @@ Frame RenderDisplay(const Machine& machine, bool blink_visible = true);
 // shows it, the mouse pointer drawn over it.
 Frame RenderScreen(const Machine& machine, BlinkPhase phase);
 
+// The scan lines (0..15 of the 16-line cell) that a cursor shape of start
+// and end line lights; false for a shape that shows nothing. Shapes that end
+// within the first eight lines are the CGA's, which the VGA BIOS stretches
+// (6-7, the underline, becomes 13-14).
+bool CursorScanLines(uint8_t start_line, uint8_t end_line, int& first, int& last);
+
+// The text screen's cells as the user sees them: video memory with the
+// driver's software text pointer applied to its cell while it shows.
+std::array<uint16_t, TextVideo::kColumns * TextVideo::kRows> ShownCells(const Machine& machine);
+
 // Whether what the user sees has changed since the last call that said so,
 // compared in place so that a waiting host can ask often and cheaply.
 class DisplayWatch {

@@ -33,6 +33,9 @@ enum KeyPlace : uint16_t {
 // The make code (scan code set 1) of the US key at this place, 0 for none.
 uint8_t MakeCodeOf(KeyPlace key);
 
+// The code page 437 byte that draws a Unicode character, if any.
+std::optional<uint8_t> ToCp437(char32_t c);
+
 // A key going down (or the host's own repeat of it) or up, with the host's
 // Caps Lock as that event found it.
 struct KeyEvent {

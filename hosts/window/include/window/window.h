@@ -14,6 +14,9 @@ struct WindowOptions {
   std::string title;
 };
 
+// Whether a display is named (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER).
+bool HasDisplay();
+
 // Runs a program on a machine shown in a window, to its end, and gives its
 // exit code. Without a display it says so (naming --script, as the program
 // takes it) and gives 1.

@@ -1,0 +1,42 @@
+#pragma once
+// The graphics screen as a picture on a terminal, drawn by libchafa: sixels,
+// kitty or iTerm2 images where the terminal shows them, else Unicode symbols
+// (half blocks, quadrants, braille) in colour.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/display.h"
+#include "terminal/layout.h"
+#include "terminal/text_screen.h"
+
+namespace terminal {
+
+enum class PictureKind { kSymbols, kSixels, kKitty, kIterm2 };
+
+// What the terminal shows best, from its environment (TERM, TERM_PROGRAM
+// and the like, as libchafa's terminal list knows them), unless
+// ZORVANE_PICTURES (symbols, sixels, kitty, iterm2) names the kind.
+struct PictureChoice {
+  PictureKind kind = PictureKind::kSymbols;
+  bool named = false;  // by ZORVANE_PICTURES: what the terminal says changes nothing
+};
+PictureChoice ChoosePictures(char** environment);
+std::optional<PictureKind> PictureKindNamed(std::string_view name);
+
+// Whether the kind draws pixels (which need the cell size and must not scroll).
+inline bool DrawsPixels(PictureKind kind) { return kind != PictureKind::kSymbols; }
+
+// The symbols that symbol pictures are made of, in libchafa's class names
+// (as its command line takes them).
+constexpr const char* kPictureSymbols = "space+solid+half+quad+braille";
+
+// The frame scaled into the area of cells, with the cursor moved there first
+// (pixel kinds: the cell size in pixels; 0 takes 8 x 16).
+std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth depth, const CellArea& area,
+                         int cell_width_px, int cell_height_px);
+
+// What takes away a picture that text does not overwrite (kitty's images).
+std::string ErasePictures(PictureKind kind);
+
+}  // namespace terminal

@@ -1,0 +1,109 @@
+# What the terminal tests share: a work folder, a tmux server of their own on
+# a socket in it, the program in a pane of a given size, the pane's cells.
+# Sourced once test_name is set; sets work.
+#
+# No step waits for a time: each waits for its effect (a screen the pane
+# shows, the program's end), however slow or busy the machine is. A wait
+# gives up only after patience_s without the effect, so that a broken program
+# is reported with what its pane showed rather than hung; once a check has
+# failed, later ones give up after 5 s. The test's TIMEOUT bounds the run.
+patience_s=${TERMINAL_TEST_PATIENCE_S:-90}
+work=$(mktemp -d)
+# Characters, not bytes, for cutting the pane's lines.
+export LC_ALL=C.UTF-8
+t() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# eventually CHECK [ARGS...]: runs CHECK until it succeeds; false when it has
+# not within patience_s (5 s once a check has failed).
+eventually() {
+  if [ "$failed" = 0 ]; then deadline=$(($(date +%s) + patience_s)); else deadline=$(($(date +%s) + 5)); fi
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    # The pace of looking again; the loop ends on the effect, not on a time.
+    sleep 0.05
+  done
+}
+
+# The settings of the user who runs the tests stay out of it; the program
+# runs from a link here, so that its settings file is this folder's.
+export XDG_CONFIG_HOME="$work/.config"
+ln -s "$zorvane" zorvane
+
+# reference SCRIPT: the script host's dumps of the same run, into this folder.
+reference() {
+  printf '%s\n' "$1" >ref.script
+  ./zorvane --script ref.script NOMOUSE >/dev/null 2>&1
+  rm -f Zorvane!.ini
+}
+
+# start COLUMNS ROWS [ENV=VALUE...]: the program on a terminal of that size,
+# in tmux's window 0. Its shell writes the exit status and then stays, for
+# the pane's modes to be read as the program left them.
+start() {
+  columns=$1
+  rows=$2
+  shift 2
+  t new-session -d -x "$columns" -y "$rows" -s test \
+    "cd '$work' && env $* ./zorvane --terminal NOMOUSE 2>err; echo \$? >status; exec cat"
+}
+keys() { t send-keys -t test:0 "$@"; }
+
+# The pane's text, one line a row (tmux leaves out the blanks at a line's end).
+pane_text() { t capture-pane -p -t "test:$1"; }
+# region LEFT TOP: the 80 x 25 cells from there, blanks at the lines' ends left out.
+region() {
+  pane_text 0 | sed -n "$(($2 + 1)),$(($2 + 25))p" | sed -e "s/^.\{0,$1\}//" -e 's/^\(.\{80\}\).*/\1/' -e 's/ *$//'
+}
+# shows_text REF LEFT TOP: whether the pane shows the script host's text dump there.
+shows_text() {
+  sed 's/ *$//' "$1" >"$1.trimmed"
+  region "$2" "$3" >seen.txt
+  [ "$(pane_text 0 | grep -c .)" = "$(grep -c . "$1.trimmed")" ] && cmp -s seen.txt "$1.trimmed"
+}
+# expect_text REF LEFT TOP WHAT
+expect_text() {
+  eventually shows_text "$1" "$2" "$3" || {
+    fail "$4: the pane differs from $1 at $2,$3:"
+    diff "$1.trimmed" seen.txt | head -20
+  }
+}
+# Where the text screen goes on a terminal of COLUMNS x ROWS.
+text_left() { echo $((($1 - 80) / 2)); }
+text_top() { echo $((($1 - 25) / 2)); }
+
+# Waits for the program to end; its exit status must be $1.
+ended() { [ -s status ]; }
+expect_exit() {
+  if eventually ended; then
+    status=$(cat status)
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+  else
+    fail "the program did not end"
+  fi
+}
+# The pane's modes as a terminal starts: the main screen, the cursor shown,
+# no mouse reports, lines wrapping, the keypad as it was.
+modes() {
+  t display -p -t test:0 \
+    '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_all_flag} #{mouse_button_flag} #{mouse_sgr_flag} #{wrap_flag} #{keypad_flag} #{keypad_cursor_flag}'
+}
+expect_modes_restored() {
+  seen_modes=$(modes)
+  [ "$seen_modes" = "0 1 0 0 0 0 1 0 0" ] || fail "the pane's modes after the end: $seen_modes"
+}
+
+finish() {
+  if [ "$failed" != 0 ]; then
+    echo "--- the pane:"; pane_text 0
+    echo "--- the program's errors:"; cat err 2>/dev/null
+  fi
+  exit $failed
+}

@@ -1,0 +1,315 @@
+// The terminal host's parts: the text screen's cells as a terminal (libvterm)
+// reads them back, colours, the cursor, the layout, keys and mouse as
+// libtermkey decodes them, and pictures (sixels read back by libsixel).
+#include <gtest/gtest.h>
+#include <sixel.h>
+#include <vterm.h>
+
+#include <cstdlib>
+
+#include "pc/cp437.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "support/quiet_host.h"
+#include "terminal/input.h"
+#include "terminal/layout.h"
+#include "terminal/picture.h"
+#include "terminal/text_screen.h"
+
+namespace terminal {
+namespace {
+
+namespace kf = pc::key_flags;
+namespace mc = pc::make_code;
+
+// A terminal that the host's output is fed into, to read its cells back.
+class Vt {
+ public:
+  Vt(int columns, int rows) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Vt() { vterm_free(vt_); }
+  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  VTermScreenCell Cell(int column0, int row0) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row0, column0}, &cell);
+    return cell;
+  }
+  char32_t Char(int column0, int row0) const { return Cell(column0, row0).chars[0]; }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+Cells Blank() {
+  Cells cells;
+  cells.fill(0x0720);
+  return cells;
+}
+
+TEST(TextPainter, CellsReadBackAsCp437InTheirColoursAndOnlyChangesAreWrittenAgain) {
+  Vt vt(100, 30);
+  const CellArea area = TextArea({100, 30});
+  ASSERT_EQ(area, (CellArea{10, 2, 80, 25}));
+  TextPainter painter(ColourDepth::kDirect);
+  Cells cells = Blank();
+  // Box drawing, a block, a control character's glyph, blinking yellow on blue.
+  cells[0] = 0x1FC9;
+  cells[1] = 0x1FCD;
+  cells[79] = 0x1EDB;
+  cells[24 * 80 + 79] = 0x9E01;
+  vt.Feed(painter.Paint(cells, area));
+  EXPECT_EQ(vt.Char(10, 2), pc::Cp437ToUnicode(0xC9));
+  EXPECT_EQ(vt.Char(11, 2), U'═');
+  EXPECT_EQ(vt.Char(89, 2), U'█');
+  EXPECT_EQ(vt.Char(89, 26), U'☺');
+  EXPECT_EQ(vt.Char(9, 2), 0u) << "nothing left of the area";
+  VTermScreenCell last = vt.Cell(89, 26);
+  ASSERT_TRUE(VTERM_COLOR_IS_RGB(&last.fg));
+  EXPECT_EQ(last.fg.rgb.red, 0xFF);
+  EXPECT_EQ(last.fg.rgb.green, 0xFF);
+  EXPECT_EQ(last.fg.rgb.blue, 0x55);
+  EXPECT_EQ(last.bg.rgb.blue, 0xAA);
+  EXPECT_TRUE(last.attrs.blink);
+  EXPECT_FALSE(vt.Cell(10, 2).attrs.blink);
+
+  EXPECT_EQ(painter.Paint(cells, area), "") << "nothing changed";
+  // A mark the painter does not know of stays where nothing changed.
+  vt.Feed("\x1b[10;40HZ");
+  cells[5 * 80 + 3] = 0x0741;
+  std::string changed = painter.Paint(cells, area);
+  EXPECT_LT(changed.size(), 60u) << changed;
+  vt.Feed(changed);
+  EXPECT_EQ(vt.Char(13, 7), U'A');
+  EXPECT_EQ(vt.Char(39, 9), U'Z');
+  painter.Forget();
+  vt.Feed(painter.Paint(cells, area));
+  EXPECT_EQ(vt.Char(39, 9), U' ') << "after Forget every cell is written";
+}
+
+TEST(TextPainter, SixteenColoursAreTheAnsiColoursOfTheSameLook) {
+  // {text colour, ANSI colour}: the PC and ANSI orders differ (blue 1 against 4).
+  const std::pair<uint8_t, int> rows[] = {{0, 0}, {1, 4}, {2, 2}, {3, 6},  {4, 1},   {5, 5},   {6, 3},   {7, 7},
+                                          {8, 8}, {9, 12}, {10, 10}, {11, 14}, {12, 9}, {13, 13}, {14, 11}, {15, 15}};
+  for (auto [text, ansi] : rows) EXPECT_EQ(NearestAnsiColour(text), ansi) << int(text);
+  EXPECT_EQ(AttributeSgr(0x1E, ColourDepth::kAnsi16), "\x1b[0;93;44m");
+  EXPECT_EQ(AttributeSgr(0xF0, ColourDepth::kAnsi16), "\x1b[0;5;30;47m");
+  EXPECT_EQ(ColourDepthFrom("truecolor"), ColourDepth::kDirect);
+  EXPECT_EQ(ColourDepthFrom("24bit"), ColourDepth::kDirect);
+  EXPECT_EQ(ColourDepthFrom(nullptr), ColourDepth::kAnsi16);
+  EXPECT_EQ(ColourDepthFrom("yes"), ColourDepth::kAnsi16);
+}
+
+TEST(CursorSequence, PlaceAndShapeOfThePcCursor) {
+  const CellArea area{26, 9, 80, 25};
+  struct Row {
+    pc::CursorState cursor;
+    bool shown;
+    const char* expected;
+  } rows[] = {
+      {{0, 0, 6, 7}, true, "\x1b[10;27H\x1b[3 q\x1b[?25h"},     // the underline
+      {{79, 24, 0, 7}, true, "\x1b[34;106H\x1b[1 q\x1b[?25h"},  // a block
+      {{5, 5, 2, 7}, true, "\x1b[15;32H\x1b[1 q\x1b[?25h"},     // lines 5..14 of 16
+      {{5, 5, 4, 7}, true, "\x1b[15;32H\x1b[3 q\x1b[?25h"},     // lines 9..14
+      {{5, 5, 13, 14}, true, "\x1b[15;32H\x1b[3 q\x1b[?25h"},   // the VGA's own lines
+      {{5, 5, 0x20, 7}, false, "\x1b[?25l"},
+      {{5, 5, 7, 6}, true, "\x1b[?25l"},  // start past the end shows nothing
+  };
+  for (const Row& r : rows) EXPECT_EQ(CursorSequence(r.cursor, r.shown, area), r.expected) << r.expected;
+}
+
+TEST(Layout, TextCentredPictureFourByThreeInTheCellsShape) {
+  EXPECT_EQ(TextArea({80, 25}), (CellArea{0, 0, 80, 25}));
+  EXPECT_EQ(TextArea({132, 43}), (CellArea{26, 9, 80, 25}));
+  EXPECT_FALSE(Fits({79, 25}));
+  EXPECT_FALSE(Fits({80, 24}));
+  // Cells twice as high as wide unless told: 4:3 is 8 columns for 3 rows.
+  EXPECT_EQ(PictureArea({80, 25}, false), (CellArea{6, 0, 67, 25}));
+  EXPECT_EQ(PictureArea({132, 43}, false), (CellArea{8, 0, 115, 43}));
+  // A wide-celled terminal fills its width first; pixels spare the last row.
+  EXPECT_EQ(PictureArea({80, 43, 10, 20}, true), (CellArea{0, 6, 80, 30}));
+  EXPECT_EQ(PictureArea({132, 43, 8, 16}, true), (CellArea{10, 0, 112, 42}));
+  EXPECT_NE(EnlargeMessage({60, 20}).find("60 x 20"), std::string::npos);
+}
+
+std::vector<TerminalEvent> Decode(std::string_view bytes, bool pixels = false) {
+  InputDecoder decoder("xterm-256color");
+  decoder.set_pixel_mouse(pixels);
+  decoder.Push(bytes);
+  std::vector<TerminalEvent> events;
+  while (std::optional<TerminalEvent> e = decoder.Next()) events.push_back(*e);
+  if (decoder.Undecided())
+    while (std::optional<TerminalEvent> e = decoder.Next(true)) events.push_back(*e);
+  return events;
+}
+
+KeyInput Key(uint8_t character, uint8_t scan, uint8_t flags = 0) { return {{character, scan}, flags}; }
+
+TEST(InputDecoder, KeysBecomeThePcKeystrokesOfTheWindow) {
+  const struct {
+    const char* bytes;
+    KeyInput expected;
+  } rows[] = {
+      {"a", Key('a', 0x1E)},
+      {"A", Key('A', 0x1E, kf::kLeftShift)},
+      {";", Key(';', 0x27)},
+      {"\xc3\xa9", Key(0x82, 0)},  // é, typed in the user's layout
+      {"\r", Key(0x0D, mc::kEnter)},
+      {"\t", Key(0x09, mc::kTab)},
+      {"\x1b[Z", Key(0, mc::kTab, kf::kLeftShift)},
+      {"\x7f", Key(0x08, mc::kBackspace)},
+      {"\x1b", Key(0x1B, mc::kEsc)},
+      {"\x03", Key(0x03, 0x2E, kf::kCtrl)},  // Ctrl-C is the PC's key
+      {"\x17", Key(0x17, 0x11, kf::kCtrl)},
+      {"\x1b" "d", Key(0, 0x20, kf::kAlt)},
+      {"\x1b[A", Key(0, mc::kUp)},
+      {"\x1bOB", Key(0, mc::kDown)},
+      {"\x1b[1;2A", Key(0, mc::kUp, kf::kLeftShift)},
+      {"\x1b[1;5D", Key(0, 0x73, kf::kCtrl)},
+      {"\x1b[1;5F", Key(0, 0x75, kf::kCtrl)},
+      {"\x1b[H", Key(0, mc::kHome)},
+      {"\x1b[F", Key(0, mc::kEnd)},
+      {"\x1b[5~", Key(0, mc::kPgUp)},
+      {"\x1b[6~", Key(0, mc::kPgDn)},
+      {"\x1b[2~", Key(0, mc::kIns)},
+      {"\x1b[3~", Key(0, mc::kDel)},
+      {"\x1bOP", Key(0, mc::kF1)},
+      {"\x1b[21~", Key(0, mc::kF10)},
+      {"\x1b[24~", Key(0, 0x86)},  // F12 as the extended read gives it
+      {"\x1b[1;2R", Key(0, 0x56, kf::kLeftShift)},  // Shift-F3
+      {"\x1b[15;5~", Key(0, 0x62, kf::kCtrl)},      // Ctrl-F5
+      {"\x1b[24;3~", Key(0, 0x8C, kf::kAlt)},       // Alt-F12
+  };
+  for (const auto& r : rows) {
+    std::vector<TerminalEvent> events = Decode(r.bytes);
+    ASSERT_EQ(events.size(), 1u) << r.bytes;
+    const KeyInput* k = std::get_if<KeyInput>(&events[0]);
+    ASSERT_NE(k, nullptr) << r.bytes;
+    EXPECT_EQ(k->keystroke, r.expected.keystroke) << r.bytes;
+    EXPECT_EQ(k->held_flags, r.expected.held_flags) << r.bytes;
+  }
+}
+
+TEST(InputDecoder, EscapeIsTakenApartFromTheSequenceItMayStart) {
+  InputDecoder decoder("xterm-256color");
+  decoder.Push("\x1b");
+  EXPECT_FALSE(decoder.Next().has_value()) << "an Escape alone waits for what may follow";
+  EXPECT_TRUE(decoder.Undecided());
+  decoder.Push("[B");
+  std::optional<TerminalEvent> down = decoder.Next();
+  ASSERT_TRUE(down && std::holds_alternative<KeyInput>(*down));
+  EXPECT_EQ(std::get<KeyInput>(*down).keystroke, Key(0, mc::kDown).keystroke);
+  decoder.Push("\x1b");
+  ASSERT_FALSE(decoder.Next().has_value());
+  std::optional<TerminalEvent> escape = decoder.Next(true);
+  ASSERT_TRUE(escape && std::holds_alternative<KeyInput>(*escape));
+  EXPECT_EQ(std::get<KeyInput>(*escape).keystroke, Key(0x1B, mc::kEsc).keystroke);
+  EXPECT_GT(decoder.escape_wait_ms(), 0);
+}
+
+TEST(InputDecoder, MouseReportsAnswersAndCtrlZ) {
+  const struct {
+    const char* bytes;
+    bool pixels;
+    TerminalEvent expected;
+  } rows[] = {
+      {"\x1b[<0;10;5M", false, MouseInput{MouseInput::kPress, 0, 0, 10, 5}},
+      {"\x1b[<2;10;5M", false, MouseInput{MouseInput::kPress, 1, 0, 10, 5}},
+      {"\x1b[<1;10;5M", false, MouseInput{MouseInput::kPress, 2, 0, 10, 5}},
+      {"\x1b[<0;10;5m", false, MouseInput{MouseInput::kRelease, 0, 0, 10, 5}},
+      {"\x1b[<32;11;5M", false, MouseInput{MouseInput::kMotion, 0, 0, 11, 5}},
+      {"\x1b[<35;12;6M", false, MouseInput{MouseInput::kMotion, 0, 0, 12, 6}},
+      {"\x1b[<64;1;1M", false, MouseInput{MouseInput::kWheel, 0, -1, 1, 1}},
+      {"\x1b[<65;1;1M", false, MouseInput{MouseInput::kWheel, 0, 1, 1, 1}},
+      {"\x1b[<0;1500;900M", true, MouseInput{MouseInput::kPress, 0, 0, 1499, 899}},
+      {"\x1b[6;16;8t", false, CellSizeReport{8, 16}},
+      {"\x1b[?62;4;22c", false, DeviceAttributes{true}},
+      {"\x1b[?1;2c", false, DeviceAttributes{false}},
+      {"\x1b[?1016;2$y", false, PixelMouseReport{true}},
+      {"\x1b[?1016;0$y", false, PixelMouseReport{false}},
+      {"\x1a", false, SuspendRequest{}},
+  };
+  for (const auto& r : rows) {
+    std::vector<TerminalEvent> events = Decode(r.bytes, r.pixels);
+    ASSERT_EQ(events.size(), 1u) << r.bytes + 1;
+    EXPECT_TRUE(events[0] == r.expected) << r.bytes + 1;
+  }
+  EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
+}
+
+TEST(Pictures, KindsByName) {
+  EXPECT_EQ(PictureKindNamed("sixels"), PictureKind::kSixels);
+  EXPECT_EQ(PictureKindNamed("kitty"), PictureKind::kKitty);
+  EXPECT_EQ(PictureKindNamed("iterm2"), PictureKind::kIterm2);
+  EXPECT_EQ(PictureKindNamed("symbols"), PictureKind::kSymbols);
+  EXPECT_FALSE(PictureKindNamed("png").has_value());
+}
+
+// A 16-colour graphics screen with a few shapes in colours of its palette.
+struct Drawn {
+  QuietHost host;
+  pc::Machine machine{host, pc::MachineConfig{}};
+  Drawn() {
+    pc::Graphics& g = machine.graphics;
+    g.RegisterBGIdriver(pc::HeldDriver::kEgaVga);
+    int16_t driver = pc::driver::kVga, mode = 2;
+    g.InitGraph(driver, mode, "");
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) g.PutPixel(x, y, uint8_t((x / 40 + y / 60) % 16));
+    g.SetRGBPalette(3, 63, 20, 5);
+  }
+};
+
+TEST(Pictures, ASixelFrameDecodesToTheFramebuffersColours) {
+  Drawn d;
+  pc::Frame frame = pc::RenderDisplay(d.machine);
+  ASSERT_EQ(frame.width_px * frame.height_px, 640 * 480);
+  // Cells of 8 x 16 pixels: 80 x 30 of them are the screen's own pixels.
+  std::string out = PaintPicture(frame, PictureKind::kSixels, ColourDepth::kDirect, {0, 0, 80, 30}, 8, 16);
+  ASSERT_EQ(out.rfind("\x1b[1;1H", 0), 0u);
+  const size_t start = out.find("\x1bP");
+  ASSERT_NE(start, std::string::npos);
+  std::string sixel = out.substr(start);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &width,
+                             &height, &palette, &colours, nullptr),
+            SIXEL_OK);
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  // Sixel colour registers hold percentages: a colour comes back within 3 of its 255.
+  int wrong = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const unsigned char* c = palette + 3 * pixels[i];
+    const pc::Rgb want = frame.pixels[size_t(i)];
+    if (std::abs(c[0] - want.red) > 3 || std::abs(c[1] - want.green) > 3 || std::abs(c[2] - want.blue) > 3) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  free(pixels);
+  free(palette);
+}
+
+TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {
+  Drawn d;
+  pc::Frame frame = pc::RenderDisplay(d.machine);
+  const CellArea area{9, 2, 20, 6};
+  std::string out = PaintPicture(frame, PictureKind::kSymbols, ColourDepth::kAnsi16, area, 0, 0);
+  Vt vt(40, 10);
+  vt.Feed(out);
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      const bool inside = column >= 9 && column < 29 && row >= 2 && row < 8;
+      EXPECT_EQ(vt.Char(column, row) != 0, inside) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(out.find("\n"), std::string::npos);
+  EXPECT_EQ(ErasePictures(PictureKind::kKitty), "\x1b_Ga=d\x1b\\");
+  EXPECT_EQ(ErasePictures(PictureKind::kSixels), "");
+}
+
+}  // namespace
+}  // namespace terminal
