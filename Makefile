@@ -8,7 +8,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
-	libmuparser-dev
+	libmuparser-dev libasmjit-dev
 # Installing and packaging, and their tests: the package's dependencies
 # (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base

@@ -83,7 +83,9 @@ std::string UserFunctionTitleOf(const std::string& x_line, const std::string& y_
   return title + ")";
 }
 
-void LoadUserFunctionFile(program::Program& p) {
+namespace {
+
+void ReadUserFunctionFile(program::Program& p) {
   core::UserFunction& f = p.run.user_function;
   f = core::UserFunction{};
   std::string x_line, y_line;
@@ -135,6 +137,14 @@ void LoadUserFunctionFile(program::Program& p) {
     return;
   }
   if (f.title.empty()) f.title = UserFunctionTitleOf(x_line, y_line);
+}
+
+}  // namespace
+
+void LoadUserFunctionFile(program::Program& p) {
+  ReadUserFunctionFile(p);
+  // The codes as far as they were compiled, also of a file not available.
+  if (p.machine().dos.GetEnv("ZORVANE_JIT") != "0") core::CompileToMachineCode(p.run.user_function);
 }
 
 }  // namespace commands

@@ -11,6 +11,8 @@ namespace core::guarded {
 
 inline constexpr double kTiny = 1e-16;
 inline constexpr double kHalfPi = std::numbers::pi / 2;
+// The values of the operands PI and E.
+inline constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
 
 [[gnu::always_inline]] inline double Exp(double x) {
   if (x > 36) return kOverflowValue;

@@ -21,7 +21,7 @@ template <class Map>
   // of memory that a plotted pixel might share as far as the compiler knows.
   // (The loop changes neither the mode nor the window.)
   WorldPoint point = run.vital.current;
-  const maps::MapParams params(run.vital);
+  const maps::MapParams params(run);
   const InsideMapping window(run.vital);
   const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
   const uint8_t colour = uint8_t(run.vital.plot_colour) & screen.colour_mask;

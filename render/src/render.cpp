@@ -85,7 +85,7 @@ template <class Map, class Plot>
   const core::InsideMapping window = mapping;
   const Map map;
   core::WorldPoint point = run.vital.current;
-  const core::maps::MapParams params(run.vital);
+  const core::maps::MapParams params(run);
   auto plot = [&](double x, double y) {
     if (!window.StrictlyInside(x, y)) return;
     put(window.PixelInside(x, y));

@@ -1,0 +1,476 @@
+// Function U's two code lists compiled to x86-64 machine code at load time,
+// computing what the interpreter (user_function.cpp) computes, bit for bit.
+#include "core/user_function.h"
+
+#if defined(ZORVANE_MACHINE_CODE)
+#include <asmjit/x86.h>
+
+#include <bit>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "guarded_math.h"
+#endif
+
+namespace core {
+
+#if !defined(ZORVANE_MACHINE_CODE)
+
+bool MachineCodeAvailable() { return false; }
+void CompileToMachineCode(UserFunction& function) { function.machine_code = {}; }
+
+#else
+
+namespace {
+
+namespace x86 = asmjit::x86;
+using asmjit::Label;
+
+// The routines the code calls for what it does not compute itself: the
+// guarded routines the interpreter runs, each with its code fixed, the
+// result held as the interpreter holds it.
+template <int16_t kCode>
+double FunctionRoutine(double v, RandomGenerator* random) {
+  return Real48(guarded::Function(kCode, v, *random));
+}
+template <int16_t kCode>
+double BinaryRoutine(double left, double right) {
+  return Real48(guarded::Binary(kCode, left, right));
+}
+double RandomRoutine(RandomGenerator* random) { return Real48(random->Random()); }
+
+using FunctionPointer = double (*)(double, RandomGenerator*);
+template <int16_t... kCodes>
+constexpr std::array<FunctionPointer, kOpE + 1> FunctionTable() {
+  std::array<FunctionPointer, kOpE + 1> table{};
+  ((table[size_t(kCodes)] = &FunctionRoutine<kCodes>), ...);
+  return table;
+}
+constexpr std::array<FunctionPointer, kOpE + 1> kFunctionRoutines =
+    FunctionTable<kOpCos, kOpSin, kOpTan, kOpCot, kOpInv, kOpNeg, kOpArctan, kOpArccot, kOpArcsin, kOpArccos,
+                  kOpArcsec, kOpArccsc, kOpSec, kOpCsc, kOpSinh, kOpCosh, kOpTanh, kOpCoth, kOpSech, kOpCsch,
+                  kOpArcsinh, kOpArccosh, kOpArctanh, kOpFrac, kOpInt, kOpRound, kOpAbs, kOpIntran, kOpLogn,
+                  kOpExp, kOpExp10, kOpLog, kOpSqr, kOpSqrt, kOpSgn>();
+
+using BinaryPointer = double (*)(double, double);
+BinaryPointer BinaryRoutineOf(int16_t code) {
+  switch (code) {
+    case kOpPower: return &BinaryRoutine<kOpPower>;
+    case kOpIntegerDivide: return &BinaryRoutine<kOpIntegerDivide>;
+    case kOpRemainder: return &BinaryRoutine<kOpRemainder>;
+    default: return nullptr;
+  }
+}
+
+bool IsOperand(int16_t code) {
+  switch (code) {
+    case kOpX: case kOpY: case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu: case kOpPi: case kOpE:
+    case kOpNumber: case kOpRn:
+      return true;
+    default: return false;
+  }
+}
+bool IsBinary(int16_t code) {
+  switch (code) {
+    case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide: case kOpPower: case kOpIntegerDivide:
+    case kOpRemainder:
+      return true;
+    default: return false;
+  }
+}
+bool IsFunction(int16_t code) { return code > 0 && code <= kOpE && kFunctionRoutines[size_t(code)] != nullptr; }
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+static_assert(sizeof(Real48) == sizeof(double) && sizeof(UserParameters) == 5 * sizeof(double));
+
+// The evaluation stack's depth after each code is the same for every point,
+// so each depth has a place of its own: the first ten in xmm0..xmm9, every
+// depth a home slot in the frame, where values are kept across calls (every
+// xmm register is the callee's to change) and where the depths beyond ten
+// live. x, y and the finished x' stay in xmm10..xmm12; xmm13..xmm15 are
+// scratch. Depth 0 is the stack's bottom, 0.
+class Compiler {
+ public:
+  Compiler(x86::Assembler& a, bool has_round) : a_(a), has_round_(has_round) {}
+
+  void Function(const UserFunction& function) {
+    const Label escaped = a_.newLabel(), done = a_.newLabel();
+    a_.push(x86::rbx);
+    a_.push(x86::r12);
+    a_.sub(x86::rsp, kFrameBytes);
+    a_.mov(x86::rbx, x86::rdi);
+    a_.mov(x86::r12, x86::rsi);
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    for (const x86::Xmm& v : {kX, kY}) {
+      a_.movapd(kScratch0, v);
+      a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.ucomisd(kScratch0, Constant(kOverflowValue));
+      a_.ja(escaped);
+    }
+    a_.movsd(Slot(kXSlot), kX);
+    a_.movsd(Slot(kYSlot), kY);
+    for (int e = 0; e < 2; ++e) {
+      expression_ = e;
+      Expression(function.expressions[size_t(e)]);
+      a_.movapd(e == 0 ? kNewX : x86::xmm1, Top());
+      if (e == 0) a_.movsd(Slot(kNewXSlot), kNewX);
+    }
+    a_.movapd(x86::xmm0, kNewX);
+    a_.bind(done);
+    a_.add(x86::rsp, kFrameBytes);
+    a_.pop(x86::r12);
+    a_.pop(x86::rbx);
+    a_.ret();
+
+    a_.bind(escaped);
+    a_.movsd(x86::xmm0, Constant(kEscapeValue));
+    a_.movapd(x86::xmm1, x86::xmm0);
+    a_.jmp(done);
+    // Run by index: a cold part may add constants, never cold parts.
+    for (size_t i = 0; i < cold_.size(); ++i) cold_[i]();
+    EmitConstants();
+  }
+
+ private:
+  static constexpr int kRegisters = 10;
+  static constexpr int kMaxDepth = CompiledExpression::kMaxCodes;
+  static constexpr int kXSlot = kMaxDepth + 1, kYSlot = kMaxDepth + 2, kNewXSlot = kMaxDepth + 3;
+  // The slots and 8 more: with the two registers pushed the stack is then
+  // aligned to 16 bytes at each call, as the calling convention asks.
+  static constexpr int kFrameBytes = 8 * (kNewXSlot + 1) + 8;
+  static_assert(kFrameBytes % 16 == 8);
+  inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
+  inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
+
+  static bool InRegister(int depth) { return depth >= 1 && depth <= kRegisters; }
+  static x86::Xmm Register(int depth) { return x86::xmm(uint32_t(depth - 1)); }
+  static x86::Mem Slot(int slot) { return x86::qword_ptr(x86::rsp, 8 * slot); }
+
+  x86::Mem Constant(double v) {
+    auto [it, added] = constants_.try_emplace(Bits(v));
+    if (added) it->second = a_.newLabel();
+    return x86::qword_ptr(it->second);
+  }
+  // A 16-byte constant (v in the low half), for the operations on whole registers.
+  x86::Mem Constant128(uint64_t v) {
+    auto [it, added] = constants128_.try_emplace(v);
+    if (added) it->second = a_.newLabel();
+    return x86::xmmword_ptr(it->second);
+  }
+  void EmitConstants() {
+    a_.align(asmjit::AlignMode::kData, 16);
+    for (const auto& [bits, label] : constants128_) {
+      a_.bind(label);
+      a_.embedUInt64(bits);
+      a_.embedUInt64(0);
+    }
+    for (const auto& [bits, label] : constants_) {
+      a_.bind(label);
+      a_.embedUInt64(bits);
+    }
+  }
+
+  // The value at a depth in a register: its own, or `scratch` loaded from its slot.
+  x86::Xmm Value(int depth, const x86::Xmm& scratch) {
+    if (depth == 0) {
+      a_.xorpd(scratch, scratch);
+      return scratch;
+    }
+    if (InRegister(depth)) return Register(depth);
+    a_.movsd(scratch, Slot(depth));
+    return scratch;
+  }
+  // Puts a value computed in `v` at a depth.
+  void Store(int depth, const x86::Xmm& v) {
+    if (!InRegister(depth)) a_.movsd(Slot(depth), v);
+    else if (Register(depth).id() != v.id()) a_.movapd(Register(depth), v);
+  }
+  x86::Xmm Top() { return Value(depth_, kScratch0); }
+
+  // The value rounded to the 6-byte real as RoundToReal48 rounds it: the
+  // fraction's 13 low bits rounded off in place where the exponent leaves
+  // room, else (zero, the smallest and the largest magnitudes, NaN) in
+  // the cold part, on its bits.
+  void Round(const x86::Xmm& v) {
+    const Label cold = a_.newLabel(), back = a_.newLabel();
+    a_.movq(x86::rax, v);
+    a_.shr(x86::rax, 52);
+    a_.and_(x86::eax, 0x7FF);
+    a_.sub(x86::eax, 1023 - 128);
+    a_.cmp(x86::eax, 254);
+    a_.jae(cold);
+    a_.paddq(v, Constant128(0x1000));
+    a_.pand(v, Constant128(~kDroppedBits));
+    a_.bind(back);
+    cold_.push_back([this, v, cold, back] {
+      const Label nan = a_.newLabel(), zero = a_.newLabel(), largest = a_.newLabel(), store = a_.newLabel();
+      a_.bind(cold);
+      a_.movq(x86::rax, v);
+      a_.mov(x86::rcx, x86::rax);
+      a_.btr(x86::rcx, 63);
+      a_.mov(x86::rdx, Bits(std::numeric_limits<double>::infinity()));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.ja(nan);
+      a_.mov(x86::rdx, Bits(kReal48Min));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jb(zero);
+      a_.mov(x86::rdx, Bits(kReal48Max));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jae(largest);
+      a_.add(x86::rax, 0x1000);
+      a_.and_(x86::rax, int32_t(~kDroppedBits));
+      a_.mov(x86::rcx, x86::rax);
+      a_.btr(x86::rcx, 63);
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jbe(store);
+      a_.bind(largest);  // the largest magnitude, with the value's sign
+      a_.shr(x86::rax, 63);
+      a_.shl(x86::rax, 63);
+      a_.or_(x86::rax, x86::rdx);
+      a_.jmp(store);
+      a_.bind(nan);
+      a_.mov(x86::rax, Bits(kReal48Max));
+      a_.jmp(store);
+      a_.bind(zero);
+      a_.xor_(x86::eax, x86::eax);
+      a_.bind(store);
+      a_.movq(v, x86::rax);
+      a_.jmp(back);
+    });
+  }
+
+  // Jumps to `target` when v is 0 (either sign; NaN is not).
+  void JumpIfZero(const x86::Xmm& v, const Label& target) {
+    const Label not_zero = a_.newLabel();
+    a_.ucomisd(v, Constant(0.0));
+    a_.jp(not_zero);
+    a_.je(target);
+    a_.bind(not_zero);
+  }
+
+  // A call keeps nothing in the xmm registers: the depths below `depth`
+  // go to their slots before and come back after, with x, y and x'.
+  void SaveBelow(int depth) {
+    for (int k = 1; k < depth && k <= kRegisters; ++k) a_.movsd(Slot(k), Register(k));
+  }
+  void RestoreBelow(int depth) {
+    for (int k = 1; k < depth && k <= kRegisters; ++k) a_.movsd(Register(k), Slot(k));
+    a_.movsd(kX, Slot(kXSlot));
+    a_.movsd(kY, Slot(kYSlot));
+    if (expression_ == 1) a_.movsd(kNewX, Slot(kNewXSlot));
+  }
+  void Call(const void* routine) {
+    a_.mov(x86::rax, uint64_t(reinterpret_cast<uintptr_t>(routine)));
+    a_.call(x86::rax);
+  }
+
+  void Expression(const CompiledExpression& compiled) {
+    depth_ = 0;
+    int constant = 0;
+    const int count = std::min<int>(compiled.code_count, CompiledExpression::kMaxCodes);
+    for (int position = 1; position <= count; ++position) {
+      const int16_t code = compiled.codes[size_t(position)];
+      if (code == kOpNumber && constant < CompiledExpression::kMaxCodes) ++constant;
+      if (IsOperand(code)) Push(code, compiled.constants[size_t(constant)]);
+      else if (IsBinary(code)) Binary(code);
+      else if (IsFunction(code)) ApplyFunction(code);
+    }
+  }
+
+  void Push(int16_t code, double constant) {
+    const int depth = ++depth_;
+    const x86::Xmm target = InRegister(depth) ? Register(depth) : kScratch0;
+    switch (code) {
+      case kOpX: a_.movapd(target, kX); break;
+      case kOpY: a_.movapd(target, kY); break;
+      case kOpA: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, a))); break;
+      case kOpB: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, b))); break;
+      case kOpC: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, c))); break;
+      case kOpD: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, d))); break;
+      case kOpMu: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, mu))); break;
+      case kOpPi: a_.movsd(target, Constant(guarded::kPi)); break;
+      case kOpE: a_.movsd(target, Constant(guarded::kE)); break;
+      case kOpNumber: a_.movsd(target, Constant(constant)); break;
+      case kOpRn:
+        SaveBelow(depth);
+        a_.mov(x86::rdi, x86::r12);
+        Call(reinterpret_cast<const void*>(&RandomRoutine));
+        Store(depth, x86::xmm0);
+        RestoreBelow(depth);
+        return;
+    }
+    Store(depth, target);
+  }
+
+  void Binary(int16_t code) {
+    const int right_depth = depth_, left_depth = depth_ - 1;
+    const int result_depth = depth_ > 1 ? depth_ - 1 : 1;
+    depth_ = result_depth;
+    if (const BinaryPointer routine = BinaryRoutineOf(code)) {
+      SaveBelow(result_depth);
+      const x86::Xmm left = Value(left_depth < 0 ? 0 : left_depth, kScratch1);
+      const x86::Xmm right = Value(right_depth, kScratch2);
+      a_.movapd(kScratch1, left);
+      a_.movapd(x86::xmm1, right);
+      a_.movapd(x86::xmm0, kScratch1);
+      Call(reinterpret_cast<const void*>(routine));
+      Store(result_depth, x86::xmm0);
+      RestoreBelow(result_depth);
+      return;
+    }
+    // The left operand's own register takes the result where it has one;
+    // below depth 2 both operands are copies (depth 0 reads 0).
+    x86::Xmm left, right;
+    if (right_depth >= 2) {
+      left = Value(left_depth, kScratch1);
+      right = Value(right_depth, kScratch2);
+    } else {
+      a_.movapd(kScratch2, Value(right_depth, kScratch2));
+      right = kScratch2;
+      a_.xorpd(kScratch1, kScratch1);
+      left = kScratch1;
+    }
+    const Label done = a_.newLabel();
+    switch (code) {
+      case kOpAdd: a_.addsd(left, right); break;
+      case kOpSubtract: a_.subsd(left, right); break;
+      case kOpMultiply: {
+        const Label saturated = a_.newLabel();
+        for (const x86::Xmm& v : {right, left}) {
+          a_.movapd(kScratch0, v);
+          a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+          a_.ucomisd(kScratch0, Constant(kOverflowValue));
+          a_.jae(saturated);
+        }
+        a_.mulsd(left, right);
+        cold_.push_back([this, left, saturated, done] {
+          a_.bind(saturated);
+          a_.movsd(left, Constant(kOverflowValue));  // a held value
+          a_.jmp(done);
+        });
+        break;
+      }
+      case kOpDivide: {
+        const Label by_zero = a_.newLabel(), divided = a_.newLabel();
+        JumpIfZero(right, by_zero);
+        a_.divsd(left, right);
+        a_.bind(divided);
+        cold_.push_back([this, left, by_zero, divided] {
+          a_.bind(by_zero);
+          a_.divsd(left, Constant(0.00001));
+          a_.jmp(divided);
+        });
+        break;
+      }
+    }
+    Round(left);
+    a_.bind(done);
+    Store(result_depth, left);
+  }
+
+  void ApplyFunction(int16_t code) {
+    const int depth = depth_ > 0 ? depth_ : 1;
+    const bool inline_code = code == kOpNeg || code == kOpAbs || code == kOpInv || code == kOpSqr ||
+                             code == kOpSqrt || (has_round_ && (code == kOpInt || code == kOpFrac));
+    if (!inline_code) {
+      SaveBelow(depth);
+      const x86::Xmm v = Value(depth_, kScratch1);
+      a_.movapd(x86::xmm0, v);
+      a_.mov(x86::rdi, x86::r12);
+      Call(reinterpret_cast<const void*>(kFunctionRoutines[size_t(code)]));
+      Store(depth, x86::xmm0);
+      RestoreBelow(depth);
+      depth_ = depth;
+      return;
+    }
+    x86::Xmm v = Value(depth_, kScratch1);
+    depth_ = depth;
+    const Label done = a_.newLabel();
+    switch (code) {
+      case kOpNeg:  // 0 of either sign is 0
+        a_.movapd(kScratch0, v);
+        a_.cmpsd(kScratch0, Constant(0.0), 4);  // not equal, or unordered
+        a_.xorpd(v, Constant128(0x8000000000000000));
+        a_.andpd(v, kScratch0);
+        break;
+      case kOpAbs: a_.andpd(v, Constant128(0x7FFFFFFFFFFFFFFF)); break;
+      case kOpInv: {
+        const Label by_zero = a_.newLabel();
+        JumpIfZero(v, by_zero);
+        a_.movsd(kScratch0, Constant(1.0));
+        a_.divsd(kScratch0, v);
+        a_.movapd(v, kScratch0);
+        cold_.push_back([this, v, by_zero, done] {
+          a_.bind(by_zero);
+          a_.movsd(v, Constant(kOverflowValue));
+          a_.jmp(done);
+        });
+        break;
+      }
+      case kOpSqr: a_.mulsd(v, v); break;
+      case kOpSqrt:  // 0 for v <= 0 (ordered: NaN has its root)
+        a_.movapd(kScratch0, v);
+        a_.cmpsd(kScratch0, Constant(0.0), 2);
+        a_.sqrtsd(v, v);
+        a_.andnpd(kScratch0, v);
+        a_.movapd(v, kScratch0);
+        break;
+      case kOpInt: a_.roundsd(v, v, 3); break;  // towards zero
+      case kOpFrac:
+        a_.roundsd(kScratch0, v, 3);
+        a_.subsd(v, kScratch0);
+        break;
+    }
+    Round(v);
+    a_.bind(done);
+    Store(depth, v);
+  }
+
+  x86::Assembler& a_;
+  const bool has_round_;
+  int depth_ = 0;
+  int expression_ = 0;
+  std::vector<std::function<void()>> cold_;
+  std::map<uint64_t, Label> constants_, constants128_;
+};
+
+// A failure of the library (out of memory) is a function without code.
+struct QuietErrors : asmjit::ErrorHandler {
+  void handleError(asmjit::Error error, const char*, asmjit::BaseEmitter*) override { failed = failed || error != 0; }
+  bool failed = false;
+};
+
+}  // namespace
+
+bool MachineCodeAvailable() { return asmjit::CpuInfo::host().features().x86().hasSSE2(); }
+
+void CompileToMachineCode(UserFunction& function) {
+  function.machine_code = {};
+  if (!MachineCodeAvailable()) return;
+  auto runtime = std::make_shared<asmjit::JitRuntime>();
+  asmjit::CodeHolder holder;
+  QuietErrors errors;
+  if (holder.init(runtime->environment()) != asmjit::kErrorOk) return;
+  holder.setErrorHandler(&errors);
+  x86::Assembler assembler(&holder);
+  // Room before the entry: a sanitizer's check of a call through a pointer
+  // reads the bytes before the function.
+  assembler.embedUInt8(0xCC, 16);
+  const Label entry = assembler.newLabel();
+  assembler.bind(entry);
+  Compiler(assembler, asmjit::CpuInfo::host().features().x86().hasSSE4_1()).Function(function);
+  if (errors.failed) return;
+  void* code = nullptr;
+  if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;
+  function.machine_code.entry =
+      reinterpret_cast<UserMachineEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(entry));
+  function.machine_code.memory = std::move(runtime);
+}
+
+#endif
+
+}  // namespace core
