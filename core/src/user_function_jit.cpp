@@ -5,7 +5,9 @@
 #if defined(ZORVANE_MACHINE_CODE)
 #include <asmjit/x86.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -84,52 +86,101 @@ bool IsBinary(int16_t code) {
 bool IsFunction(int16_t code) { return code > 0 && code <= kOpE && kFunctionRoutines[size_t(code)] != nullptr; }
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+// The parameters in the order of their codes, A to MU, a double each.
 static_assert(sizeof(Real48) == sizeof(double) && sizeof(UserParameters) == 5 * sizeof(double));
+static_assert(offsetof(UserParameters, mu) == (kOpMu - kOpA) * sizeof(double));
 
 // The evaluation stack's depth after each code is the same for every point,
-// so each depth has a place of its own: the first ten in xmm0..xmm9, every
-// depth a home slot in the frame, where values are kept across calls (every
-// xmm register is the callee's to change) and where the depths beyond ten
-// live. x, y and the finished x' stay in xmm10..xmm12; xmm13..xmm15 are
-// scratch. Depth 0 is the stack's bottom, 0.
+// so each depth has a place of its own: the first ten in xmm0..xmm9, the
+// rest in slots of the frame, where the values in registers are also kept
+// across calls (every xmm register is the callee's to change). x, y and the
+// finished x' stay in xmm10..xmm12; xmm13..xmm15 are scratch. Depth 0 is the
+// stack's bottom, 0.
+//
+// The points are held values, so no value on the stack is ever NaN. The code
+// comes twice: first for points where x, y and the parameters the lists read
+// are all below the overflow value, so that no product of them needs its
+// guard, then with every guard, for the rest (the escaped points included).
 class Compiler {
  public:
-  Compiler(x86::Assembler& a, bool has_round) : a_(a), has_round_(has_round) {}
+  Compiler(x86::Assembler& a, const UserFunction& function, bool has_round)
+      : a_(a), function_(function), has_round_(has_round) {
+    for (const CompiledExpression& e : function.expressions) {
+      int depth = 0;
+      const int count = std::min<int>(e.code_count, CompiledExpression::kMaxCodes);
+      for (int position = 1; position <= count; ++position) {
+        const int16_t code = e.codes[size_t(position)];
+        if (IsOperand(code)) ++depth;
+        else if (IsBinary(code)) depth = depth > 1 ? depth - 1 : 1;
+        else if (IsFunction(code)) depth = std::max(depth, 1);
+        deepest_ = std::max(deepest_, depth);
+        calls_ = calls_ || code == kOpRn || BinaryRoutineOf(code) != nullptr || (IsFunction(code) && !Inline(code));
+        if (code >= kOpA && code <= kOpMu) parameters_read_[size_t(code - kOpA)] = true;
+      }
+    }
+    framed_ = calls_ || deepest_ > kRegisters;
+  }
 
-  void Function(const UserFunction& function) {
-    const Label escaped = a_.newLabel(), done = a_.newLabel();
-    a_.push(x86::rbx);
-    a_.push(x86::r12);
-    a_.sub(x86::rsp, kFrameBytes);
-    a_.mov(x86::rbx, x86::rdi);
-    a_.mov(x86::r12, x86::rsi);
+  void Function() {
+    const Label general = a_.newLabel();
+    done_ = a_.newLabel();
+    if (framed_) {
+      a_.push(x86::rbx);
+      a_.push(x86::r12);
+      a_.sub(x86::rsp, kFrameBytes);
+      a_.mov(x86::rbx, x86::rdi);
+      a_.mov(x86::r12, x86::rsi);
+    }
+    parameters_ = framed_ ? x86::rbx : x86::rdi;
     a_.movapd(kX, x86::xmm0);
     a_.movapd(kY, x86::xmm1);
+    // The largest magnitude of the inputs: at the overflow value or above, the general code.
+    a_.movapd(kScratch0, kX);
+    a_.maxsd(kScratch0, kY);  // no NaN: either order
+    a_.movapd(kScratch1, kX);
+    a_.minsd(kScratch1, kY);
+    a_.xorpd(kScratch1, Constant128(0x8000000000000000));
+    a_.maxsd(kScratch0, kScratch1);  // max(|x|, |y|) as max(x, y, -min(x, y))
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(kScratch0, kScratch1);
+    }
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(general);
+    if (framed_) {
+      a_.movsd(Slot(kXSlot), kX);
+      a_.movsd(Slot(kYSlot), kY);
+    }
+    inputs_below_overflow_ = true;
+    Body();
+
+    const Label escaped = a_.newLabel();
+    a_.bind(general);
     for (const x86::Xmm& v : {kX, kY}) {
       a_.movapd(kScratch0, v);
       a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
       a_.ucomisd(kScratch0, Constant(kOverflowValue));
       a_.ja(escaped);
     }
-    a_.movsd(Slot(kXSlot), kX);
-    a_.movsd(Slot(kYSlot), kY);
-    for (int e = 0; e < 2; ++e) {
-      expression_ = e;
-      Expression(function.expressions[size_t(e)]);
-      a_.movapd(e == 0 ? kNewX : x86::xmm1, Top());
-      if (e == 0) a_.movsd(Slot(kNewXSlot), kNewX);
+    if (framed_) {
+      a_.movsd(Slot(kXSlot), kX);
+      a_.movsd(Slot(kYSlot), kY);
     }
-    a_.movapd(x86::xmm0, kNewX);
-    a_.bind(done);
-    a_.add(x86::rsp, kFrameBytes);
-    a_.pop(x86::r12);
-    a_.pop(x86::rbx);
-    a_.ret();
+    inputs_below_overflow_ = false;
+    Body();
 
     a_.bind(escaped);
     a_.movsd(x86::xmm0, Constant(kEscapeValue));
     a_.movapd(x86::xmm1, x86::xmm0);
-    a_.jmp(done);
+    a_.bind(done_);
+    if (framed_) {
+      a_.add(x86::rsp, kFrameBytes);
+      a_.pop(x86::r12);
+      a_.pop(x86::rbx);
+    }
+    a_.ret();
     // Run by index: a cold part may add constants, never cold parts.
     for (size_t i = 0; i < cold_.size(); ++i) cold_[i]();
     EmitConstants();
@@ -145,6 +196,17 @@ class Compiler {
   static_assert(kFrameBytes % 16 == 8);
   inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
   inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
+
+  // Where a value on the stack came from, for the guards of *.
+  struct Source {
+    enum Kind : uint8_t { kComputed, kInput, kConstant } kind = kComputed;
+    double value = 0;  // of a constant
+  };
+
+  bool Inline(int16_t code) const {
+    return code == kOpNeg || code == kOpAbs || code == kOpInv || code == kOpSqr || code == kOpSqrt ||
+           (has_round_ && (code == kOpInt || code == kOpFrac));
+  }
 
   static bool InRegister(int depth) { return depth >= 1 && depth <= kRegisters; }
   static x86::Xmm Register(int depth) { return x86::xmm(uint32_t(depth - 1)); }
@@ -189,12 +251,22 @@ class Compiler {
     if (!InRegister(depth)) a_.movsd(Slot(depth), v);
     else if (Register(depth).id() != v.id()) a_.movapd(Register(depth), v);
   }
-  x86::Xmm Top() { return Value(depth_, kScratch0); }
+
+  void Body() {
+    for (int e = 0; e < 2; ++e) {
+      expression_ = e;
+      Expression(function_.expressions[size_t(e)]);
+      a_.movapd(e == 0 ? kNewX : x86::xmm1, Value(depth_, kScratch0));
+      if (e == 0 && calls_) a_.movsd(Slot(kNewXSlot), kNewX);
+    }
+    a_.movapd(x86::xmm0, kNewX);
+    a_.jmp(done_);
+  }
 
   // The value rounded to the 6-byte real as RoundToReal48 rounds it: the
   // fraction's 13 low bits rounded off in place where the exponent leaves
-  // room, else (zero, the smallest and the largest magnitudes, NaN) in
-  // the cold part, on its bits.
+  // room, else (zero, the smallest and the largest magnitudes) in the cold
+  // part, on its bits.
   void Round(const x86::Xmm& v) {
     const Label cold = a_.newLabel(), back = a_.newLabel();
     a_.movq(x86::rax, v);
@@ -243,7 +315,7 @@ class Compiler {
     });
   }
 
-  // Jumps to `target` when v is 0 (either sign; NaN is not).
+  // Jumps to `target` when v is 0 (either sign).
   void JumpIfZero(const x86::Xmm& v, const Label& target) {
     const Label not_zero = a_.newLabel();
     a_.ucomisd(v, Constant(0.0));
@@ -284,18 +356,19 @@ class Compiler {
   void Push(int16_t code, double constant) {
     const int depth = ++depth_;
     const x86::Xmm target = InRegister(depth) ? Register(depth) : kScratch0;
+    Source& source = sources_[size_t(depth)];
+    source = {Source::kInput};
     switch (code) {
       case kOpX: a_.movapd(target, kX); break;
       case kOpY: a_.movapd(target, kY); break;
-      case kOpA: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, a))); break;
-      case kOpB: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, b))); break;
-      case kOpC: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, c))); break;
-      case kOpD: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, d))); break;
-      case kOpMu: a_.movsd(target, x86::qword_ptr(x86::rbx, offsetof(UserParameters, mu))); break;
-      case kOpPi: a_.movsd(target, Constant(guarded::kPi)); break;
-      case kOpE: a_.movsd(target, Constant(guarded::kE)); break;
-      case kOpNumber: a_.movsd(target, Constant(constant)); break;
+      case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu:
+        a_.movsd(target, x86::qword_ptr(parameters_, int32_t((code - kOpA) * sizeof(double))));
+        break;
+      case kOpPi: source = {Source::kConstant, guarded::kPi}; break;
+      case kOpE: source = {Source::kConstant, guarded::kE}; break;
+      case kOpNumber: source = {Source::kConstant, constant}; break;
       case kOpRn:
+        source = {Source::kComputed};
         SaveBelow(depth);
         a_.mov(x86::rdi, x86::r12);
         Call(reinterpret_cast<const void*>(&RandomRoutine));
@@ -303,13 +376,24 @@ class Compiler {
         RestoreBelow(depth);
         return;
     }
+    if (source.kind == Source::kConstant) a_.movsd(target, Constant(source.value));
     Store(depth, target);
+  }
+
+  // Whether the value at a depth needs the guard of *.
+  bool MayOverflow(int depth) const {
+    if (depth == 0) return false;
+    const Source& s = sources_[size_t(depth)];
+    if (s.kind == Source::kConstant) return std::fabs(s.value) >= kOverflowValue;
+    return s.kind == Source::kComputed || !inputs_below_overflow_;
   }
 
   void Binary(int16_t code) {
     const int right_depth = depth_, left_depth = depth_ - 1;
     const int result_depth = depth_ > 1 ? depth_ - 1 : 1;
+    const bool guard_right = MayOverflow(right_depth), guard_left = MayOverflow(std::max(left_depth, 0));
     depth_ = result_depth;
+    sources_[size_t(result_depth)] = {Source::kComputed};
     if (const BinaryPointer routine = BinaryRoutineOf(code)) {
       SaveBelow(result_depth);
       const x86::Xmm left = Value(left_depth < 0 ? 0 : left_depth, kScratch1);
@@ -340,9 +424,24 @@ class Compiler {
       case kOpSubtract: a_.subsd(left, right); break;
       case kOpMultiply: {
         const Label saturated = a_.newLabel();
-        for (const x86::Xmm& v : {right, left}) {
-          a_.movapd(kScratch0, v);
+        if (guard_left || guard_right) {
+          // Neither is NaN: the larger magnitude decides.
+          a_.movapd(kScratch0, guard_right ? right : left);
           a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+          if (guard_left && guard_right) {
+            const x86::Xmm other = kScratch1.id() == left.id() ? kScratch2 : kScratch1;
+            if (other.id() == right.id()) {
+              // Both scratch registers are taken by the operands: the two compares.
+              a_.ucomisd(kScratch0, Constant(kOverflowValue));
+              a_.jae(saturated);
+              a_.movapd(kScratch0, left);
+              a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+            } else {
+              a_.movapd(other, left);
+              a_.andpd(other, Constant128(0x7FFFFFFFFFFFFFFF));
+              a_.maxsd(kScratch0, other);
+            }
+          }
           a_.ucomisd(kScratch0, Constant(kOverflowValue));
           a_.jae(saturated);
         }
@@ -374,9 +473,8 @@ class Compiler {
 
   void ApplyFunction(int16_t code) {
     const int depth = depth_ > 0 ? depth_ : 1;
-    const bool inline_code = code == kOpNeg || code == kOpAbs || code == kOpInv || code == kOpSqr ||
-                             code == kOpSqrt || (has_round_ && (code == kOpInt || code == kOpFrac));
-    if (!inline_code) {
+    sources_[size_t(depth)] = {Source::kComputed};
+    if (!Inline(code)) {
       SaveBelow(depth);
       const x86::Xmm v = Value(depth_, kScratch1);
       a_.movapd(x86::xmm0, v);
@@ -393,7 +491,7 @@ class Compiler {
     switch (code) {
       case kOpNeg:  // 0 of either sign is 0
         a_.movapd(kScratch0, v);
-        a_.cmpsd(kScratch0, Constant(0.0), 4);  // not equal, or unordered
+        a_.cmpsd(kScratch0, Constant(0.0), 4);  // not equal
         a_.xorpd(v, Constant128(0x8000000000000000));
         a_.andpd(v, kScratch0);
         break;
@@ -412,7 +510,7 @@ class Compiler {
         break;
       }
       case kOpSqr: a_.mulsd(v, v); break;
-      case kOpSqrt:  // 0 for v <= 0 (ordered: NaN has its root)
+      case kOpSqrt:  // 0 for v <= 0
         a_.movapd(kScratch0, v);
         a_.cmpsd(kScratch0, Constant(0.0), 2);
         a_.sqrtsd(v, v);
@@ -431,9 +529,17 @@ class Compiler {
   }
 
   x86::Assembler& a_;
+  const UserFunction& function_;
   const bool has_round_;
+  bool calls_ = false, framed_ = false;
+  int deepest_ = 0;
+  std::array<bool, 5> parameters_read_{};
+  x86::Gp parameters_;
+  bool inputs_below_overflow_ = false;
+  Label done_;
   int depth_ = 0;
   int expression_ = 0;
+  std::array<Source, kMaxDepth + 1> sources_{};
   std::vector<std::function<void()>> cold_;
   std::map<uint64_t, Label> constants_, constants128_;
 };
@@ -462,7 +568,7 @@ void CompileToMachineCode(UserFunction& function) {
   assembler.embedUInt8(0xCC, 16);
   const Label entry = assembler.newLabel();
   assembler.bind(entry);
-  Compiler(assembler, asmjit::CpuInfo::host().features().x86().hasSSE4_1()).Function(function);
+  Compiler(assembler, function, asmjit::CpuInfo::host().features().x86().hasSSE4_1()).Function();
   if (errors.failed) return;
   void* code = nullptr;
   if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;

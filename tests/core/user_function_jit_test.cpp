@@ -155,33 +155,39 @@ TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForAnyCodes) {
   }
 }
 
-// The edges of the evaluator itself: no codes at all (0), a point that has
-// escaped, NaN and infinities as coordinates, the rounding of the smallest
-// and largest magnitudes.
+// The edges of the evaluator itself: no codes at all (0), escaped points and
+// those just inside, the rounding of the smallest and largest magnitudes,
+// zeros of either sign on the way, parameters at the overflow value.
 TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
   if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
-  const char* lines[][2] = {{"X=X", "Y=Y"},         {"X=", "Y="},           {"X=X*1E38*1E38", "Y=-Y*1E38*1E38"},
-                            {"X=X*1E-30", "Y=Y/1E30/1E30"}, {"X=NEG(X)", "Y=ABS(Y)"}, {"X=SQRT(X)", "Y=INV(Y)"},
-                            {"X=FRAC(X)", "Y=INT(Y)"}, {"X=X/0", "Y=Y*Y"}};
-  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  const double points[][2] = {{0, 0}, {-0.0, 0}, {1e16, -1e16}, {1.0000001e16, 0}, {nan, 1}, {1, -nan},
-                              {inf, 0}, {0x1p-128, -0x1p-129}, {3e38, -3e38}, {5e-39, 1}};
+  const char* lines[][2] = {{"X=X", "Y=Y"},
+                            {"X=", "Y="},
+                            {"X=X*1E38*1E38", "Y=-Y*1E38*1E38"},
+                            {"X=X*1E-30", "Y=Y/1E30/1E30"},
+                            {"X=NEG(X)*0", "Y=ABS(Y)*(0-1)*0+0"},
+                            {"X=SQRT(X)", "Y=INV(Y)"},
+                            {"X=FRAC(X)", "Y=INT(Y)"},
+                            {"X=X/0", "Y=Y*Y"},
+                            {"X=A*X", "Y=B*Y-C*D"}};
+  const double points[][2] = {{0, 0}, {1e16, -1e16}, {core::kOverflowValue, 1}, {2e16, 0}, {1, -3e16},
+                              {0x1p-128, -0x1p-127}, {3e38, -3e38}, {-0.5, 0.5}};
+  const core::UserParameters parameters[] = {{2, 3, 5, 7, 30}, {1e16, -1e16, 0, 0, 0}, {0, -2e16, 1e16, 1, 0}};
   for (const auto& l : lines) {
     core::UserFunction f;
     core::CompileExpressionLine(l[0], 0, f);
     core::CompileExpressionLine(l[1], 1, f);
     core::CompileToMachineCode(f);
     ASSERT_NE(f.machine_code.entry, nullptr);
-    for (const auto& p : points) {
-      core::RandomGenerator random;
-      // Straight to the code: a point as the test command might give it, not yet held.
-      const core::UserParameters params{2, 3, 5, 7, 30};
-      const core::UserPoint compiled = f.machine_code.entry(p[0], p[1], &params, &random);
-      core::WorldPoint interpreted = {core::Real48::Held(p[0]), core::Real48::Held(p[1])};
-      core::InterpretUserFunction(f, params, random, interpreted);
-      EXPECT_EQ(Bits(compiled.x), Bits(interpreted.x)) << l[0] << " at " << p[0] << ", " << p[1];
-      EXPECT_EQ(Bits(compiled.y), Bits(interpreted.y)) << l[1] << " at " << p[0] << ", " << p[1];
-    }
+    for (const auto& p : points)
+      for (const core::UserParameters& params : parameters) {
+        core::RandomGenerator random;
+        const core::WorldPoint start{p[0], p[1]};
+        core::WorldPoint compiled = start, interpreted = start;
+        core::EvaluateUserFunction(f, params, random, compiled);
+        core::InterpretUserFunction(f, params, random, interpreted);
+        EXPECT_EQ(Bits(compiled.x), Bits(interpreted.x)) << l[0] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
+        EXPECT_EQ(Bits(compiled.y), Bits(interpreted.y)) << l[1] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
+      }
   }
 }
 
