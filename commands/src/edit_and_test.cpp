@@ -7,6 +7,7 @@
 #include "commands/path_names.h"
 #include "commands/stack.h"
 #include "commands/user_function.h"
+#include "core/function_defaults.h"
 #include "core/window.h"
 #include "program/switching.h"
 
@@ -119,7 +120,7 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
   v.c = d.c;
   v.d = d.d;
   core::SetMu(v, d.mu);
-  if (d.xmin != 0 || d.xmax != 0 || d.ymin != 0 || d.ymax != 0) v.window = {d.xmin, d.xmax, d.ymin, d.ymax};
+  if (core::ProposesWindow(d)) v.window = {d.xmin, d.xmax, d.ymin, d.ymax};
   core::FitWindowToAspect(v);
   core::ComputeWindowScale(v);
 }

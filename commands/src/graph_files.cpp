@@ -21,6 +21,7 @@ namespace key = tui::key;
 
 constexpr const char* kContinue = "Press any key or mouse button to continue . . .";
 constexpr size_t kMaxPathLength = 28;
+constexpr std::string_view kGraphExtension = ".gph", kInfoExtension = ".inf", kPngExtension = ".png";
 // The longest information file: a full stack of 999 points.
 constexpr uint64_t kMaxInfoBytes = 6 * (15 + 4 * uint64_t(core::IterationStack::kMaxPoints));
 
@@ -41,6 +42,44 @@ void StepLastDigit(std::string& name, int step) {
   char& last = name.back();
   if (step > 0 && last >= '0' && last <= '8') ++last;
   if (step < 0 && last >= '1' && last <= '9') --last;
+}
+
+void ShowSaveBox(program::Program& p, const std::vector<std::string>& lines) {
+  tui::EditMenu box = tui::MenuIn(p.run.vital);
+  box.title = "Save Current Graphics Screen";
+  box.help_line = kContinue;
+  for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
+  box.count = int16_t(lines.size());
+  p.tui.ShowCentredTextBox(box);
+}
+
+// The files a save writes are named by the cut to 28 characters: a longer
+// name would make two of them one file (the last written would be all that
+// is left), or shorten their extensions, so that R neither lists them nor
+// finds the information file. Such a name is refused before anything is
+// written; true when it was.
+bool RefuseTooLongName(program::Program& p, const std::string& name, const std::vector<std::string_view>& extensions) {
+  bool cut = false;
+  std::string same;  // a path two files would share
+  std::vector<std::string> paths;
+  size_t longest_extension = 0;
+  for (std::string_view extension : extensions) {
+    const std::string path = GraphFilePath(name, extension);
+    cut = cut || path.size() < name.size() + extension.size();
+    if (std::find(paths.begin(), paths.end(), path) != paths.end()) same = path;
+    paths.push_back(path);
+    longest_extension = std::max(longest_extension, extension.size());
+  }
+  if (!cut) return false;
+  p.tui.Beep();
+  ShowSaveBox(p, {"'" + name + "'",
+                  "is too long a name: with its extension a file name is cut to " + std::to_string(kMaxPathLength) +
+                      " characters,",
+                  same.empty() ? "so the extensions would be cut short and R would not find the files."
+                               : "so its files would overwrite one another as '" + same + "'.",
+                  "", "Nothing was saved.  Use a name of at most " + std::to_string(kMaxPathLength - longest_extension) +
+                          " characters."});
+  return true;
 }
 
 std::string ModeName(int16_t driver, int16_t mode) {
@@ -246,7 +285,10 @@ bool SaveGraph(program::Program& p) {
       return false;
     }
     v.graph_file_name = values.texts[0];
-    const std::string graph_path = GraphFilePath(v.graph_file_name, ".gph");
+    std::vector<std::string_view> extensions{kGraphExtension, kInfoExtension};
+    if (p.png_beside_save.on()) extensions.push_back(kPngExtension);
+    if (RefuseTooLongName(p, v.graph_file_name, extensions)) continue;
+    const std::string graph_path = GraphFilePath(v.graph_file_name, kGraphExtension);
     pc::DosFile probe;
     const uint16_t found = probe.Open(graph_path);
     probe.Close();
@@ -267,7 +309,7 @@ bool SaveGraph(program::Program& p) {
     // Both files are written beside their targets and flushed to the disk,
     // and only then put in place, the graph first: a failure at any step
     // (a disk that fills with the second, too) leaves the pair saved before.
-    const std::string info_path = GraphFilePath(v.graph_file_name, ".inf");
+    const std::string info_path = GraphFilePath(v.graph_file_name, kInfoExtension);
     pc::DosFile graph, info;
     const auto failed = [&p](uint16_t code, const std::string& path) {
       if (code != 0) ShowDosErrorBox(p, int16_t(code), path, nullptr);
@@ -283,15 +325,16 @@ bool SaveGraph(program::Program& p) {
       // only once the graphics screen has shown it.
       program::EnterGraphicsMode(p);
       program::LeaveGraphicsMode(p);
-      const std::string png_path = GraphFilePath(v.graph_file_name, ".png");
+      const std::string png_path = GraphFilePath(v.graph_file_name, kPngExtension);
       if (uint16_t code = render::WritePicturePng(p.run, png_path)) {
         ShowDosErrorBox(p, int16_t(code), png_path, nullptr);
         return true;
       }
     }
     program::LeaveGraphicsMode(p);
-    ShowMessageBox(p, "Save Current Graphics Screen",
-                   "Graph saved as '" + v.graph_file_name + ".gph' and '" + info_path + "'");
+    const std::string saved_as = "Graph saved as '" + graph_path + "'", and_info = "and '" + info_path + "'";
+    if (saved_as.size() + 1 + and_info.size() <= size_t(tui::kWidestBoxLine)) ShowSaveBox(p, {saved_as + " " + and_info});
+    else ShowSaveBox(p, {saved_as, and_info});
     return true;
   }
 }
@@ -309,8 +352,8 @@ void RetrieveGraphFrom(program::Program& p, std::string chosen_path) {
   tui::UpperCase(chosen_path);
   v.retrieve_name = WithoutExtension(std::move(chosen_path));
   int16_t format = 0;
-  if (!ReadGraphFile(p, v.retrieve_name + ".gph", format)) return;
-  if (format == 1) ReadInfoFile(p, v.retrieve_name + ".inf");
+  if (!ReadGraphFile(p, v.retrieve_name + std::string(kGraphExtension), format)) return;
+  if (format == 1) ReadInfoFile(p, v.retrieve_name + std::string(kInfoExtension));
   core::ComputeWindowScale(v);
 }
 

@@ -1,5 +1,7 @@
 #include "commands/stack.h"
 
+#include <algorithm>
+
 #include "commands/auxiliary.h"
 #include "core/orbit.h"
 #include "core/window.h"
@@ -122,6 +124,9 @@ void AddEndpointsBack(program::Program& p) {
     if (first < 1) first = 1;
     if (first > last) first = last;
   }
+  // The form's last point is raised to 1 even on an empty stack: there is no
+  // point 1 to copy then.
+  last = std::min(last, int(st.point_count));
   for (int i = first; i <= last; ++i) {
     int k = st.point_count + (i - first + 1);
     if (k >= 1 && k <= core::IterationStack::kMaxPoints) st.entry(k).start = st.entry(i).end;

@@ -37,12 +37,18 @@ void Put(Real48& target, double value) {
 
 Parameters ParametersOf(const VitalInfo& vital) { return {vital.a, vital.b, vital.c, vital.d, vital.mu}; }
 
+bool ProposesWindow(const UserFunctionDefaults& user) {
+  return user.xmin != 0 || user.xmax != 0 || user.ymin != 0 || user.ymax != 0;
+}
+
 void LoadFunctionDefaults(int16_t function_id, const UserFunctionDefaults& user, Parameters& parameters,
                           GraphicsWindow& window) {
   if (function_id < 1 || function_id > kUserFunction) return;
-  const Defaults d = function_id == kUserFunction
-                         ? Defaults{user.a, user.b, user.c, user.d, user.mu, user.xmin, user.xmax, user.ymin, user.ymax}
-                         : kDefaults[function_id - 1];
+  Defaults d = function_id == kUserFunction
+                   ? Defaults{user.a, user.b, user.c, user.d, user.mu, user.xmin, user.xmax, user.ymin, user.ymax}
+                   : kDefaults[function_id - 1];
+  // A window of 0 by 0 shows nothing: a file without one keeps the window in use.
+  if (function_id == kUserFunction && !ProposesWindow(user)) d.xmin = d.xmax = d.ymin = d.ymax = kKeep;
   Put(parameters.a, d.a);
   Put(parameters.b, d.b);
   Put(parameters.c, d.c);

@@ -9,7 +9,13 @@
 
 namespace core::guarded {
 
-inline constexpr double kTiny = 1e-16;
+// The limits are the 6-byte reals nearest to their decimal values, as the
+// program compares them: 0.9999999 is a little above its decimal.
+inline constexpr double kTiny = R48(1e-16);
+inline constexpr double kArcsinLimit = R48(0.9999999);
+inline constexpr double kZeroDivisor = R48(0.00001);
+inline constexpr double kZeroArgument = R48(0.001);  // ARCSEC and ARCCSC of 0
+inline constexpr double kLn10 = R48(2.302585093);
 inline constexpr double kHalfPi = std::numbers::pi / 2;
 // The values of the operands PI and E.
 inline constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
@@ -24,8 +30,8 @@ inline constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
 
 inline double Arcsin(double v) {
   if (std::fabs(v) > 1) return kOverflowValue;
-  if (v > 0.9999999) return kHalfPi;
-  if (v < -0.9999999) return -kHalfPi;
+  if (v > kArcsinLimit) return kHalfPi;
+  if (v < -kArcsinLimit) return -kHalfPi;
   return std::atan(v / std::sqrt(1 - v * v));
 }
 
@@ -66,7 +72,7 @@ inline double Power(double base, double exponent) {
     case kOpExp: return Exp(v);
     case kOpExp10: return Power(10, v);
     case kOpLogn: return v <= 0 ? 0.0 : std::log(v);
-    case kOpLog: return v <= 0 ? 0.0 : Ln(v) / 2.302585093;
+    case kOpLog: return v <= 0 ? 0.0 : Ln(v) / kLn10;
     case kOpCos: return std::cos(v);
     case kOpSin: return std::sin(v);
     case kOpTan: return std::cos(v) == 0 ? kOverflowValue : std::sin(v) / std::cos(v);
@@ -77,8 +83,8 @@ inline double Power(double base, double exponent) {
     case kOpArccot: return std::fabs(v) < kTiny ? kHalfPi : std::atan(1 / v);
     case kOpArcsin: return Arcsin(v);
     case kOpArccos: return Arccos(v);
-    case kOpArcsec: return Arccos(1 / (v == 0 ? 0.001 : v));
-    case kOpArccsc: return Arcsin(1 / (v == 0 ? 0.001 : v));
+    case kOpArcsec: return Arccos(1 / (v == 0 ? kZeroArgument : v));
+    case kOpArccsc: return Arcsin(1 / (v == 0 ? kZeroArgument : v));
     case kOpSinh: return Sinh(v);
     case kOpCosh: return Cosh(v);
     case kOpTanh: {
@@ -109,7 +115,7 @@ inline double Power(double base, double exponent) {
     // Saturates whatever the signs; + - / and SQR have no guard.
     case kOpMultiply:
       return (std::fabs(right) >= kOverflowValue || std::fabs(left) >= kOverflowValue) ? kOverflowValue : left * right;
-    case kOpDivide: return right == 0 ? left / 0.00001 : left / right;
+    case kOpDivide: return right == 0 ? left / kZeroDivisor : left / right;
     case kOpPower: return Power(left, right);
     case kOpIntegerDivide: return right == 0 ? 99999.0 : double(SaturatingRound(Real48(left / right)));
     case kOpRemainder: {

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "core/info_file.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "render/picture_file.h"
 #include "render/picture_png.h"
 #include "render/render.h"
 #include "shell/main_program.h"
@@ -56,6 +59,7 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       if (w == "--size") {
         r.size_text = *v;
       } else if (w == "-o") {
+        if (v->empty()) return "-o needs a file name, not ''";
         r.out_path = *v;
       } else if (w == "--threads") {
         std::optional<int64_t> n = integer(*v, 1, kMostThreads);
@@ -292,12 +296,9 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
   render::FitWindowToPicture(described.vital, job.size);
   described.user_function = job.user_function;
   const std::vector<uint8_t> png = render::EncodeCanvasPng(canvas, plot_colour, render::VitalInfoTexts(described));
-  pc::DosFile out;
-  uint16_t code = png.empty() ? pc::dos_error::kNotEnoughMemory : out.Replace(r.out_path);
-  if (code == 0) code = out.Write(png);
-  if (code == 0) code = out.Close();
-  if (code != 0) {
-    errors << prefix << "cannot write " << r.out_path << ": " << DosErrorText(code) << "\n";
+  const int error = png.empty() ? ENOMEM : render::WritePictureFile(r.out_path, png);
+  if (error != 0) {
+    errors << prefix << "cannot write " << r.out_path << ": " << std::strerror(error) << "\n";
     return 1;
   }
   if (canvas.stopped) {

@@ -37,6 +37,8 @@ TEST(AddEndpointsBack, TheRangeRules) {
       {"Escape in the menu changes nothing", 10, 10, 0, "key Esc\n", 10, 0},
       {"Escape in the form changes nothing", 10, 10, 0, "key s\nkey Esc\n", 10, 0},
       {"L with the last batch beyond the count adds nothing", 5, 5, 7, "key l\n", 5, 0},
+      {"S on an empty stack, as the form proposes, adds nothing", 0, 0, 0, "key s\nkey Enter\n", 0, 0},
+      {"A on an empty stack adds nothing", 0, 0, 0, "key a\n", 0, 0},
   };
   for (auto& c : cases) {
     ProgramRun r(c.script);

@@ -34,7 +34,7 @@ TEST(LoadFunctionDefaults, TheTable) {
       {11, 0.6, 0.5, kKept, kKept, kKept, -7, 12, -8, 10},
       {12, 1.0 / 3, 4, kKept, kKept, kKept, 0, 1, 0, 1},
       {13, kKept, kKept, kKept, kKept, kKept, -9.33, 16, -7, 12},
-      {14, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // without a user function file
+      {14, 0, 0, 0, 0, 0, kKept, kKept, kKept, kKept},  // without a user function file
   };
   for (auto& c : cases) {
     core::Parameters w{kSentinel, kSentinel, kSentinel, kSentinel, kSentinel};
@@ -46,6 +46,31 @@ TEST(LoadFunctionDefaults, TheTable) {
       const double expected = std::isnan(want[i]) ? kSentinel : core::R48(want[i]);
       EXPECT_EQ(got[i], expected) << "function " << c.id << " value " << i;
     }
+  }
+}
+
+TEST(LoadFunctionDefaults, FunctionUTakesTheWindowOfItsFileOnlyWhenTheFileGivesOne) {
+  struct {
+    const char* what;
+    core::UserFunctionDefaults user;
+    bool window_taken;
+  } cases[] = {
+      {"no window lines", {0.5, -1, 2, 0, 45, 0, 0, 0, 0}, false},
+      {"all four window lines", {0.5, -1, 2, 0, 45, -3, 3, -2, 2}, true},
+      {"XMAX= alone: all four are taken", {0.5, -1, 2, 0, 45, 0, 3, 0, 0}, true},
+  };
+  for (auto& c : cases) {
+    core::Parameters w{kSentinel, kSentinel, kSentinel, kSentinel, kSentinel};
+    core::GraphicsWindow g{kSentinel, kSentinel, kSentinel, kSentinel};
+    core::LoadFunctionDefaults(core::kUserFunction, c.user, w, g);
+    EXPECT_EQ(w, (core::Parameters{0.5, -1, 2, 0, 45})) << c.what << ": the parameters always, 0 where not given";
+    const core::GraphicsWindow want =
+        c.window_taken ? core::GraphicsWindow{c.user.xmin, c.user.xmax, c.user.ymin, c.user.ymax}
+                       : core::GraphicsWindow{kSentinel, kSentinel, kSentinel, kSentinel};
+    EXPECT_EQ(g.xmin, want.xmin) << c.what;
+    EXPECT_EQ(g.xmax, want.xmax) << c.what;
+    EXPECT_EQ(g.ymin, want.ymin) << c.what;
+    EXPECT_EQ(g.ymax, want.ymax) << c.what;
   }
 }
 
@@ -127,6 +152,21 @@ TEST(ChooseFunction, EWithDefaultsFitsItsWindowToTheDisplay) {
   EXPECT_NEAR(v.window.ymax, 1.2, 1e-9);
   EXPECT_NEAR(v.window.xmax - v.window.xmin, 2.3 * v.aspect_ratio, 1e-6);
   EXPECT_NEAR(v.window.xmax + v.window.xmin, 0, 1e-9);
+}
+
+TEST(ChooseFunction, UWithDefaultsFromAFileWithoutAWindowKeepsTheWindow) {
+  ProgramRun r("key u\nkey y\nkey Enter\n");
+  r.StartUp();
+  core::VitalInfo& v = r.p.run.vital;
+  r.p.run.user_function.defaults = {0.5, -1, 2, 0, 45, 0, 0, 0, 0};
+  const core::GraphicsWindow old = v.window;
+  r.Run([&] { commands::ChooseFunction(r.p); });
+  EXPECT_EQ(v.function_id, core::kUserFunction);
+  EXPECT_EQ(core::ParametersOf(v), (core::Parameters{0.5, -1, 2, 0, 45}));
+  EXPECT_EQ(v.window.xmin, old.xmin);
+  EXPECT_EQ(v.window.xmax, old.xmax);
+  EXPECT_EQ(v.window.ymin, old.ymin);
+  EXPECT_EQ(v.window.ymax, old.ymax);
 }
 
 TEST(ZippyParameterSet, FromTheCursor) {

@@ -137,15 +137,51 @@ TEST(SaveGraph, TheProposedNameStepsOnAndEscapeGivesItBack) {
   }
 }
 
-TEST(SaveGraph, ALongNameIsCutTo28CharactersWithItsExtension) {
+TEST(SaveGraph, ANameTooLongForItsFilesIsRefusedAndEverySavedPictureComesBackWithR) {
   EXPECT_EQ(commands::GraphFilePath("ABCDEFGHIJKLMNOPQRSTUVWX", ".gph"), "ABCDEFGHIJKLMNOPQRSTUVWX.gph");
   EXPECT_EQ(commands::GraphFilePath("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ".gph"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ.g");
-  GraphRun r("key Ctrl+End\ntype ABCDEFGHIJKLMNOPQRSTUVWXY\nkey Enter\nkey x\n");
-  r.Draw();
-  ASSERT_EQ(r.Save(), 0);
-  EXPECT_EQ(r.folder.Names(), (std::set<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWXY.gp", "ABCDEFGHIJKLMNOPQRSTUVWXY.in",
-                                                     "ABCDEFGHIJKLMNOPQRSTUVWXY.pn"}));
-  EXPECT_TRUE(r.Shown("Graph saved as 'ABCDEFGHIJKLMNOPQRSTUVWXY.gph' and 'ABCDEFGHIJKLMNOPQRSTUVWXY.in")) << r.screens.back();
+  constexpr const char* kCutShort = "so the extensions would be cut short and R would not find the files.";
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  struct {
+    size_t length;
+    std::vector<std::string> shown;  // each whole on one line of the box; none for a refused name
+    const char* refusal;
+  } cases[] = {
+      {23, {"Graph saved as 'ABCDEFGHIJKLMNOPQRSTUVW.gph' and 'ABCDEFGHIJKLMNOPQRSTUVW.inf'"}, nullptr},
+      {24, {"Graph saved as 'ABCDEFGHIJKLMNOPQRSTUVWX.gph'", "and 'ABCDEFGHIJKLMNOPQRSTUVWX.inf'"}, nullptr},
+      {25, {}, kCutShort},
+      {26, {}, kCutShort},
+      {27, {}, "so its files would overwrite one another as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0.'."},
+      {28, {}, "so its files would overwrite one another as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ01'."},
+      {30, {}, "so its files would overwrite one another as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ01'."},
+      {40, {}, "so its files would overwrite one another as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ01'."},
+  };
+  for (const auto& c : cases) {
+    const std::string name = letters.substr(0, c.length);
+    // Refused, the box goes and the form comes back, to be left with Escape;
+    // saved, R picks the one graph file of the folder.
+    GraphRun r("key Ctrl+End\ntype " + name + "\nkey Enter\nkey x\n" + (c.refusal ? "key Esc\n" : "key Enter\n"));
+    r.Draw();
+    ASSERT_EQ(r.Save(), 0) << name;
+    EXPECT_EQ(r.saved, c.refusal == nullptr) << name;
+    EXPECT_EQ(r.p.run.vital.picture_saved, r.saved) << name;
+    for (const std::string& line : c.shown) EXPECT_TRUE(r.Shown(" " + line + " ")) << name << ": " << line;
+    if (c.refusal) {
+      EXPECT_TRUE(r.Shown("'" + name + "'")) << name;
+      EXPECT_TRUE(r.Shown("is too long a name: with its extension a file name is cut to 28 characters,")) << name;
+      EXPECT_TRUE(r.Shown(c.refusal)) << name;
+      EXPECT_TRUE(r.Shown("Nothing was saved.  Use a name of at most 24 characters.")) << name;
+      EXPECT_NE(r.screens.back().find("Filename " + name), std::string::npos) << name << ": the form again";
+      EXPECT_EQ(r.folder.Names(), std::set<std::string>{}) << name;
+      continue;
+    }
+    EXPECT_EQ(r.folder.Names(), (std::set<std::string>{name + ".gph", name + ".inf", name + ".png"}));
+    const GraphRun::Kept saved = r.Keep();
+    r.Forget();
+    ASSERT_EQ(r.Run([&] { commands::RetrieveGraph(r.p); }), 0) << name;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.p.screen.bands[i].image, saved.bands[i]) << name;
+    EXPECT_EQ(core::EncodeInfoFile(r.p.run.vital), saved.info) << name;
+  }
 }
 
 TEST(SaveGraph, ThePngBesideIsTheRetrievedPictureAndCanBeTurnedOff) {

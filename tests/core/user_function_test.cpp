@@ -184,7 +184,7 @@ TEST(UserFunctionEvaluator, GuardValues) {
       {"sqrt(-4)", 0, 0},            {"logn(0)", 0, 0},           {"log(100)", 2, 1e-8},
       {"arccos(-0.5)", -1.0471976, 1e-6}, {"arccos(0)", pi / 2, 1e-9}, {"arccos(2)", 1e16, 1e5},
       {"arctanh(0.5)", 1.0986123, 1e-6}, {"arctanh(1)", 1e16, 1e5}, {"arcsin(2)", 1e16, 1e5},
-      {"arcsin(0.99999995)", pi / 2, 1e-9}, {"arcsin(-0.99999995)", -pi / 2, 1e-9},
+      {"arcsin(0.99999995)", pi / 2, 1e-9}, {"arcsin(0-0.99999995)", -pi / 2, 1e-9},
       {"arccot(0)", pi / 2, 1e-9},   {"arccot(-1)", -pi / 4, 1e-9}, {"arcsec(0)", 1e16, 1e5}, {"arcsec(2)", pi / 3, 1e-9},
       {"arcsec(-2)", -1.0471976, 1e-6}, {"arccsc(0)", 1e16, 1e5}, {"arccsc(2)", pi / 6, 1e-9},
       {"exp(40)", 1e16, 1e5},        {"exp(-40)", 0, 0},          {"sinh(40)", 5e15, 1e5},
@@ -200,10 +200,40 @@ TEST(UserFunctionEvaluator, GuardValues) {
       {"sec(0)", 1, 0},              {"csc(pi/2)", 1, 1e-9},      {"sin(mu)", std::sin(30.0), 1e-9},
       {"a+b*c-d", 10, 0},            {"abs(-x)", 3, 0},           {"neg(0)", 0, 0},
   };
+  // (0-0.99999995 because a word keeps 10 characters: -0.99999995 reads as -0.9999999.)
   for (const Case& c : cases) EXPECT_NEAR(ValueOf(c.expression), c.expected, c.tolerance) << c.expression;
   EXPECT_FALSE(std::signbit(ValueOf("neg(0)")));
   EXPECT_NEAR(ValueOf("sqr(y)", 0, 1e15), 1e30, 1e20);  // SQR has no guard
   EXPECT_NEAR(ValueOf("-1e16*y", 0, -5), 1e16, 1e5);
+}
+
+// The limits of the guards are the 6-byte reals nearest to their decimals,
+// which differ from the doubles: 0.9999999 lies a little above it, 1e-16,
+// 0.00001 and 2.302585093 a little below.
+TEST(UserFunctionEvaluator, GuardLimitsAreSixByteReals) {
+  const double pi = std::numbers::pi;
+  const double arcsin_limit = core::R48(0.9999999);
+  struct Case {
+    const char* expression;
+    double x;
+    double expected;
+    double tolerance;
+  } cases[] = {
+      {"arcsin(0.9999999)", 0, 1.5703491135, 1e-10},   // at the limit: not yet pi/2
+      {"arcsin(-0.9999999)", 0, -1.5703491135, 1e-10},
+      {"arcsin(x)", arcsin_limit + 0x1p-40, pi / 2, 1e-12},  // the next real above it
+      {"arcsin(-x)", arcsin_limit + 0x1p-40, -pi / 2, 1e-12},
+      {"arccsc(1.0000001)", 0, 1.5703491115, 1e-10},  // its inverse lies just under the limit
+      {"arccsc(x)", core::R48(1.0000001) - 0x1p-39, pi / 2, 1e-12},
+      {"arccos(-x)", 1e-16, -pi / 2, 1e-12},  // 1e-16 itself is not below the limit
+      {"arccot(-x)", 1e-16, -pi / 2, 1e-12},
+      {"arccot(-x)", 0.99e-16, pi / 2, 1e-12},
+      {"log(10)", 0, 1 - 0x1p-39, 0},  // the divisor 2.302585093 as held
+  };
+  for (const Case& c : cases) EXPECT_NEAR(ValueOf(c.expression, c.x), c.expected, c.tolerance) << c.expression;
+  // x/0 divides by the 0.00001 that a constant in the file would be.
+  for (double x : {1.1, 1.3, 5.3, -2.2}) EXPECT_EQ(ValueOf("x/0", x), ValueOf("x/0.00001", x)) << x;
+  EXPECT_EQ(ValueOf("arcsec(0)"), ValueOf("arcsec(0.001)"));
 }
 
 TEST(UserFunctionEvaluator, RandomValuesInTheirRanges) {

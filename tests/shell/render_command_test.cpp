@@ -67,10 +67,35 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
   EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.at("Iterations"), "10");
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
 
-  // A picture that cannot be written: its DOS error, status 1.
-  EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", folder.File("no/such/folder/x.png")}), 1);
-  EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + folder.File("no/such/folder/x.png") +
-                                     ": DOS error 3 (Path not found)\n");
+  // A picture that cannot be written: the host's reason, status 1.
+  const struct {
+    std::string out;
+    const char* reason;
+  } unwritable[] = {
+      {folder.File("no/such/folder/x.png"), "No such file or directory"},
+      {folder.path, "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : unwritable) {
+    EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", c.out}), 1) << c.out;
+    EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + c.out + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+}
+
+// R's reading: the records after the start points may be missing, and take
+// the values they start with (endpoints the start points, Function A, 1.0).
+TEST(RenderCommand, AFileCutAfterItsStartPointsIsReadAsRReadsIt) {
+  TempFolder folder;
+  const int points = 12;
+  folder.Write("cut.inf", InfoOf(Henon(points)).substr(0, 6 * (8 + 2 * points) + 3));
+  RenderRun render(folder);
+  ASSERT_EQ(render({folder.File("cut.inf"), "--size", "64x48"}), 0) << render.errors.str();
+  const ReadPng png = ReadPngFile(folder.File("cut.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.texts.at("Function").substr(0, 2), "A:");
+  EXPECT_EQ(png.texts.at("Parameters"), "a=1 b=1 c=1 d=1 mu=0");
+  EXPECT_EQ(png.texts.at("Points"), "12");
 }
 
 TEST(RenderCommand, CtrlCWritesThePictureSoFar) {
@@ -115,6 +140,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--threads", "0"}, "bad thread count"},
       {{g, "--size", "64x48", "--threads", "lots"}, "bad thread count"},
       {{g, "--size", "64x48", "--iterations", "-1"}, "bad iteration count"},
+      {{g, "--size", "64x48", "-o", ""}, "-o needs a file name"},
   };
   for (const auto& c : cases) {
     RenderRun render(folder);

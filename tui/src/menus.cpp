@@ -63,7 +63,7 @@ void FitFormWidths(EditMenu& menu, const EditMenuValues& values) {
     if (menu.label_width + menu.value_width + 1 < Len(*s)) menu.label_width = int16_t(Len(*s) - menu.value_width - 1);
 }
 
-void CenterBox(EditMenu& menu) { menu.left = int16_t(std::max(1, (78 - menu.label_width) / 2 + 1)); }
+void CenterBox(EditMenu& menu) { menu.left = int16_t(std::max(1, (kWidestBoxLine - menu.label_width) / 2 + 1)); }
 
 void CenterForm(EditMenu& menu) {
   menu.left = int16_t(std::max(1, (77 - menu.label_width - menu.value_width) / 2 + 1));

@@ -25,7 +25,8 @@ void ShowDosErrorBox(program::Program& p, int16_t code, std::string_view name, p
 std::string GraphFilePath(std::string_view name, std::string_view extension);
 
 // S, the abnormal end's offer and the offer of a new graphics screen: asks
-// for the name, writes both files; true when they were saved.
+// for the name, writes both files; true when they were saved. A name whose
+// paths the cut would shorten is refused in a box, and the name asked again.
 bool SaveGraph(program::Program& p);
 
 // Each file of a save written into a replacement of its target (see

@@ -14,6 +14,8 @@
 namespace tui {
 
 constexpr int kMenuLines = 24;
+// The longest line a text box shows whole: the screen's 80 columns less its frame.
+constexpr int kWidestBoxLine = 78;
 
 // The layout of a box: a form, a pick menu or a text box.
 struct EditMenu {
