@@ -460,7 +460,7 @@ class Compiler {
         a_.bind(divided);
         cold_.push_back([this, left, by_zero, divided] {
           a_.bind(by_zero);
-          a_.divsd(left, Constant(0.00001));
+          a_.divsd(left, Constant(guarded::kZeroDivisor));
           a_.jmp(divided);
         });
         break;
