@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "core/window.h"
 #include "guarded_math.h"
 #endif
 
@@ -121,19 +122,123 @@ class Compiler {
     framed_ = calls_ || deepest_ > kRegisters;
   }
 
-  void Function() {
-    const Label general = a_.newLabel();
-    done_ = a_.newLabel();
-    if (framed_) {
+  // One evaluation, x and y in xmm0 and xmm1 and the image there too.
+  void Entry() {
+    const bool framed = framed_;
+    const Label finish = a_.newLabel();
+    if (framed) {
       a_.push(x86::rbx);
       a_.push(x86::r12);
       a_.sub(x86::rsp, kFrameBytes);
       a_.mov(x86::rbx, x86::rdi);
       a_.mov(x86::r12, x86::rsi);
     }
-    parameters_ = framed_ ? x86::rbx : x86::rdi;
+    parameters_ = framed ? x86::rbx : x86::rdi;
     a_.movapd(kX, x86::xmm0);
     a_.movapd(kY, x86::xmm1);
+    Evaluation(finish);
+    a_.bind(finish);
+    if (framed) {
+      a_.add(x86::rsp, kFrameBytes);
+      a_.pop(x86::r12);
+      a_.pop(x86::rbx);
+    }
+    a_.ret();
+  }
+
+  // The batch's steps (core/src/orbit.cpp) on a UserSteps record: the
+  // evaluation, then the plot of the image strictly inside the window,
+  // `count` times, the point in xmm10 and xmm11 from step to step.
+  void Steps() {
+    const x86::Gp record = x86::r13, pixels = x86::r14, left = x86::r15;
+    auto field = [&](size_t offset) { return x86::qword_ptr(record, int32_t(offset)); };
+    const Label step = a_.newLabel(), plotted = a_.newLabel(), finish = a_.newLabel(), end = a_.newLabel();
+    const Label turned = a_.newLabel(), put = a_.newLabel();
+    for (const x86::Gp& r : {x86::rbx, x86::r12, x86::r13, x86::r14, x86::r15, x86::rbp}) a_.push(r);
+    a_.sub(x86::rsp, kFrameBytes);
+    a_.mov(record, x86::rdi);
+    a_.mov(x86::rbx, x86::qword_ptr(record, offsetof(UserSteps, parameters)));
+    a_.mov(x86::r12, x86::qword_ptr(record, offsetof(UserSteps, random)));
+    a_.mov(pixels, x86::qword_ptr(record, offsetof(UserSteps, pixels)));
+    a_.movsxd(left, x86::dword_ptr(record, offsetof(UserSteps, count)));
+    a_.movsd(kX, field(offsetof(UserSteps, x)));
+    a_.movsd(kY, field(offsetof(UserSteps, y)));
+    parameters_ = x86::rbx;
+    a_.test(left, left);
+    a_.jle(end);
+    a_.bind(step);
+    Evaluation(finish);
+    a_.bind(finish);
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    // InsideMapping::StrictlyInside, then PixelInside and Plotter::PutPixel.
+    a_.ucomisd(kX, field(offsetof(UserSteps, xmin)));
+    a_.jbe(plotted);
+    a_.movsd(kScratch0, field(offsetof(UserSteps, xmax)));
+    a_.ucomisd(kScratch0, kX);
+    a_.jbe(plotted);
+    a_.ucomisd(kY, field(offsetof(UserSteps, ymin)));
+    a_.jbe(plotted);
+    a_.movsd(kScratch1, field(offsetof(UserSteps, ymax)));
+    a_.ucomisd(kScratch1, kY);
+    a_.jbe(plotted);
+    a_.subsd(kScratch1, kY);
+    a_.mulsd(kScratch1, field(offsetof(UserSteps, scale_y)));
+    a_.addsd(kScratch1, Constant(InsideMapping::kJustBelowHalf));
+    a_.cmp(x86::byte_ptr(record, offsetof(UserSteps, x_horizontal)), 0);
+    a_.je(turned);
+    a_.movapd(kScratch0, kX);
+    a_.subsd(kScratch0, field(offsetof(UserSteps, xmin)));
+    a_.mulsd(kScratch0, field(offsetof(UserSteps, scale_x)));
+    a_.addsd(kScratch0, Constant(InsideMapping::kJustBelowHalf));
+    a_.cvttsd2si(x86::eax, kScratch0);
+    a_.cvttsd2si(x86::ecx, kScratch1);
+    a_.jmp(put);
+    a_.bind(turned);
+    a_.subsd(kScratch0, kX);
+    a_.mulsd(kScratch0, field(offsetof(UserSteps, scale_x)));
+    a_.addsd(kScratch0, Constant(InsideMapping::kJustBelowHalf));
+    a_.cvttsd2si(x86::eax, kScratch1);
+    a_.cvttsd2si(x86::ecx, kScratch0);
+    a_.bind(put);
+    a_.movsx(x86::eax, x86::ax);  // as the 16-bit pixel coordinates hold them
+    a_.movsx(x86::ecx, x86::cx);
+    a_.cmp(x86::eax, x86::dword_ptr(record, offsetof(UserSteps, width)));
+    a_.jae(plotted);
+    a_.cmp(x86::ecx, x86::dword_ptr(record, offsetof(UserSteps, height)));
+    a_.jae(plotted);
+    a_.mov(x86::edx, x86::dword_ptr(record, offsetof(UserSteps, width)));
+    a_.imul(x86::rdx, x86::rcx);
+    a_.add(x86::rdx, x86::rax);
+    a_.movzx(x86::ecx, x86::byte_ptr(record, offsetof(UserSteps, colour)));
+    a_.mov(x86::byte_ptr(pixels, x86::rdx), x86::cl);
+    a_.bind(plotted);
+    a_.dec(left);
+    a_.jnz(step);
+    a_.bind(end);
+    a_.movsd(field(offsetof(UserSteps, x)), kX);
+    a_.movsd(field(offsetof(UserSteps, y)), kY);
+    a_.add(x86::rsp, kFrameBytes);
+    for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
+    a_.ret();
+  }
+
+  // The cold parts and the constants, after all code.
+  void Finish() {
+    // By index, each taken out first: a cold part adds constants and cold parts.
+    for (size_t i = 0; i < cold_.size(); ++i) {
+      const std::function<void()> part = std::move(cold_[i]);
+      part();
+    }
+    EmitConstants();
+  }
+
+ private:
+
+  // x and y in kX and kY; jumps to `finish` with the image in xmm0 and xmm1.
+  void Evaluation(const Label& finish) {
+    const Label general = a_.newLabel();
+    done_ = finish;
     // The largest magnitude of the inputs: at the overflow value or above, the general code.
     a_.movapd(kScratch0, kX);
     a_.maxsd(kScratch0, kY);  // no NaN: either order
@@ -149,7 +254,7 @@ class Compiler {
     }
     a_.ucomisd(kScratch0, Constant(kOverflowValue));
     a_.jae(general);
-    if (framed_) {
+    if (calls_) {
       a_.movsd(Slot(kXSlot), kX);
       a_.movsd(Slot(kYSlot), kY);
     }
@@ -157,33 +262,27 @@ class Compiler {
     Body();
 
     const Label escaped = a_.newLabel();
-    a_.bind(general);
-    for (const x86::Xmm& v : {kX, kY}) {
-      a_.movapd(kScratch0, v);
-      a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
-      a_.ucomisd(kScratch0, Constant(kOverflowValue));
-      a_.ja(escaped);
-    }
-    if (framed_) {
-      a_.movsd(Slot(kXSlot), kX);
-      a_.movsd(Slot(kYSlot), kY);
-    }
-    inputs_below_overflow_ = false;
-    Body();
-
-    a_.bind(escaped);
-    a_.movsd(x86::xmm0, Constant(kEscapeValue));
-    a_.movapd(x86::xmm1, x86::xmm0);
-    a_.bind(done_);
-    if (framed_) {
-      a_.add(x86::rsp, kFrameBytes);
-      a_.pop(x86::r12);
-      a_.pop(x86::rbx);
-    }
-    a_.ret();
-    // Run by index: a cold part may add constants, never cold parts.
-    for (size_t i = 0; i < cold_.size(); ++i) cold_[i]();
-    EmitConstants();
+    cold_.push_back([this, general, escaped, finish, parameters = parameters_] {
+      parameters_ = parameters;
+      a_.bind(general);
+      for (const x86::Xmm& v : {kX, kY}) {
+        a_.movapd(kScratch0, v);
+        a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+        a_.ucomisd(kScratch0, Constant(kOverflowValue));
+        a_.ja(escaped);
+      }
+      if (calls_) {
+        a_.movsd(Slot(kXSlot), kX);
+        a_.movsd(Slot(kYSlot), kY);
+      }
+      inputs_below_overflow_ = false;
+      done_ = finish;
+      Body();
+      a_.bind(escaped);
+      a_.movsd(x86::xmm0, Constant(kEscapeValue));
+      a_.movapd(x86::xmm1, x86::xmm0);
+      a_.jmp(finish);
+    });
   }
 
  private:
@@ -568,12 +667,22 @@ void CompileToMachineCode(UserFunction& function) {
   assembler.embedUInt8(0xCC, 16);
   const Label entry = assembler.newLabel();
   assembler.bind(entry);
-  Compiler(assembler, function, asmjit::CpuInfo::host().features().x86().hasSSE4_1()).Function();
+  const Label steps = assembler.newLabel();
+  {
+    Compiler compiler(assembler, function, asmjit::CpuInfo::host().features().x86().hasSSE4_1());
+    compiler.Entry();
+    assembler.align(asmjit::AlignMode::kCode, 16);
+    assembler.bind(steps);
+    compiler.Steps();
+    compiler.Finish();
+  }
   if (errors.failed) return;
   void* code = nullptr;
   if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;
   function.machine_code.entry =
       reinterpret_cast<UserMachineEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(entry));
+  function.machine_code.steps =
+      reinterpret_cast<UserStepsEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(steps));
   function.machine_code.memory = std::move(runtime);
 }
 

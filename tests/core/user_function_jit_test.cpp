@@ -3,6 +3,7 @@
 // edges, the same bits and the same random numbers drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <set>
@@ -191,32 +192,61 @@ TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
   }
 }
 
-// A change of the lists drops the code made from the earlier ones, and the
-// batch runs the code it has: the same orbit either way.
-TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbit) {
+// The batch runs Function U in the machine code's own loop of steps and
+// plots: the same orbit and the same picture as the interpreter's, in either
+// orientation, with random numbers, calls, the stack beyond the registers
+// and points that escape.
+TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
   if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
-  auto orbit = [](bool machine_code) {
-    TestMachine t;
-    core::RunState run(t.machine);
-    core::CompileExpressionLine("X=A-B*Y-X*X+RN/1000", 0, run.user_function);
-    core::CompileExpressionLine("Y=X", 1, run.user_function);
-    if (machine_code) core::CompileToMachineCode(run.user_function);
-    EXPECT_EQ(run.user_function.machine_code.entry != nullptr, machine_code);
-    run.vital.a = 1.4;
-    run.vital.b = -0.3;
-    run.vital.current = {0.1, 0.1};
-    run.random.Seed(5);
-    core::IterateOrbit(run, core::kUserFunction, 20000, [] { return false; });
-    return std::pair(Bits(run.vital.current.x), Bits(run.vital.current.y));
+  const char* lines[][2] = {{"X=A-B*Y-X*X+RN/1000", "Y=X"},
+                            {"X=SIN(A*Y)-COS(B*X)", "Y=SIN(C*X)-COS(D*Y)"},
+                            {"X=X*X-Y*Y+C", "Y=2*X*Y+D"},  // escapes: (1e8, 1e8) and back
+                            {"X=SIN(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X*0.3)))))))))))", "Y=(X#2+Y|3+INTRAN(3))/4"}};
+  struct Run {
+    std::vector<uint8_t> pixels;
+    uint64_t x, y;
+    bool operator==(const Run&) const = default;
   };
-  EXPECT_EQ(orbit(true), orbit(false));
+  for (const auto& l : lines)
+    for (const core::Horizontal horizontal : {core::Horizontal::kX, core::Horizontal::kY}) {
+      auto batch = [&](bool machine_code) {
+        TestMachine t;
+        OpenGraphics(t.machine, pc::driver::kVga, 2);
+        core::RunState run(t.machine);
+        core::CompileExpressionLine(l[0], 0, run.user_function);
+        core::CompileExpressionLine(l[1], 1, run.user_function);
+        if (machine_code) core::CompileToMachineCode(run.user_function);
+        EXPECT_EQ(run.user_function.machine_code.steps != nullptr, machine_code);
+        core::VitalInfo& v = run.vital;
+        v.a = 1.4, v.b = -0.3, v.c = 0.3, v.d = 0.6;
+        v.window = {-1.5, 1.5, -2, 2};
+        core::SetOrientation(v, horizontal, t.machine.graphics);
+        core::FitWindowToAspect(v);
+        core::ComputeWindowScale(v);
+        v.plot_colour = 14;
+        v.current = {0.1, 0.1};
+        run.random.Seed(5);
+        core::IterateOrbit(run, core::kUserFunction, 50000, [] { return false; });
+        const auto pixels = t.machine.graphics.pixels();
+        return Run{std::vector<uint8_t>(pixels.begin(), pixels.end()), Bits(v.current.x), Bits(v.current.y)};
+      };
+      const Run compiled = batch(true), interpreted = batch(false);
+      EXPECT_EQ(compiled.x, interpreted.x) << l[0];
+      EXPECT_EQ(compiled.y, interpreted.y) << l[1];
+      EXPECT_TRUE(compiled.pixels == interpreted.pixels) << l[0] << " " << l[1];
+      EXPECT_NE(std::count(compiled.pixels.begin(), compiled.pixels.end(), 14), 0) << l[0] << ": nothing plotted";
+    }
+}
 
+// A change of the lists drops the code made from the earlier ones.
+TEST(UserFunctionMachineCode, ANewLineDropsTheCode) {
   core::UserFunction f;
   core::CompileExpressionLine("X=X+1", 0, f);
   core::CompileToMachineCode(f);
-  ASSERT_NE(f.machine_code.entry, nullptr);
+  EXPECT_EQ(f.machine_code.entry != nullptr, core::MachineCodeAvailable());
   core::CompileExpressionLine("X=X+2", 0, f);
   EXPECT_EQ(f.machine_code.entry, nullptr);
+  EXPECT_EQ(f.machine_code.steps, nullptr);
 }
 
 }  // namespace

@@ -65,8 +65,24 @@ struct UserPoint {
 // Both code lists as machine code: what EvaluateUserFunction does, for a
 // point whose coordinates are held values, the image not yet stored.
 using UserMachineEntry = UserPoint (*)(double x, double y, const UserParameters* parameters, RandomGenerator* random);
+// The batch kernel's steps of Function U as machine code: `count` iterates
+// from (x, y), each strictly inside the window plotted, the last one left in
+// (x, y) (see core/orbit.h and InsideMapping).
+struct UserSteps {
+  double x, y;
+  const UserParameters* parameters;
+  RandomGenerator* random;
+  double xmin, xmax, ymin, ymax, scale_x, scale_y;
+  uint8_t* pixels;
+  uint32_t width, height;
+  int32_t count;
+  uint8_t colour;  // masked already
+  bool x_horizontal;
+};
+using UserStepsEntry = void (*)(UserSteps* steps);
 struct UserMachineCode {
   UserMachineEntry entry = nullptr;
+  UserStepsEntry steps = nullptr;
   std::shared_ptr<const void> memory;  // where the code lives, shared by copies
 };
 
