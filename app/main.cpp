@@ -1,28 +1,22 @@
-// zorvane: picks a host, builds the machine and runs the program on it, or
-// renders a saved graph without a display.
-#include <iostream>
+// zorvane: renders a saved graph without a display (`zorvane render ...`), or
+// runs the program on the host its command line asks for.
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "pc/machine.h"
-#include "script/script.h"
+#include "app/launch.h"
 #include "shell/main_program.h"
 #include "shell/render_command.h"
-#include "window/window.h"
 
 int main(int argc, char** argv) {
-  if (std::optional<int> status = shell::RenderMain(argc, argv)) return *status;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-      // The render command's line joins the usage lines, its help follows the script's.
-      std::string usage = script::Usage("zorvane");
-      usage.insert(usage.find("\n\n") + 1, shell::RenderUsage("zorvane"));
-      std::cout << usage << shell::RenderHelp();
-      return 0;
-    }
-  }
-  if (std::optional<int> status = script::ScriptMain(argc, argv, shell::RunZorvane, ZORVANE_VERSION)) return *status;
-  // Without --script every argument is one of the program's words.
-  return window::RunWindow("zorvane", "Zorvane", pc::MachineConfigFor(argv[0], {argv + 1, argv + argc}),
-                           shell::RunZorvane);
+  if (argc >= 2 && std::string_view(argv[1]) == "render") return shell::RenderMain(argc, argv);
+  return app::RunOnDesktop(
+      {argv, argv + argc},
+      {.title = "Zorvane",
+       .version = ZORVANE_VERSION,
+       .usage = {.words = "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
+                          "MAN, NOMOUSE, NOPNG).\n",
+                 .commands_usage = shell::RenderUsage,
+                 .commands_help = shell::RenderHelp()},
+       .program = shell::RunZorvane});
 }

@@ -45,8 +45,8 @@ inline void SetUpBatch(program::Program& p, int grid) {
 // The start-up part that a batch needs: the text user interface, the mouse
 // words, the graphics mode and the picture bands.
 inline void StartUp(program::Program& p) {
-  p.tui.StartUp();
-  p.tui.MouseCheckCommandLine();
+  p.mouse.StartUp();
+  p.mouse.MouseCheckCommandLine();
   program::SetUpGraphics(p);
   program::AllocatePictureBands(p);
 }

@@ -14,26 +14,26 @@
 
 #include "core/maps.h"
 #include "core/orbit.h"
+#include "core/window.h"
 #include "render/render.h"
 #include "support/quiet_host.h"
 
 namespace {
 
 struct Setup {
-  const char* name;
-  int16_t id;
+  char letter;
   double a, b, c, d, mu;
   double x, y;       // start point: an orbit that stays bounded
   double half_size;  // the window, -half_size .. half_size before fitting
 };
 constexpr Setup kSetups[] = {
-    {"A", 1, 1, 1, 1, 1, 0, 0.1, 0.1, 4},       {"B", 2, 1, 1, 1, 1, 0, 0.1, 0.1, 12},
-    {"C", 3, 1, 1, 1, 1, 76, 0.3, 0.1, 0.4},     {"D", 4, 1.4, -0.3, 1, 1, 0, 0.1, 0.1, 1.5},
-    {"E", 5, -0.5, 0.5, 1, 1, 0, 0.1, 0.1, 1},   {"F", 6, -0.5, 0.5, 0.5, 0.5, 0, 0.1, 0.1, 1.5},
-    {"G", 7, 2.1, 1, 1, 1, 0, 0.1, 0.1, 1},      {"H", 8, -1, 0, 0, 0, 1, 0.3, 0.2, 0.6},
-    {"I", 9, 3.7, 3.5, 1, 1, 0, 0.3, 0.2, 1},    {"J", 10, 1.2, 2, 1, 1, 0, 0.5, 0.2, 35},
-    {"K", 11, 0.3, 1, 1, 1, 0, 0.5, 0.2, 20},    {"L", 12, 1.0 / 3, 4, 1, 1, 0, 0.1, 0.2, 1.2},
-    {"M", 13, 1, 1, 1, 1, 0, 0.1, 0.2, 8},
+    {'A', 1, 1, 1, 1, 0, 0.1, 0.1, 4},       {'B', 1, 1, 1, 1, 0, 0.1, 0.1, 12},
+    {'C', 1, 1, 1, 1, 76, 0.3, 0.1, 0.4},     {'D', 1.4, -0.3, 1, 1, 0, 0.1, 0.1, 1.5},
+    {'E', -0.5, 0.5, 1, 1, 0, 0.1, 0.1, 1},   {'F', -0.5, 0.5, 0.5, 0.5, 0, 0.1, 0.1, 1.5},
+    {'G', 2.1, 1, 1, 1, 0, 0.1, 0.1, 1},      {'H', -1, 0, 0, 0, 1, 0.3, 0.2, 0.6},
+    {'I', 3.7, 3.5, 1, 1, 0, 0.3, 0.2, 1},    {'J', 1.2, 2, 1, 1, 0, 0.5, 0.2, 35},
+    {'K', 0.3, 1, 1, 1, 0, 0.5, 0.2, 20},    {'L', 1.0 / 3, 4, 1, 1, 0, 0.1, 0.2, 1.2},
+    {'M', 1, 1, 1, 1, 0, 0.1, 0.2, 8},
 };
 
 // A machine in VGA 640 x 480 with the run state set up for one map.
@@ -129,21 +129,21 @@ void PlainInverse(Plain& p) {
   }
 }
 
-void RunPlain(Plain& p, int16_t id, int n) {
-  switch (id) {
-    case 1: return PlainLoop(p, n, [](Plain& q) { q.x = q.c * q.x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(q.x) * q.bb; }, false);
-    case 2: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.c * x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(x) * q.bb; }, false);
-    case 3: return PlainLoop(p, n, [](Plain& q) { double t = q.y - q.x * q.x; double x = q.x; q.x = q.cos_mu * x - t * q.sin_mu; q.y = x * q.sin_mu + t * q.cos_mu; }, false);
-    case 4: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a - q.bb * q.y - x * x; q.y = x; }, false);
-    case 5: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = x * x - q.y * q.y + q.a; q.y = 2 * x * q.y + q.bb; }, false);
-    case 6: return PlainLoop(p, n, PlainInverse, true);
-    case 7: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * q.y * (1 - q.bb * x - (1 - q.bb) * q.y); }, false);
-    case 8: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * x + q.bb * q.y + x * x * q.c + q.d * x * q.y + q.y * q.y * q.mu; }, false);
-    case 9: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - x - q.y); q.y = q.bb * x * q.y; }, false);
-    case 10: return PlainLoop(p, n, [](Plain& q) { double x = q.x; double y = q.y < -1 ? -1 : q.y; q.x = q.a * x * std::exp((1 - std::sqrt(1 + y)) / q.bb); q.y = q.a * x - q.x; }, false);
-    case 11: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = 2 * q.a * q.y - x + (1 - q.a) * 4 * q.y * q.y / (q.y * q.y + 1); }, false);
-    case 12: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - 2 * q.y) + q.y; q.y = q.bb * q.y * (1 - q.y); }, false);
-    case 13: return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = 1 - q.y + std::fabs(x); q.y = x; }, false);
+void RunPlain(Plain& p, char letter, int n) {
+  switch (letter) {
+    case 'A': return PlainLoop(p, n, [](Plain& q) { q.x = q.c * q.x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(q.x) * q.bb; }, false);
+    case 'B': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.c * x + std::cos(q.y) * q.a; q.y = q.d * q.y + std::sin(x) * q.bb; }, false);
+    case 'C': return PlainLoop(p, n, [](Plain& q) { double t = q.y - q.x * q.x; double x = q.x; q.x = q.cos_mu * x - t * q.sin_mu; q.y = x * q.sin_mu + t * q.cos_mu; }, false);
+    case 'D': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a - q.bb * q.y - x * x; q.y = x; }, false);
+    case 'E': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = x * x - q.y * q.y + q.a; q.y = 2 * x * q.y + q.bb; }, false);
+    case 'F': return PlainLoop(p, n, PlainInverse, true);
+    case 'G': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * q.y * (1 - q.bb * x - (1 - q.bb) * q.y); }, false);
+    case 'H': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = q.a * x + q.bb * q.y + x * x * q.c + q.d * x * q.y + q.y * q.y * q.mu; }, false);
+    case 'I': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - x - q.y); q.y = q.bb * x * q.y; }, false);
+    case 'J': return PlainLoop(p, n, [](Plain& q) { double x = q.x; double y = q.y < -1 ? -1 : q.y; q.x = q.a * x * std::exp((1 - std::sqrt(1 + y)) / q.bb); q.y = q.a * x - q.x; }, false);
+    case 'K': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.y; q.y = 2 * q.a * q.y - x + (1 - q.a) * 4 * q.y * q.y / (q.y * q.y + 1); }, false);
+    case 'L': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = q.a * x * (1 - 2 * q.y) + q.y; q.y = q.bb * q.y * (1 - q.y); }, false);
+    case 'M': return PlainLoop(p, n, [](Plain& q) { double x = q.x; q.x = 1 - q.y + std::fabs(x); q.y = x; }, false);
     default: return;
   }
 }
@@ -152,8 +152,9 @@ constexpr int kChunk = 4096;
 
 void BM_ApplyMap(benchmark::State& state, const Setup& s) {
   Bench b(s);
+  const int16_t id = core::FunctionIdOf(s.letter);
   for (auto _ : state) {
-    core::ApplyMap(b.run, s.id);
+    core::ApplyMap(b.run, id);
     benchmark::DoNotOptimize(b.run.vital.current);
   }
   state.SetItemsProcessed(state.iterations());
@@ -162,6 +163,7 @@ void BM_ApplyMap(benchmark::State& state, const Setup& s) {
 void BM_BatchKernel(benchmark::State& state, const Setup& s) {
   using Clock = std::chrono::steady_clock;
   Bench b(s);
+  const int16_t id = core::FunctionIdOf(s.letter);
   Plain plain(b, s);
   std::vector<uint8_t> frame(640 * 480);
   plain.pixels = frame.data();
@@ -170,9 +172,9 @@ void BM_BatchKernel(benchmark::State& state, const Setup& s) {
   auto poll = [&b] { return b.machine.keyboard.KeyWaiting() || (b.machine.mouse.Buttons() & 7) != 0; };
   for (auto _ : state) {
     auto t0 = Clock::now();
-    core::IterateOrbit(b.run, s.id, kChunk, poll);
+    core::IterateOrbit(b.run, id, kChunk, poll);
     auto t1 = Clock::now();
-    RunPlain(plain, s.id, kChunk);
+    RunPlain(plain, s.letter, kChunk);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(frame.data());
     benchmark::DoNotOptimize(b.machine.graphics.pixels().data());
@@ -201,7 +203,8 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
   plain.pixels = frame.data();
   render::RenderJob job;
   job.vital = b.run.vital;
-  job.vital.function_id = s.id;
+  const int16_t id = core::FunctionIdOf(s.letter);
+  job.vital.function_id = id;
   job.vital.iteration_count = kRenderIterations;
   for (int k = 0; k < kRenderPoints; ++k) job.vital.stack.entry(k + 1).start = {s.x + k * 1e-3, s.y - k * 1e-3};
   job.vital.stack.point_count = kRenderPoints;
@@ -212,7 +215,7 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
     render::RenderProgress progress;
     benchmark::DoNotOptimize(render::RenderPicture(job, progress).lit.data());
     auto t1 = Clock::now();
-    RunPlain(plain, s.id, kRenderPoints * kRenderIterations);
+    RunPlain(plain, id, kRenderPoints * kRenderIterations);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(frame.data());
     const double r = std::chrono::duration<double>(t1 - t0).count();
@@ -226,10 +229,10 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
 
 const bool registered = [] {
   for (const Setup& s : kSetups) {
-    benchmark::RegisterBenchmark((std::string("BM_ApplyMap/") + s.name).c_str(), BM_ApplyMap, s);
-    benchmark::RegisterBenchmark((std::string("BM_BatchKernel/") + s.name).c_str(), BM_BatchKernel, s)
+    benchmark::RegisterBenchmark((std::string("BM_ApplyMap/") + s.letter).c_str(), BM_ApplyMap, s);
+    benchmark::RegisterBenchmark((std::string("BM_BatchKernel/") + s.letter).c_str(), BM_BatchKernel, s)
         ->UseManualTime();
-    benchmark::RegisterBenchmark((std::string("BM_RenderKernel/") + s.name).c_str(), BM_RenderKernel, s)
+    benchmark::RegisterBenchmark((std::string("BM_RenderKernel/") + s.letter).c_str(), BM_RenderKernel, s)
         ->UseManualTime();
   }
   return true;

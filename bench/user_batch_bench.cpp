@@ -13,6 +13,7 @@
 
 #include "core/maps.h"
 #include "core/orbit.h"
+#include "core/window.h"
 #include "support/quiet_host.h"
 #include "user_cases.h"
 

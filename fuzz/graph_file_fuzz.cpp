@@ -1,7 +1,7 @@
 // Any bytes as a graph file and as an information file: the layout readers
 // never read outside the bytes, and R never fails, never leaves the stack
 // beyond its 999 entries or the held bands smaller than the screen's, and
-// takes a function id of 1 to 14 only.
+// takes only a function id that names a map.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "commands/graph_files.h"
 #include "core/graph_file.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "support/scripted.h"
@@ -41,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const core::InfoFileStatus status = core::DecodeInfoFile({data, size}, vital);
   if (status == core::InfoFileStatus::kRead &&
       (vital.stack.point_count < 0 || vital.stack.point_count > core::IterationStack::kMaxPoints ||
-       vital.stack.plotted_count < 0 || vital.stack.plotted_count > vital.stack.point_count || vital.function_id < 1 ||
-       vital.function_id > core::kUserFunction))
+       vital.stack.plotted_count < 0 || vital.stack.plotted_count > vital.stack.point_count || !core::IsFunctionId(vital.function_id)))
     __builtin_trap();
 
   // R on them: the bytes as the graph file (the first byte even), or a graph
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   const core::IterationStack& st = p.run.vital.stack;
   if (st.point_count < 0 || st.point_count > core::IterationStack::kMaxPoints || st.plotted_count < 0 ||
-      st.plotted_count > st.point_count || p.run.vital.function_id < 1 || p.run.vital.function_id > core::kUserFunction)
+      st.plotted_count > st.point_count || !core::IsFunctionId(p.run.vital.function_id))
     __builtin_trap();
   pc::Graphics& g = machine.graphics;
   for (const program::ScreenState::Band& band : p.screen.bands)

@@ -1,8 +1,9 @@
-// Any bytes as a user function file: the load ends (each box is answered
-// with Enter, or with Escape at the box the first byte names), the code and
-// constant lists stay within their 150 entries, the evaluator gives every
-// point a value, and the machine code made at the load gives the
-// interpreter's bits and draws the same random numbers.
+// Any bytes as a user function file: the load ends without waiting for a
+// key (read to its end, or stopped at the message the first byte names, as
+// Escape stops it), every message it hands back is one the file can give,
+// the code and constant lists stay within their 150 entries, the evaluator
+// gives every point a value, and the machine code made at the load gives
+// the interpreter's bits and draws the same random numbers.
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/user_function.h"
 #include "core/user_function.h"
@@ -18,20 +20,31 @@
 
 namespace {
 
-// Answers every wait of the program with a key: what a box waits for.
-struct AnsweringHost : pc::Host {
+// The load shows nothing and waits for nobody: a wait is a fault.
+struct NoInputHost : pc::Host {
   uint32_t ClockMs() override { return 0; }
   uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
-  void Idle(pc::Machine& machine) override {
-    ++waits;
-    const bool escape = waits == escape_at;
-    machine.keyboard.Push(escape ? pc::Keystroke{27, 0x01} : pc::Keystroke{13, 0x1C});
-  }
+  void Idle(pc::Machine&) override { __builtin_trap(); }
   void Delay(pc::Machine&, uint32_t) override {}
   void Sound(uint32_t) override {}
-  uint32_t waits = 0;
-  uint32_t escape_at = 0;  // never when 0
 };
+
+// A line the file gave (prepared: no more than a line holds) with a message
+// of its key: the compile messages only for X= and Y= lines, a symbol no
+// longer than a word of the postfix text (10 characters), and at most one
+// "the rest is dropped" for each coordinate.
+void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
+  int dropped[2] = {0, 0};
+  for (const commands::UserFunctionFileMessage& m : said) {
+    if (m.line.empty() || m.line.size() > pc::DosFile::kMaxLineLength) __builtin_trap();
+    if (!m.compiled) continue;
+    const bool x = m.line.rfind("X=", 0) == 0, y = m.line.rfind("Y=", 0) == 0;
+    if (!x && !y) __builtin_trap();
+    if (m.compiled->kind == core::CompileMessage::Kind::kTooManyCodes && ++dropped[y ? 1 : 0] > 1) __builtin_trap();
+    if (m.compiled->kind == core::CompileMessage::Kind::kUnrecognisedSymbol && m.compiled->word.size() > 10)
+      __builtin_trap();
+  }
+}
 
 bool IsAssignedCode(int16_t code) {
   return code >= core::kOpX && code <= core::kOpE &&
@@ -48,13 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f == nullptr) return 0;
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);
-  AnsweringHost host;
-  host.escape_at = data[0];
+  NoInputHost host;
   pc::Machine machine(host, {});
-  machine.text.TextMode();
   program::Program p(machine);
   p.run.vital.user_function_file = path;
-  pc::RunProgram(machine, [&](pc::Machine&) { commands::LoadUserFunctionFile(p); });
+  std::vector<commands::UserFunctionFileMessage> said;
+  pc::RunProgram(machine, [&](pc::Machine&) {
+    commands::UserFunctionFileReader reader(p);
+    for (std::vector<commands::UserFunctionFileMessage> more = reader.ReadOn(); !more.empty(); more = reader.ReadOn()) {
+      said.insert(said.end(), more.begin(), more.end());
+      if (said.size() >= data[0] && data[0] != 0) break;
+    }
+    reader.Finish();
+  });
+  CheckMessages(said);
 
   const core::UserFunction& u = p.run.user_function;
   if (u.title.empty() || u.title.size() > 255) __builtin_trap();

@@ -3,6 +3,9 @@
 #include "commands/errors.h"
 #include "commands/graph_files.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
+#include "tui/wait.h"
 
 namespace commands {
 
@@ -26,9 +29,9 @@ void ReportAbnormalEnd(program::Program& p) {
     if (code != 203) {
       out.WriteLn("Zorvane! can attempt to save the current graphics screen.");
       out.Write("Do you want to do this? (Y/N) ");
-      while (!p.tui.KeyWaiting()) p.tui.Wait();
+      while (!p.keys.KeyWaiting()) tui::Wait(p.machine());
       out.WriteLn();
-      tui::KeyCode k = p.tui.ReadKeyCode();
+      tui::KeyCode k = p.keys.ReadKeyCode();
       if (k == 'Y' || k == 'y') SaveGraph(p);
     }
   } catch (const tui::CloseRequested&) {

@@ -5,23 +5,15 @@
 
 #include "core/numeric.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
 
 namespace commands {
 namespace {
 
-namespace key = tui::key;
-
 // A one-letter answer field that takes only the two letters, in either case.
-void SetAnswerField(tui::EditMenuValues& values, int field, char first, char second, char start) {
-  tui::SetTextField(values, field, std::string(1, start), 1,
-                    tui::CharSet::AllBut(std::string{first, second, char(first + 32), char(second + 32)}));
-}
-
-void Place(tui::EditMenu& form, tui::EditMenuValues& values, program::Program& p) {
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  tui::CenterVertically(form);
+tui::FormField AnswerField(std::string label, char first, char second, char start) {
+  return tui::FormField::Text(std::move(label), std::string(1, start), 1,
+                              tui::CharSet::AllBut(std::string{first, second, char(first + 32), char(second + 32)}));
 }
 
 void EraseStack(core::IterationStack& st) { st.point_count = st.plotted_count = 0; }
@@ -37,25 +29,16 @@ void AddPointsGrid(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
   core::IterationStack& st = v.stack;
   program::LeaveGraphicsMode(p);
-  tui::EditMenu form = tui::MenuIn(v);
-  tui::EditMenuValues values;
-  form.title = "Automatically Add Points to the Iteration Stack";
-  form.help_line = tui::kFormHelpLine;
-  form.labels[0] = "Number of points in X direction ";
-  form.labels[1] = "Number of points in Y direction ";
-  form.labels[2] = "Erase Iteration Stack, or Add points (E/A) ";
-  form.count = st.point_count > 0 ? 3 : 2;
-  tui::SetAllKinds(values, tui::FieldKind::kNumber);
-  values.widths[0] = values.widths[1] = 0;
-  values.numbers[0] = v.grid_x;
-  values.numbers[1] = v.grid_y;
-  SetAnswerField(values, 2, 'E', 'A', 'A');
-  Place(form, values, p);
-  p.tui.RunEditMenu(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
-  v.grid_x = GridSize(values.numbers[0]);
-  v.grid_y = GridSize(values.numbers[1]);
-  if (form.count == 3 && tui::FirstLetter(values.texts[2]) == 'E') EraseStack(st);
+  tui::Form form{.title = "Automatically Add Points to the Iteration Stack",
+                 .fields = {tui::FormField::Number("Number of points in X direction ", v.grid_x, 0),
+                            tui::FormField::Number("Number of points in Y direction ", v.grid_y, 0),
+                            AnswerField("Erase Iteration Stack, or Add points (E/A) ", 'E', 'A', 'A')}};
+  // The choice to erase is offered only when there is a stack to erase.
+  if (st.point_count == 0) form.fields.pop_back();
+  if (!p.forms.RunForm(form)) return;
+  v.grid_x = GridSize(form.number(0));
+  v.grid_y = GridSize(form.number(1));
+  if (form.fields.size() == 3 && tui::FirstLetter(form.text(2)) == 'E') EraseStack(st);
   const int64_t nx = v.grid_x, ny = v.grid_y, n = st.point_count;
   const core::GraphicsWindow& w = v.window;
   for (int64_t i = 1; i <= nx; ++i) {
@@ -76,40 +59,23 @@ void AddPointsTyped(program::Program& p) {
   core::IterationStack& st = v.stack;
   program::LeaveGraphicsMode(p);
   if (st.point_count > 0) {
-    tui::EditMenu ask = tui::MenuIn(v);
-    tui::EditMenuValues values;
-    ask.title = "Numerically Add Points to the Iteration Stack";
-    ask.help_line = tui::kFormHelpLine;
-    ask.labels[0] = "Add to the Iteration Stack, or erase it first? (A or E)";
-    ask.count = 1;
-    SetAnswerField(values, 0, 'A', 'E', 'A');
-    Place(ask, values, p);
-    p.tui.RunEditMenu(ask, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
-    if (tui::FirstLetter(values.texts[0]) == 'E') EraseStack(st);
+    tui::Form ask{.title = "Numerically Add Points to the Iteration Stack",
+                  .fields = {AnswerField("Add to the Iteration Stack, or erase it first? (A or E)", 'A', 'E', 'A')}};
+    if (!p.forms.RunForm(ask)) return;
+    if (tui::FirstLetter(ask.text(0)) == 'E') EraseStack(st);
   }
   for (;;) {
-    tui::EditMenu form = tui::MenuIn(v);
-    tui::EditMenuValues values;
-    form.title = "Point #" + std::to_string(st.point_count + 1);
-    form.help_line = "<Enter> adds a point, <Esc> aborts";
-    form.labels[0] = "X value ";
-    form.labels[1] = "Y value ";
-    form.labels[2] = "Add another point, or done? (A/D) ";
-    form.count = 3;
-    tui::SetAllKinds(values, tui::FieldKind::kNumber);
-    values.widths[0] = values.widths[1] = -1;
-    if (st.point_count > 0) {
-      values.numbers[0] = st.entry(st.point_count).start.x;
-      values.numbers[1] = st.entry(st.point_count).start.y;
-    }
-    SetAnswerField(values, 2, 'A', 'D', 'A');
-    Place(form, values, p);
-    p.tui.RunEditMenu(form, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
+    core::WorldPoint last;
+    if (st.point_count > 0) last = st.entry(st.point_count).start;
+    tui::Form form{.title = "Point #" + std::to_string(st.point_count + 1),
+                   .help_line = "<Enter> adds a point, <Esc> aborts",
+                   .fields = {tui::FormField::Number("X value ", last.x, -1),
+                              tui::FormField::Number("Y value ", last.y, -1),
+                              AnswerField("Add another point, or done? (A/D) ", 'A', 'D', 'A')}};
+    if (!p.forms.RunForm(form)) return;
     st.point_count = int16_t(std::min(st.point_count + 1, int(core::IterationStack::kMaxPoints)));
-    st.entry(st.point_count).start = {values.numbers[0], values.numbers[1]};
-    if (tui::FirstLetter(values.texts[2]) == 'D') return;
+    st.entry(st.point_count).start = {form.number(0), form.number(1)};
+    if (tui::FirstLetter(form.text(2)) == 'D') return;
   }
 }
 

@@ -7,6 +7,9 @@
 #include "commands/user_function.h"
 #include "core/maps.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
@@ -20,34 +23,24 @@ uint8_t ReallyQuit(program::Program& p) {
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
   uint8_t answer = 0;
   do {
-    p.tui.BiosGotoXY(1, 9);
-    answer = p.tui.AskYesNoBox("Really quit? (Current Graphics Screen has not been saved.) (Y/N)", 'Y');
+    p.text_cursor.BiosGotoXY(1, 9);
+    answer = p.boxes.AskYesNoBox("Really quit? (Current Graphics Screen has not been saved.) (Y/N)", 'Y');
   } while (answer != key::kEscape && answer != 'N' && answer != 'Y');
   return answer;
 }
 
 void ShellToDos(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Shell to DOS";
-  box.help_line = "Type 'Exit' to return to Zorvane!";
-  const char* lines[] = {
-      "You won't be able to shell to DOS unless you had",
-      "425K or more memory free when you started Zorvane!, and",
-      "the 'ComSpec' variable is defined the the DOS environment.",
-      "('ComSpec' is automatically defined in later versions of DOS.)",
-      "If there isn't sufficient memory, you will just be thrown ",
-      "right back into Zorvane! (no harm done).",
-      "",
-      "Now attempting to shell to DOS.",
-  };
-  for (int i = 0; i < 8; ++i) box.labels[i] = lines[i];
-  box.count = 8;
-  tui::FitLabelWidth(box);
-  tui::CenterBox(box);
-  box.top = 1;
-  p.tui.DrawTextBox(box);
-  p.tui.BiosGotoXY(1, 14);
+  p.boxes.DrawTextBox({.title = "Shell to DOS",
+                       .lines = {"You won't be able to shell to DOS unless you had",
+                                 "425K or more memory free when you started Zorvane!, and",
+                                 "the 'ComSpec' variable is defined the the DOS environment.",
+                                 "('ComSpec' is automatically defined in later versions of DOS.)",
+                                 "If there isn't sufficient memory, you will just be thrown ",
+                                 "right back into Zorvane! (no harm done).", "", "Now attempting to shell to DOS."},
+                       .help_line = "Type 'Exit' to return to Zorvane!",
+                       .top = 1});
+  p.text_cursor.BiosGotoXY(1, 14);
   pc::Machine& m = p.machine();
   // The shell is started directly, without a shell of its own around it; a
   // failure to start it is not reported, but a machine that runs no other
@@ -58,8 +51,8 @@ void ShellToDos(program::Program& p) {
   }
   m.text.WriteLn();
   m.text.WriteLn("Returning to Zorvane!");
-  p.tui.PressAnyKey();
-  LoadUserFunctionFile(p);
+  p.prompts.PressAnyKey();
+  LoadUserFunctionFileShowingBoxes(p);
 }
 
 void ListPoints(program::Program& p) {
@@ -86,33 +79,30 @@ void ListPoints(program::Program& p) {
     if (i % 15 == 0) {
       out.WriteLn();
       out.GotoXY(1, 17);
-      p.tui.PressAnyKey();
-      if (p.tui.last_edit_key() == key::kEscape) {
+      p.prompts.PressAnyKey();
+      if (p.prompts.last_edit_key() == key::kEscape) {
         out.Window(1, 1, 80, 25);
         return;
       }
       out.ClrScr();
     }
   }
-  if (p.tui.MouseAnyButton()) p.tui.WaitButtonRelease(100);
+  if (p.mouse.MouseAnyButton()) p.mouse.WaitButtonRelease(100);
   out.WriteLn();
   out.GotoXY(1, 17);
-  p.tui.PressAnyKey();
+  p.prompts.PressAnyKey();
   out.Window(1, 1, 80, 25);
 }
 
 void DumpVitalInfo(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Dump Vital Info to Printer";
-  box.labels[0] = "Note: Program will hang unless a printer is on-line!";
-  box.count = 1;
-  box.left = 1;
-  box.top = 1;
-  box.label_width = 78;
-  p.tui.DrawTextBox(box);
-  p.tui.BiosGotoXY(1, 8);
-  uint8_t answer = p.tui.AskYesNoBox("Print the information on your printer? (Y/N)", 'N');
+  p.boxes.DrawTextBox({.title = "Dump Vital Info to Printer",
+                       .lines = {"Note: Program will hang unless a printer is on-line!"},
+                       .left = 1,
+                       .top = 1,
+                       .label_width = 78});
+  p.text_cursor.BiosGotoXY(1, 8);
+  uint8_t answer = p.boxes.AskYesNoBox("Print the information on your printer? (Y/N)", 'N');
   if (answer == 'Y') {
     const core::VitalInfo& v = p.run.vital;
     pc::Printer& printer = p.machine().printer;
@@ -126,7 +116,7 @@ void DumpVitalInfo(program::Program& p) {
       ShowMessageBox(p, "Dump Vital Info to Printer", ErrorCodeText(int16_t(code)));
     }
   }
-  p.tui.BiosGotoXY(1, 1);
+  p.text_cursor.BiosGotoXY(1, 1);
 }
 
 void ToggleText(program::Program& p) {
@@ -143,8 +133,8 @@ void NewGraphicsScreen(program::Program& p) {
   while (!v.picture_saved && !v.screen_blank && answer != 'N') {
     if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
     do {
-      p.tui.BiosGotoXY(1, 9);
-      answer = p.tui.AskYesNoBox("Current Graphics Screen has not been saved. Save it? (Y/N)",
+      p.text_cursor.BiosGotoXY(1, 9);
+      answer = p.boxes.AskYesNoBox("Current Graphics Screen has not been saved. Save it? (Y/N)",
                                  uint8_t(v.save_screen_default));
     } while (answer != 'Y' && answer != 'N');
     if (answer == 'Y' && SaveGraph(p)) v.picture_saved = true;

@@ -10,11 +10,11 @@
 #include "core/function_defaults.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
-
-namespace key = tui::key;
 
 constexpr const char* kDefaultFile = "ZORVANE!.FRM";
 constexpr const char* kTestTitle = "Test the User Function (Function U)";
@@ -56,33 +56,20 @@ void ShowEditorErrorBox(program::Program& p, uint16_t code, const std::string& e
                            "Text Editor Name and you will be able to use Zorvane!'s built",
                            "text editor."})
     lines.push_back(line);
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Error Running Editor";
-  box.help_line = "Press any key or mouse button to continue . . .";
-  for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
-  box.count = int16_t(lines.size());
-  p.tui.ShowCentredTextBox(box);
-  p.tui.BiosGotoXY(1, 14);
+  p.boxes.ShowTextBox(
+      {.title = "Error Running Editor", .lines = lines, .help_line = "Press any key or mouse button to continue . . ."});
+  p.text_cursor.BiosGotoXY(1, 14);
 }
 
 // The two forms of U share their place and widths.
-tui::EditMenu TestForm(program::Program& p, int16_t count) {
-  tui::EditMenu form = tui::MenuIn(p.run.vital);
-  form.title = kTestTitle;
-  form.label_width = 36;
-  form.value_width = 21;
-  form.left = 11;
-  form.top = 9;
-  form.count = count;
-  return form;
-}
-
-tui::EditMenuValues TestValues(program::Program& p) {
-  tui::EditMenuValues values;
-  tui::SetAllKinds(values, tui::FieldKind::kNumber);
-  for (int16_t& width : values.widths) width = -1;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  return values;
+tui::Form TestForm(std::vector<tui::FormField> fields) {
+  return {.title = kTestTitle,
+          .help_line = "",
+          .fields = std::move(fields),
+          .left = 11,
+          .top = 9,
+          .label_width = 36,
+          .value_width = 21};
 }
 
 }  // namespace
@@ -110,7 +97,7 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
     EditorLines lines;
     if (!ReadEditorLines(p, name, lines) || !BuiltInEditor(p, name, lines) || !WriteEditorLines(p, name, lines)) return;
   }
-  LoadUserFunctionFile(p);
+  LoadUserFunctionFileShowingBoxes(p);
   v.function_id = core::kUserFunction;
   EraseGraphics(p);
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
@@ -143,22 +130,16 @@ bool ReadEditorLines(program::Program&, const std::string& name, EditorLines& li
 }
 
 bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& lines) {
-  tui::EditMenu form = tui::MenuIn(p.run.vital);
-  form.title = "Edit User Function File " + name;
+  tui::Form form{
+      .title = "Edit User Function File " + name, .help_line = "", .help = tui::HelpBox::kUserFunction, .top = 1};
   if (form.title.size() < 65) form.title += "   <F1> Help";
-  form.count = EditorLines::kMaxLines;
-  tui::EditMenuValues values;
-  values.help = [&p] { p.tui.UserFunctionHelp(); };
   for (int i = 0; i < EditorLines::kMaxLines; ++i)
-    tui::SetTextField(values, i, i < lines.count ? lines.lines[size_t(i)] : " ", int16_t(EditorLines::kMaxLength),
-                      tui::CharSet{});
-  tui::FitFormWidths(form, values);
-  tui::CenterForm(form);
-  form.top = 1;
-  p.tui.RunEditMenu(form, values);
+    form.fields.push_back(tui::FormField::Text("", i < lines.count ? lines.lines[size_t(i)] : " ",
+                                               int16_t(EditorLines::kMaxLength)));
+  const bool accepted = p.forms.RunForm(form);
   const int16_t read_count = lines.count;
   for (int i = 0; i < EditorLines::kMaxLines; ++i) {
-    const std::string& text = values.texts[size_t(i)];
+    const std::string& text = form.text(i);
     // A field left as it was shown is its whole line, tail and all.
     const bool unchanged = i < read_count && text == lines.lines[size_t(i)];
     lines.lines[size_t(i)] = unchanged ? lines.whole[size_t(i)] : text;
@@ -167,7 +148,7 @@ bool BuiltInEditor(program::Program& p, const std::string& name, EditorLines& li
   // after the form's, every field is one.
   lines.count = EditorLines::kMaxLines;
   while (lines.rest.empty() && lines.count > 1 && IsBlankLine(lines.lines[size_t(lines.count - 1)])) --lines.count;
-  return p.tui.last_edit_key() != key::kEscape;
+  return accepted;
 }
 
 bool WriteEditorLines(program::Program& p, const std::string& name, const EditorLines& lines) {
@@ -206,42 +187,24 @@ bool RunExternalEditor(program::Program& p, const std::string& name, const std::
 void TestUserFunction(program::Program& p) {
   program::LeaveGraphicsMode(p);
   for (;;) {
-    tui::EditMenu title = tui::MenuIn(p.run.vital);
-    title.title = "The Current User Function is:";
-    title.labels[0] = p.run.user_function.title;
-    title.count = 1;
-    tui::FitLabelWidth(title);
-    tui::CenterBox(title);
-    title.top = 4;
-    p.tui.DrawTextBox(title);
+    p.boxes.DrawTextBox({.title = "The Current User Function is:", .lines = {p.run.user_function.title}, .top = 4});
 
-    tui::EditMenu ask = TestForm(p, 2);
+    tui::Form ask = TestForm({tui::FormField::Number("X value", p.last_test_point.x, -1),
+                              tui::FormField::Number("Y value", p.last_test_point.y, -1)});
     ask.help_line = "Press <Enter> for the result, <Esc> to abort";
-    ask.labels[0] = "X value";
-    ask.labels[1] = "Y value";
-    tui::EditMenuValues values = TestValues(p);
-    values.numbers[0] = p.last_test_point.x;
-    values.numbers[1] = p.last_test_point.y;
-    p.tui.RunEditMenu(ask, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
+    if (!p.forms.RunForm(ask)) return;
 
-    const core::WorldPoint typed{values.numbers[0], values.numbers[1]};
+    const core::WorldPoint typed{ask.number(0), ask.number(1)};
     core::WorldPoint result = typed;
     core::EvaluateUserFunction(p.run, result);
     p.last_test_point = result;
 
-    tui::EditMenu show = TestForm(p, 5);
+    using tui::FormField;
+    tui::Form show = TestForm({FormField::Number("X value", typed.x, -1), FormField::Number("Y value", typed.y, -1),
+                               FormField::Number("X result", result.x, -1), FormField::Number("Y result", result.y, -1),
+                               FormField::Text("Test another point, or Done? (T/D)", "T", 1, tui::CharSet::AllBut("TDtd"))});
     show.initial = 5;
-    const char* labels[] = {"X value", "Y value", "X result", "Y result", "Test another point, or Done? (T/D)"};
-    for (size_t i = 0; i < 5; ++i) show.labels[i] = labels[i];
-    tui::EditMenuValues shown = TestValues(p);
-    shown.numbers[0] = typed.x;
-    shown.numbers[1] = typed.y;
-    shown.numbers[2] = result.x;
-    shown.numbers[3] = result.y;
-    tui::SetTextField(shown, 4, "T", 1, tui::CharSet::AllBut("TDtd"));
-    p.tui.RunEditMenu(show, shown);
-    if (p.tui.last_edit_key() == key::kEscape || tui::FirstLetter(shown.texts[4]) == 'D') return;
+    if (!p.forms.RunForm(show) || tui::FirstLetter(show.text(4)) == 'D') return;
   }
 }
 

@@ -74,12 +74,7 @@ std::string ChildEndText(uint16_t status) {
 }
 
 void ShowMessageBox(program::Program& p, const std::string& title, const std::string& line) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = title;
-  box.labels[0] = line;
-  box.count = 1;
-  box.help_line = "Press any key or mouse button to continue . . .";
-  p.tui.ShowCentredTextBox(box);
+  p.boxes.ShowTextBox({.title = title, .lines = {line}, .help_line = "Press any key or mouse button to continue . . ."});
 }
 
 }  // namespace commands

@@ -6,6 +6,8 @@
 #include "core/maps.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
 
 namespace commands {
 namespace {
@@ -23,29 +25,20 @@ std::string PaddedTo(std::string text, size_t width) {
 
 // The box over the list: the heading line and the function's description.
 void ShowFunctionInUse(program::Program& p, const std::string& heading, const std::string& description) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Choose the Function to Iterate And Set Parameters";
-  box.labels[0] = heading;
-  box.labels[1] = description;
-  box.count = 2;
-  box.left = 1;
-  box.top = 1;
-  tui::FitLabelWidth(box);
-  p.tui.DrawTextBox(box);
+  p.boxes.DrawTextBox(
+      {.title = "Choose the Function to Iterate And Set Parameters", .lines = {heading, description}, .left = 1, .top = 1});
 }
 
-void SetParameterFields(tui::EditMenu& form, tui::EditMenuValues& values, const core::Parameters& w) {
+// The five parameter fields, first in both forms.
+std::vector<tui::FormField> ParameterFields(const core::Parameters& w) {
   const core::Real48 start[] = {w.a, w.b, w.c, w.d, w.mu};
-  for (int i = 0; i < 5; ++i) {
-    form.labels[i] = kParameterLabels[i];
-    values.kinds[i] = tui::FieldKind::kNumber;
-    values.widths[i] = -1;
-    values.numbers[i] = start[i];
-  }
+  std::vector<tui::FormField> fields;
+  for (int i = 0; i < 5; ++i) fields.push_back(tui::FormField::Number(kParameterLabels[i], start[i], -1));
+  return fields;
 }
 
-core::Parameters ParameterFields(const tui::EditMenuValues& values) {
-  return {values.numbers[0], values.numbers[1], values.numbers[2], values.numbers[3], values.numbers[4]};
+core::Parameters ParametersTyped(const tui::Form& form) {
+  return {form.number(0), form.number(1), form.number(2), form.number(3), form.number(4)};
 }
 
 // Puts the parameters into use, mu with its cosine and sine.
@@ -61,36 +54,24 @@ bool SameWindow(const core::GraphicsWindow& x, const core::GraphicsWindow& y) {
   return x.xmin == y.xmin && x.xmax == y.xmax && x.ymin == y.ymin && x.ymax == y.ymax;
 }
 
-void RunForm(program::Program& p, tui::EditMenu& form, tui::EditMenuValues& values) {
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  p.tui.RunCentredForm(form, values);
-}
-
 }  // namespace
 
 std::string FunctionListLine(const program::Program& p, int16_t function_id) {
-  std::string line = function_id == core::kFunctionE
-                         ? std::string("z") + kArrow + "z\xFD+c, c=a+b\xF9i                 (Julia Set Function; on the complex plane)"
-                         : core::DescribeFunction(p.run, function_id);
-  return line.substr(0, 80);
+  return core::ListedDescription(p.run, function_id).substr(0, 80);
 }
 
 int ChooseFunctionList(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
-  tui::EditMenu pick = tui::MenuIn(v);
-  pick.title = "These functions are available:";
-  for (int16_t id = 1; id <= core::kUserFunction; ++id) {
-    pick.labels[id - 1] = FunctionListLine(p, id);
-    pick.letters[id - 1] = id == core::kUserFunction ? 'U' : char('A' + id - 1);
+  static_assert(core::kFunctionCount <= tui::kMenuLines, "the list shows every function");
+  tui::PickList list{.title = "These functions are available:", .top = 8};
+  for (const core::MapRow& row : core::kMapRows) {
+    list.lines.push_back({row.letter, FunctionListLine(p, row.id)});
+    if (row.id == v.function_id) list.initial = uint8_t(list.lines.size());
   }
-  pick.count = core::kUserFunction;
-  pick.initial = uint8_t(v.function_id);
-  tui::FitLabelWidth(pick);
-  tui::CenterBox(pick);
-  pick.top = 8;
-  const int choice = p.tui.PickMenu(pick);
-  if (choice != 0) v.function_picked = int16_t(choice);
-  return choice;
+  const int line = p.forms.PickMenu(list);
+  if (line == 0) return 0;
+  v.function_picked = core::kMapRows[line - 1].id;
+  return v.function_picked;
 }
 
 void ChooseFunction(program::Program& p) {
@@ -111,22 +92,16 @@ void ChooseFunction(program::Program& p) {
                     }());
   core::Parameters working = core::ParametersOf(v);
   v.working_window = v.window;
-  p.tui.BiosGotoXY(1, 9);
-  const uint8_t answer = p.tui.AskYesNoBox("Enter default parameters and window for this function? (Y/N)",
+  p.text_cursor.BiosGotoXY(1, 9);
+  const uint8_t answer = p.boxes.AskYesNoBox("Enter default parameters and window for this function? (Y/N)",
                                            picked == v.function_id ? 'N' : 'Y');
   if (answer == key::kEscape) return;
   const bool defaults_loaded = answer == 'Y';
   if (defaults_loaded) core::LoadFunctionDefaults(picked, p.run.user_function.defaults, working, v.working_window);
 
-  tui::EditMenu form = tui::MenuIn(v);
-  tui::EditMenuValues values;
-  form.title = " ";
-  form.help_line = tui::kFormHelpLine;
-  form.count = 5;
-  SetParameterFields(form, values, working);
-  RunForm(p, form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
-  working = ParameterFields(values);
+  tui::Form form{.title = " ", .fields = ParameterFields(working)};
+  if (!p.forms.RunForm(form)) return;
+  working = ParametersTyped(form);
 
   const bool changed = picked != v.function_id || !(working == core::ParametersOf(v)) || defaults_loaded;
   if (changed && !v.screen_blank) EraseGraphics(p);
@@ -143,33 +118,21 @@ void ZippyParameterSet(program::Program& p) {
   const core::WorldPoint at = core::CursorToWorld(v, p.cursor.column, p.cursor.row);
   v.working_window = v.window;
 
-  tui::EditMenu form = tui::MenuIn(v);
-  tui::EditMenuValues values;
-  form.title = std::string("Zippy Parameter Set From Graphics Screen (x") + kArrow + "a, y" + kArrow + "b)";
-  form.help_line = tui::kFormHelpLine;
-  form.count = 11;
-  form.initial = 11;
-  SetParameterFields(form, values, {at.x, at.y, v.c, v.d, v.mu});
+  tui::Form form{.title = std::string("Zippy Parameter Set From Graphics Screen (x") + kArrow + "a, y" + kArrow + "b)",
+                 .fields = ParameterFields({at.x, at.y, v.c, v.d, v.mu}),
+                 .initial = 11};
   const char* range_labels[] = {"Lower x range ", "Upper x range ", "Lower y range ", "Upper y range "};
   const double range_starts[] = {-2, 2, -1, 1};
-  for (int i = 0; i < 4; ++i) {
-    form.labels[5 + i] = range_labels[i];
-    values.kinds[5 + i] = tui::FieldKind::kNumber;
-    values.widths[5 + i] = -1;
-    values.numbers[5 + i] = range_starts[i];
-  }
-  form.labels[9] = "Horizontal coordinate (X or Y)";
-  tui::SetTextField(values, 9, "X", 1, tui::CharSet::AllBut("XYxy"));
-  form.labels[10] = "Use these window coordinates (Y/N)";
-  tui::SetTextField(values, 10, "Y", 1, tui::CharSet::AllBut("YNyn"));
-  RunForm(p, form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  for (int i = 0; i < 4; ++i) form.fields.push_back(tui::FormField::Number(range_labels[i], range_starts[i], -1));
+  form.fields.push_back(tui::FormField::Text("Horizontal coordinate (X or Y)", "X", 1, tui::CharSet::AllBut("XYxy")));
+  form.fields.push_back(tui::FormField::Text("Use these window coordinates (Y/N)", "Y", 1, tui::CharSet::AllBut("YNyn")));
+  if (!p.forms.RunForm(form)) return;
 
-  const core::Parameters working = ParameterFields(values);
+  const core::Parameters working = ParametersTyped(form);
   char letter = ' ';
-  if (tui::FirstLetter(values.texts[10]) == 'Y') {
-    v.working_window = {values.numbers[5], values.numbers[6], values.numbers[7], values.numbers[8]};
-    letter = tui::FirstLetter(values.texts[9]);
+  if (tui::FirstLetter(form.text(10)) == 'Y') {
+    v.working_window = {form.number(5), form.number(6), form.number(7), form.number(8)};
+    letter = tui::FirstLetter(form.text(9));
   }
   if (!(working == core::ParametersOf(v)) && !v.screen_blank) EraseGraphics(p);
   UseParameters(v, working);

@@ -10,9 +10,13 @@
 #include "commands/path_names.h"
 #include "core/graph_file.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "core/window.h"
 #include "program/switching.h"
 #include "render/picture_png.h"
+#include "tui/char_set.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
@@ -22,8 +26,6 @@ namespace key = tui::key;
 constexpr const char* kContinue = "Press any key or mouse button to continue . . .";
 constexpr size_t kMaxPathLength = 28;
 constexpr std::string_view kGraphExtension = ".gph", kInfoExtension = ".inf", kPngExtension = ".png";
-// The longest information file: a full stack of 999 points.
-constexpr uint64_t kMaxInfoBytes = 6 * (15 + 4 * uint64_t(core::IterationStack::kMaxPoints));
 
 // The file name field refuses the controls, the dot, "{|}~" and 127 to 255.
 tui::CharSet FileNameRejected(bool blank_too, bool dot_too) {
@@ -45,12 +47,7 @@ void StepLastDigit(std::string& name, int step) {
 }
 
 void ShowSaveBox(program::Program& p, const std::vector<std::string>& lines) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Save Current Graphics Screen";
-  box.help_line = kContinue;
-  for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
-  box.count = int16_t(lines.size());
-  p.tui.ShowCentredTextBox(box);
+  p.boxes.ShowTextBox({.title = "Save Current Graphics Screen", .lines = lines, .help_line = kContinue});
 }
 
 // The files a save writes are named by the cut to 28 characters: a longer
@@ -71,7 +68,7 @@ bool RefuseTooLongName(program::Program& p, const std::string& name, const std::
     longest_extension = std::max(longest_extension, extension.size());
   }
   if (!cut) return false;
-  p.tui.Beep();
+  p.prompts.Beep();
   ShowSaveBox(p, {"'" + name + "'",
                   "is too long a name: with its extension a file name is cut to " + std::to_string(kMaxPathLength) +
                       " characters,",
@@ -89,17 +86,12 @@ std::string ModeName(int16_t driver, int16_t mode) {
 
 // A file that was read but not taken: what was wrong with it, and that it changed nothing.
 void ShowRefusedBox(program::Program& p, const std::string& name, std::vector<std::string> reasons, const char* outcome) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Retrieve Graph";
-  box.help_line = kContinue;
   std::vector<std::string> lines{"'" + name.substr(0, 60) + "'"};
   lines.insert(lines.end(), reasons.begin(), reasons.end());
   lines.push_back("");
   lines.push_back(outcome);
-  for (size_t i = 0; i < lines.size(); ++i) box.labels[i] = lines[i];
-  box.count = int16_t(lines.size());
-  p.tui.Beep();
-  p.tui.ShowCentredTextBox(box);
+  p.prompts.Beep();
+  p.boxes.ShowTextBox({.title = "Retrieve Graph", .lines = lines, .help_line = kContinue});
 }
 
 // Reads the whole of an open file, up to `limit` bytes.
@@ -193,7 +185,7 @@ void ReadInfoFile(program::Program& p, const std::string& path) {
   pc::DosFile file;
   std::vector<uint8_t> bytes;
   uint16_t code = file.Open(path);
-  if (code == 0) code = ReadAll(file, bytes, kMaxInfoBytes);
+  if (code == 0) code = ReadAll(file, bytes, core::kLongestInfoFileBytes);
   if (code == 0) code = file.Close();
   if (code != 0) {
     ShowDosErrorBox(p, int16_t(code), path, &file);
@@ -211,7 +203,8 @@ void ReadInfoFile(program::Program& p, const std::string& path) {
       ShowRefusedBox(p, path, {"holds a point count outside 0 to 999."}, "The picture was retrieved, its vital info was not.");
       break;
     case core::InfoFileStatus::kBadFunctionId:
-      ShowRefusedBox(p, path, {"names a function outside 1 to 14."}, "The picture was retrieved, its vital info was not.");
+      ShowRefusedBox(p, path, {"names a function outside 1 to " + std::to_string(core::kFunctionCount) + "."},
+                     "The picture was retrieved, its vital info was not.");
       break;
   }
 }
@@ -227,19 +220,15 @@ void ShowDosErrorBox(program::Program& p, int16_t code, std::string_view name, p
   if (file != nullptr) file->Close();
   const bool was_graphics = p.screen.graphics_active;
   program::LeaveGraphicsMode(p);
-  p.tui.Beep();
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "DOS Error";
-  box.help_line = "Press any key or mouse button to continue";
-  const std::string lines[] = {"Error number " + std::to_string(code) + ": " + ErrorCodeText(code),
-                               "encountered while trying to SAVE or LOAD file", "'" + shown + "'.", "",
-                               "The SAVE or LOAD was unsuccessful"};
-  for (size_t i = 0; i < 5; ++i) box.labels[i] = lines[i];
-  box.count = 5;
-  p.tui.ShowCentredTextBox(box);
+  p.prompts.Beep();
+  p.boxes.ShowTextBox({.title = "DOS Error",
+                       .lines = {"Error number " + std::to_string(code) + ": " + ErrorCodeText(code),
+                                 "encountered while trying to SAVE or LOAD file", "'" + shown + "'.", "",
+                                 "The SAVE or LOAD was unsuccessful"},
+                       .help_line = "Press any key or mouse button to continue"});
   if (was_graphics && !editor) {
     program::EnterGraphicsMode(p);
-    p.tui.BiosGotoXY(1, 1);
+    p.text_cursor.BiosGotoXY(1, 1);
   }
 }
 
@@ -271,20 +260,14 @@ bool SaveGraph(program::Program& p) {
   StepLastDigit(v.graph_file_name, +1);
   for (;;) {
     program::LeaveGraphicsMode(p);
-    tui::EditMenu form = tui::MenuIn(v);
-    tui::EditMenuValues values;
-    values.help = [&p] { p.tui.EditMenuHelp(); };
-    form.title = "Save Current Graphics Screen";
-    form.help_line = "<Enter> accept, <Esc> abort   (do not include extension in filename)";
-    form.labels[0] = "Filename";
-    form.count = 1;
-    tui::SetTextField(values, 0, v.graph_file_name, 59, FileNameRejected(false, true));
-    p.tui.RunCentredForm(form, values);
-    if (p.tui.last_edit_key() == key::kEscape) {
+    tui::Form form{.title = "Save Current Graphics Screen",
+                   .help_line = "<Enter> accept, <Esc> abort   (do not include extension in filename)",
+                   .fields = {tui::FormField::Text("Filename", v.graph_file_name, 59, FileNameRejected(false, true))}};
+    if (!p.forms.RunForm(form)) {
       StepLastDigit(v.graph_file_name, -1);
       return false;
     }
-    v.graph_file_name = values.texts[0];
+    v.graph_file_name = form.text(0);
     std::vector<std::string_view> extensions{kGraphExtension, kInfoExtension};
     if (p.png_beside_save.on()) extensions.push_back(kPngExtension);
     if (RefuseTooLongName(p, v.graph_file_name, extensions)) continue;
@@ -293,8 +276,8 @@ bool SaveGraph(program::Program& p) {
     const uint16_t found = probe.Open(graph_path);
     probe.Close();
     if (found == 0) {
-      p.tui.BiosGotoXY(1, 9);
-      const uint8_t answer = p.tui.AskYesNoBox("The file '" + v.graph_file_name + ".gph' exists. Overwrite it? (y/n)", 'N');
+      p.text_cursor.BiosGotoXY(1, 9);
+      const uint8_t answer = p.boxes.AskYesNoBox("The file '" + v.graph_file_name + ".gph' exists. Overwrite it? (y/n)", 'N');
       if (answer == key::kEscape) return false;
       if (answer != 'Y') continue;
     } else if (found != pc::dos_error::kFileNotFound && found != pc::dos_error::kInvalidFunction) {
@@ -359,21 +342,13 @@ void RetrieveGraphFrom(program::Program& p, std::string chosen_path) {
 
 void DirectoryListing(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  tui::EditMenu form = tui::MenuIn(p.run.vital);
-  tui::EditMenuValues values;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  form.title = "Directory";
-  form.help_line = tui::kFormHelpLine;
-  form.labels[0] = "Drive and Path Name";
-  form.labels[1] = "Directory mask";
-  form.count = 2;
-  tui::SetTextField(values, 0, "", 49, FileNameRejected(true, false));
-  tui::SetTextField(values, 1, "*.*", 12, FileNameRejected(true, false));
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == key::kEscape) return;
+  tui::Form form{.title = "Directory",
+                 .fields = {tui::FormField::Text("Drive and Path Name", "", 49, FileNameRejected(true, false)),
+                            tui::FormField::Text("Directory mask", "*.*", 12, FileNameRejected(true, false))}};
+  if (!p.forms.RunForm(form)) return;
 
-  std::string path = values.texts[0].substr(0, 25);
-  const std::string mask = values.texts[1].substr(0, 25);
+  std::string path = form.text(0).substr(0, 25);
+  const std::string mask = form.text(1).substr(0, 25);
   program::LeaveGraphicsMode(p);
   if (path.empty() || (path.back() != '\\' && path.back() != pc::kPathSeparator)) path += pc::kPathSeparator;
   pc::TextOutput& out = p.machine().text;
@@ -381,7 +356,7 @@ void DirectoryListing(program::Program& p) {
   auto prompt = [&] {
     out.GotoXY(1, 24);
     out.Write(std::string(16, ' ') + kContinue);
-    p.tui.WaitKeyOrButton();
+    p.prompts.WaitKeyOrButton();
   };
   out.WriteLn(heading);
   out.WriteLn();

@@ -60,11 +60,11 @@ void ShowHelpScreen(program::Program& p, const std::vector<std::string>& rows) {
   out.TextBackground(uint8_t(p.run.vital.menu_back_colour));
   out.TextColor(uint8_t(p.run.vital.menu_text_colour));
   out.ClrScr();
-  p.tui.HideTextCursor();
+  p.text_cursor.HideTextCursor();
   for (const std::string& row : rows) out.WriteLn(row);
   out.Write(std::string(17, ' '));
-  p.tui.PressAnyKey();
-  p.tui.RestoreTextCursor();
+  p.prompts.PressAnyKey();
+  p.text_cursor.RestoreTextCursor();
 }
 
 void QuickCommandSummary(program::Program& p) {

@@ -4,6 +4,7 @@
 
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
+#include "core/maps.h"
 #include "core/numeric.h"
 #include "program/switching.h"
 
@@ -14,22 +15,13 @@ void DrawJuliaSet(program::Program& p) {
   core::IterationStack& st = v.stack;
   if (v.function_id != core::kFunctionE) return;
   program::LeaveGraphicsMode(p);
-  tui::EditMenu form = tui::MenuIn(v);
-  tui::EditMenuValues values;
-  form.title = "Draw a Julia Set Using Current Parameters";
-  form.help_line = tui::kFormHelpLine;
-  form.labels[0] = "Number of iterations to use in making Julia Set";
-  form.labels[1] = "Color to draw the Julia Set";
-  form.count = 2;
-  tui::SetAllKinds(values, tui::FieldKind::kNumber);
-  values.widths[0] = values.widths[1] = 0;
-  values.numbers[0] = double(v.julia_iteration_count);
-  values.numbers[1] = v.julia_colour;
-  values.help = [&p] { p.tui.EditMenuHelp(); };
-  p.tui.RunCentredForm(form, values);
-  if (p.tui.last_edit_key() == tui::key::kEscape) return;
-  v.julia_iteration_count = IterationCountFrom(values.numbers[0]);
-  v.julia_colour = core::Low16(core::SaturatingRound(values.numbers[1]));
+  tui::Form form{.title = "Draw a Julia Set Using Current Parameters",
+                 .fields = {tui::FormField::Number("Number of iterations to use in making Julia Set",
+                                                   double(v.julia_iteration_count), 0),
+                            tui::FormField::Number("Color to draw the Julia Set", v.julia_colour, 0)}};
+  if (!p.forms.RunForm(form)) return;
+  v.julia_iteration_count = IterationCountFrom(form.number(0));
+  v.julia_colour = core::Low16(core::SaturatingRound(form.number(1)));
 
   const int16_t plot_colour = v.plot_colour;
   v.plot_colour = v.julia_colour;

@@ -2,7 +2,7 @@
 
 #include "pc/dos.h"
 #include "picker/screen.h"
-#include "tui/text_tools.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {

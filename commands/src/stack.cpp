@@ -6,6 +6,8 @@
 #include "core/orbit.h"
 #include "core/window.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
@@ -15,18 +17,17 @@ namespace key = tui::key;
 }  // namespace
 
 bool CheckIterationAbort(program::Program& p) {
-  tui::Tui& t = p.tui;
-  const bool key_waiting = t.KeyWaiting();
-  const bool button = t.MouseAnyButton();
+  const bool key_waiting = p.keys.KeyWaiting();
+  const bool button = p.mouse.MouseAnyButton();
   // The window's close button stops the batch as a key does; the request
   // stays for the screen's next wait, which asks as Q does.
   if (!key_waiting && !button) [[likely]] return p.machine().exit_requested();
   tui::KeyCode k = key::kSpace;
-  if (!button) k = tui::UpCase(t.ReadKeyCode());
-  const bool right_or_middle = !t.MouseButtonUp(pc::mouse_button::kRight | pc::mouse_button::kMiddle);
+  if (!button) k = tui::UpCase(p.keys.ReadKeyCode());
+  const bool right_or_middle = !p.mouse.MouseButtonUp(pc::mouse_button::kRight | pc::mouse_button::kMiddle);
   if (!right_or_middle && (k == key::kSpace || k == key::kUp || k == key::kLeft || k == key::kRight || k == key::kDown))
     return false;
-  if (t.MouseAnyButton()) t.WaitButtonRelease(100);
+  if (p.mouse.MouseAnyButton()) p.mouse.WaitButtonRelease(100);
   return true;
 }
 
@@ -35,13 +36,10 @@ void IterateStack(program::Program& p, bool quiet) {
   core::IterationStack& st = v.stack;
   if (st.plotted_count + 1 > st.point_count && !quiet) {
     program::LeaveGraphicsMode(p);
-    tui::EditMenu box = tui::MenuIn(p.run.vital);
-    box.title = "Iterate Points";
-    box.labels[0] = "Before you can iterate the points on the iteration stack, you have to enter";
-    box.labels[1] = "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). ";
-    box.count = 2;
-    box.help_line = "Press any key or mouse button to continue . . .";
-    p.tui.ShowCentredTextBox(box);
+    p.boxes.ShowTextBox({.title = "Iterate Points",
+                         .lines = {"Before you can iterate the points on the iteration stack, you have to enter",
+                                   "some.  Use 'A' or 'P' to do this ('A' is the easier option to use). "},
+                         .help_line = "Press any key or mouse button to continue . . ."});
     return;
   }
   program::EnterGraphicsMode(p);
@@ -65,12 +63,12 @@ void IterateStack(program::Program& p, bool quiet) {
   }
   st.plotted_count = st.point_count;
   program::SavePicture(p);
-  p.tui.BiosGotoXY(1, 1);
+  p.text_cursor.BiosGotoXY(1, 1);
   if (quiet) return;
   for (int group = 0; group < 3; ++group) {
     if (group > 0) p.machine().Delay(50);
-    p.tui.Beep();
-    p.tui.Beep();
+    p.prompts.Beep();
+    p.prompts.Beep();
   }
 }
 
@@ -82,43 +80,24 @@ void RunBatch(program::Program& p) {
 void AddEndpointsBack(program::Program& p) {
   core::IterationStack& st = p.run.vital.stack;
   program::LeaveGraphicsMode(p);
-  tui::EditMenu pick = tui::MenuIn(p.run.vital);
-  pick.title = "Add endpoints back onto Iteration Stack";
-  pick.help_line = "<Enter> accepts, <Esc> aborts";
-  const char* lines[] = {"Continue iteration only the last batch of points on the iterations stack",
-                         "Continue iterating all points on the iteration stack",
-                         "Specify which points to continue iterating"};
-  const char letters[] = {'L', 'A', 'S'};
-  for (int i = 0; i < 3; ++i) {
-    pick.labels[i] = lines[i];
-    pick.letters[i] = letters[i];
-  }
-  pick.count = 3;
-  pick.initial = 1;
-  tui::FitLabelWidth(pick);
-  tui::CenterBox(pick);
-  tui::CenterVertically(pick);
-  int choice = p.tui.PickMenu(pick);
+  const int choice =
+      p.forms.PickMenu({.title = "Add endpoints back onto Iteration Stack",
+                        .help_line = "<Enter> accepts, <Esc> aborts",
+                        .lines = {{'L', "Continue iteration only the last batch of points on the iterations stack"},
+                                  {'A', "Continue iterating all points on the iteration stack"},
+                                  {'S', "Specify which points to continue iterating"}}});
   if (choice == 0) return;
   int first = 1, last = st.point_count;
   if (choice == 1) first = st.last_batch_start + 1;
   if (choice == 3) {
-    tui::EditMenu form = tui::MenuIn(p.run.vital);
-    tui::EditMenuValues values;
-    form.title = "Specify points to continue iterating";
-    form.help_line = tui::kFormHelpLine;
-    form.labels[0] = "First point to continue iterating ";
-    form.labels[1] = "Last point to continue iterating ";
-    form.count = 2;
-    tui::SetAllKinds(values, tui::FieldKind::kNumber);
-    values.widths[0] = values.widths[1] = 0;
-    values.numbers[0] = st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1;
-    values.numbers[1] = st.point_count > 0 ? st.point_count : 1;
-    values.help = [&p] { p.tui.EditMenuHelp(); };
-    p.tui.RunCentredForm(form, values);
-    if (p.tui.last_edit_key() == key::kEscape) return;
-    first = core::Low16(core::SaturatingRound(values.numbers[0]));
-    last = core::Low16(core::SaturatingRound(values.numbers[1]));
+    tui::Form form{
+        .title = "Specify points to continue iterating",
+        .fields = {tui::FormField::Number("First point to continue iterating ",
+                                          st.point_count > st.last_batch_start + 1 ? 1 : st.last_batch_start + 1, 0),
+                   tui::FormField::Number("Last point to continue iterating ", st.point_count > 0 ? st.point_count : 1, 0)}};
+    if (!p.forms.RunForm(form)) return;
+    first = core::Low16(core::SaturatingRound(form.number(0)));
+    last = core::Low16(core::SaturatingRound(form.number(1)));
     if (last > st.point_count) last = st.point_count;
     if (last < 1) last = 1;
     if (first < 1) first = 1;
@@ -138,16 +117,16 @@ void AskClearStack(program::Program& p) {
   core::IterationStack& st = p.run.vital.stack;
   if (st.point_count == 0) return;
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
-  p.tui.BiosGotoXY(1, 9);
-  if (p.tui.AskYesNoBox("Clear Iteration Stack? (Y/N)", 'Y') == 'Y') st.point_count = st.plotted_count = 0;
+  p.text_cursor.BiosGotoXY(1, 9);
+  if (p.boxes.AskYesNoBox("Clear Iteration Stack? (Y/N)", 'Y') == 'Y') st.point_count = st.plotted_count = 0;
 }
 
 void EraseGraphics(program::Program& p) {
   if (p.screen.graphics_active) program::LeaveGraphicsMode(p);
   uint8_t answer = 0;
   if (!p.run.vital.screen_blank) {
-    p.tui.BiosGotoXY(1, 9);
-    answer = p.tui.AskYesNoBox("Erase current graphics screen? (Y/N)", 'Y');
+    p.text_cursor.BiosGotoXY(1, 9);
+    answer = p.boxes.AskYesNoBox("Erase current graphics screen? (Y/N)", 'Y');
     if (answer == key::kEscape) return;
   }
   AskClearStack(p);

@@ -1,3 +1,5 @@
+// Reading the user function file a line at a time, and the program's boxes
+// of what it found.
 #include "commands/user_function.h"
 
 #include <string_view>
@@ -5,8 +7,9 @@
 #include "core/user_function.h"
 #include "pc/dos.h"
 #include "program/places.h"
-#include "tui/text_tools.h"
-#include "tui/tui.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace commands {
 namespace {
@@ -17,37 +20,20 @@ constexpr size_t kBoxLineLength = 74;
 // no line ends at all) is read this far and no further.
 constexpr uint64_t kLongestFile = 1 << 20;
 constexpr const char* kContinue = "Press <Enter> to continue";
+constexpr const char* kContinueOrStop = "Press <Enter> to continue, <Esc> to stop reading this file";
+constexpr const char* kNotAvailable = "User Function not available";
 
 bool Begins(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 // The key that closed the box.
-tui::KeyCode ShowFileError(program::Program& p, const std::string& line, const std::string& error,
-                           const char* footer) {
-  tui::EditMenu box = tui::MenuIn(p.run.vital);
-  box.title = "Error In User Function File";
-  box.labels[0] = ("Line:  " + line).substr(0, kBoxLineLength);
-  box.labels[1] = error.substr(0, kBoxLineLength);
-  box.count = 2;
-  box.help_line = footer;
-  p.tui.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
-  p.tui.ShowCentredTextBox(box);
-  return p.tui.last_edit_key();
-}
-
-void CompileLine(program::Program& p, const std::string& line, int coordinate) {
-  for (const core::CompileMessage& m : core::CompileExpressionLine(line, coordinate, p.run.user_function)) {
-    switch (m.kind) {
-      case core::CompileMessage::Kind::kUnbalancedParentheses:
-        ShowFileError(p, line, "Error: Unbalanced Parentheses", kContinue);
-        break;
-      case core::CompileMessage::Kind::kUnrecognisedSymbol:
-        ShowFileError(p, line, "Error is at (or near) the symbol: " + m.word, kContinue);
-        break;
-      case core::CompileMessage::Kind::kTooManyCodes:
-        ShowFileError(p, line, "Error: More than 150 symbols for one coordinate; the rest is dropped", kContinue);
-        break;
-    }
-  }
+tui::KeyCode ShowFileError(program::Program& p, const UserFunctionFileMessage& message) {
+  p.prompts.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
+  // Only a line it cannot understand lets the user stop reading the file.
+  p.boxes.ShowTextBox({.title = kUserFunctionFileErrorTitle,
+                       .lines = {("Line:  " + message.line).substr(0, kBoxLineLength),
+                                 UserFunctionMessageText(message).substr(0, kBoxLineLength)},
+                       .help_line = message.compiled ? kContinue : kContinueOrStop});
+  return p.prompts.last_edit_key();
 }
 
 struct ValueKey {
@@ -83,68 +69,101 @@ std::string UserFunctionTitleOf(const std::string& x_line, const std::string& y_
   return title + ")";
 }
 
-namespace {
-
-void ReadUserFunctionFile(program::Program& p) {
-  core::UserFunction& f = p.run.user_function;
-  f = core::UserFunction{};
-  std::string x_line, y_line;
-
-  pc::DosFile file;
-  const std::string name = p.run.vital.user_function_file.substr(0, kFileNameLength);
-  if (file.Open(program::UserFunctionFileToOpen(p.machine(), name)) != 0) {
-    f.title = "User Function not available";
-    return;
+std::string UserFunctionMessageText(const UserFunctionFileMessage& message) {
+  if (!message.compiled) return "Error: Unable to understand this line";
+  switch (message.compiled->kind) {
+    case core::CompileMessage::Kind::kUnbalancedParentheses: return "Error: Unbalanced Parentheses";
+    case core::CompileMessage::Kind::kUnrecognisedSymbol:
+      return "Error is at (or near) the symbol: " + message.compiled->word;
+    case core::CompileMessage::Kind::kTooManyCodes:
+      return "Error: More than 150 symbols for one coordinate; the rest is dropped";
   }
-  file.LimitReading(kLongestFile);
-  bool readable = true;
-  while (!file.Eof()) {
-    std::string line;
-    if (file.ReadLine(line, pc::DosFile::kMaxLineLength) != 0) {
-      // A file that cannot be read to its end counts as one that cannot be closed.
-      readable = false;
-      break;
-    }
-    line = PrepareUserFunctionLine(std::move(line));
-    bool done = false;
-    if (Begins(line, "N")) {
-      f.title = line.substr(1);
-      tui::TrimLeft(f.title);
-    }
-    if (Begins(line, "X=")) {
-      x_line = line;
-      CompileLine(p, line, 0);
-      done = true;
-    }
-    if (Begins(line, "Y=")) {
-      y_line = line;
-      CompileLine(p, line, 1);
-      done = true;
-    }
-    for (const ValueKey& k : kValueKeys) {
-      if (!Begins(line, k.key)) continue;
-      std::string rest = line;
-      f.defaults.*k.value = p.tui.ValueAfter(rest, int(k.key.size()));
-      done = true;
-    }
-    if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) continue;
-    const tui::KeyCode key = ShowFileError(p, line, "Error: Unable to understand this line",
-                                           "Press <Enter> to continue, <Esc> to stop reading this file");
-    if (key == tui::key::kEscape) break;
-  }
-  if (file.Close() != 0 || !readable) {
-    f.title = "User Function not available";
-    return;
-  }
-  if (f.title.empty()) f.title = UserFunctionTitleOf(x_line, y_line);
+  return {};
 }
 
-}  // namespace
+UserFunctionFileReader::UserFunctionFileReader(program::Program& p) : p_(p) {
+  p.run.user_function = core::UserFunction{};
+  const std::string name = p.run.vital.user_function_file.substr(0, kFileNameLength);
+  opened_ = file_.Open(program::UserFunctionFileToOpen(p.machine(), name)) == 0;
+  if (opened_) file_.LimitReading(kLongestFile);
+  else p.run.user_function.title = kNotAvailable;
+}
 
-void LoadUserFunctionFile(program::Program& p) {
-  ReadUserFunctionFile(p);
+std::vector<UserFunctionFileMessage> UserFunctionFileReader::ReadOn() {
+  std::vector<UserFunctionFileMessage> said;
+  while (said.empty() && opened_ && readable_ && !file_.Eof()) {
+    std::string line;
+    if (file_.ReadLine(line, pc::DosFile::kMaxLineLength) != 0) {
+      // A file that cannot be read to its end counts as one that cannot be closed.
+      readable_ = false;
+      break;
+    }
+    ReadLine(PrepareUserFunctionLine(std::move(line)), said);
+  }
+  return said;
+}
+
+void UserFunctionFileReader::ReadLine(const std::string& line, std::vector<UserFunctionFileMessage>& said) {
+  core::UserFunction& f = p_.run.user_function;
+  auto compile = [&](int coordinate) {
+    for (core::CompileMessage& m : core::CompileExpressionLine(line, coordinate, f))
+      said.push_back({line, std::move(m)});
+  };
+  bool done = false;
+  if (Begins(line, "N")) {
+    f.title = line.substr(1);
+    tui::TrimLeft(f.title);
+  }
+  if (Begins(line, "X=")) {
+    x_line_ = line;
+    compile(0);
+    done = true;
+  }
+  if (Begins(line, "Y=")) {
+    y_line_ = line;
+    compile(1);
+    done = true;
+  }
+  for (const ValueKey& k : kValueKeys) {
+    if (!Begins(line, k.key)) continue;
+    std::string rest = line;
+    f.defaults.*k.value = tui::ValueAfter(rest, int(k.key.size()));
+    done = true;
+  }
+  if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) return;
+  said.push_back({line, std::nullopt});
+}
+
+void UserFunctionFileReader::Finish() {
+  if (!opened_) return;  // not available from the start, or finished
+  opened_ = false;
+  core::UserFunction& f = p_.run.user_function;
   // The codes as far as they were compiled, also of a file not available.
-  if (p.machine().dos.GetEnv("ZORVANE_JIT") != "0") core::CompileToMachineCode(p.run.user_function);
+  if (p_.machine().dos.GetEnv("ZORVANE_JIT") != "0") core::CompileToMachineCode(f);
+  if (file_.Close() != 0 || !readable_) {
+    f.title = kNotAvailable;
+    return;
+  }
+  if (f.title.empty()) f.title = UserFunctionTitleOf(x_line_, y_line_);
+}
+
+std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p) {
+  UserFunctionFileReader reader(p);
+  std::vector<UserFunctionFileMessage> all;
+  for (std::vector<UserFunctionFileMessage> said = reader.ReadOn(); !said.empty(); said = reader.ReadOn())
+    all.insert(all.end(), std::make_move_iterator(said.begin()), std::make_move_iterator(said.end()));
+  reader.Finish();
+  return all;
+}
+
+void LoadUserFunctionFileShowingBoxes(program::Program& p) {
+  UserFunctionFileReader reader(p);
+  for (std::vector<UserFunctionFileMessage> said = reader.ReadOn(); !said.empty(); said = reader.ReadOn()) {
+    bool stop = false;
+    for (const UserFunctionFileMessage& m : said) stop = ShowFileError(p, m) == tui::key::kEscape && !m.compiled;
+    if (stop) break;
+  }
+  reader.Finish();
 }
 
 }  // namespace commands

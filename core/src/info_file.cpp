@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/maps.h"
 #include "core/numeric.h"
 #include "core/real48.h"
 
@@ -79,7 +80,7 @@ InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital) 
     if (count < 0 || count > IterationStack::kMaxPoints) return InfoFileStatus::kBadPointCount;
     if (const auto id = in.At(9 + 4 * size_t(count))) {
       const int16_t function_id = Low16Round(*id);
-      if (function_id < 1 || function_id > kUserFunction) return InfoFileStatus::kBadFunctionId;
+      if (!IsFunctionId(function_id)) return InfoFileStatus::kBadFunctionId;
     }
   }
   GraphicsWindow& w = vital.window;

@@ -1,4 +1,9 @@
+// Function F, the one map too large to inline, and the description lines.
 #include "core/maps.h"
+
+#include <numbers>
+
+#include "core/window.h"
 
 namespace core {
 
@@ -18,10 +23,10 @@ WorldPoint Negated(const WorldPoint& p) { return {-p.x, -p.y}; }
 
 }  // namespace
 
-void F(RunState& run, const MapParams& k, WorldPoint& p) {
+void F(RunState& run, const MapParams& k, WorldPoint& p, double limit) {
   VitalInfo& v = run.vital;
   const double x = p.x, y = p.y;
-  if (Escaped(x, y, kSmallLimit)) return;
+  if (Escaped(x, y, limit)) return;
   // The steps on the way are not held values: they stay doubles.
   double u = x - k.a;
   if (std::fabs(u) < R48(1e-8)) u = RealSign(u) * R48(1e-8);
@@ -69,38 +74,22 @@ void F(RunState& run, const MapParams& k, WorldPoint& p) {
 
 namespace {
 
-// Each built-in function's start letter, first piece and second piece.
-struct Description {
-  const char* start;
-  const char* first;
-  const char* second;  // nullptr: E and F have a single piece
-};
-constexpr Description kDescriptions[] = {
-    {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x+a\xF9""cos(y))"},
-    {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x)"},
-    {"x", "cos(mu)\xF9""x-sin(mu)\xF9""(y-x\xFD"") y", "sin(mu)\xF9""x+cos(mu)\xF9""(y-x\xFD"")    (area preserving)"},
-    {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
-    {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr},
-    {"z", "\xF1\xFB""(z-(a+b\xF9""i))                                    (inverse of Function E)", nullptr},
-    {"x", "y                        y", "a\xF9""y\xF9""(1-b\xF9""x-(1-b)\xF9""y) (logistic delay equation)"},
-    {"x", "y                        y", "a\xF9""x+b\xF9""y+c\xF9""x\xFD""+d\xF9""x\xF9""y+mu\xF9""y\xFD"},
-    {"x", "a\xF9""x(1-x-y)               y", "b\xF9""x\xF9""y                   (predator-prey model)"},
-    {"x", "a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)    y", "a\xF9""x-a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)   (parasitoid-host)"},
-    {"x", "y                        y", "-x+2\xF9""a\xF9""y+4\xF9""(1-a)\xF9""y\xFD""/(1+y\xFD"")  (area preserving)"},
-    {"x", "a\xF9""x\xF9""(1-2\xF9""y)+y            y", "b\xF9""y\xF9""(1-y)     (horseshoe map; try a=1/3, b=4)"},
-    {"x", "1-y+|x|                  y", "x"},
-};
 constexpr char kArrow = '\x1A';
 
-}  // namespace
-
-std::string DescribeFunction(const RunState& run, int16_t function_id) {
+std::string Described(const RunState& run, int16_t function_id, bool listed) {
   if (function_id == kUserFunction) return run.user_function.title.substr(0, 100);
-  if (function_id < 1 || function_id > 13) return "Function number " + std::to_string(function_id) + " is not known";
-  const Description& d = kDescriptions[function_id - 1];
-  std::string text = std::string(d.start) + kArrow + d.first;
+  const MapRow* row = MapRowOf(function_id);
+  if (row == nullptr) return "Function number " + std::to_string(function_id) + " is not known";
+  const MapDescription& d = row->description;
+  std::string text = std::string(d.start) + kArrow + (listed && d.listed != nullptr ? d.listed : d.first);
   if (d.second != nullptr) text += std::string(1, kArrow) + d.second;
   return text;
 }
+
+}  // namespace
+
+std::string DescribeFunction(const RunState& run, int16_t function_id) { return Described(run, function_id, false); }
+
+std::string ListedDescription(const RunState& run, int16_t function_id) { return Described(run, function_id, true); }
 
 }  // namespace core

@@ -1,7 +1,6 @@
 #include "core/orbit.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "core/maps.h"
 #include "core/window.h"
@@ -26,6 +25,11 @@ bool UserMachineSteps(RunState& run, int32_t count) {
   return true;
 }
 
+template <class Map>
+constexpr bool kIsUser = false;
+template <size_t Row>
+constexpr bool kIsUser<MapOf<maps::User, Row>> = true;
+
 // `count` steps of one map, each iterate plotted, with no poll in between. A
 // function of its own for each map (noinline), so that no caller's inlining
 // budget reaches it, with everything it calls inlined (flatten) whatever its
@@ -33,7 +37,7 @@ bool UserMachineSteps(RunState& run, int32_t count) {
 // functions, F's roots, the user's function).
 template <class Map>
 [[gnu::noinline, gnu::flatten]] void Steps(RunState& run, int32_t count) {
-  if constexpr (std::is_same_v<Map, MapOf<maps::User>>)
+  if constexpr (kIsUser<Map>)
     if (UserMachineSteps(run, count)) return;
   constexpr bool mirror = Map::kMirrored;
   const Map map;

@@ -1,6 +1,7 @@
+// Function U: the words of the postfix text compiled to codes and constants,
+// and the evaluator that runs them (the conversion to postfix is postfix.cpp).
 #include "core/user_function.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "core/run_state.h"
@@ -27,12 +28,8 @@ constexpr WordCode kWords[] = {
     {"SGN", kOpSgn},
 };
 
-constexpr size_t kMaxWord = 10;
-constexpr size_t kMaxPostfix = 255;
-constexpr size_t kMaxStack = 500;
-constexpr int kMaxWords = 255;
+constexpr int kMaxWords = 255;  // of one line's postfix text
 
-bool IsDelimiter(char c) { return std::string_view("#()*+-/^|").find(c) != std::string_view::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -74,105 +71,6 @@ bool ParenthesesBalanced(std::string_view text) {
     if (c == ')' && --count < 0) return false;
   }
   return count == 0;
-}
-
-std::string ConvertToPostfix(std::string_view expression) {
-  std::string e;
-  for (char c : expression)
-    if (c != ' ') e += char(std::toupper(static_cast<unsigned char>(c)));
-
-  struct Entry {
-    std::string word;
-    int priority;
-  };
-  std::vector<Entry> operators{{"", 50}};  // entry 0, the bottom, is never popped
-  std::vector<int> priority_save, height_save;
-  std::string output;
-  auto append = [&](std::string_view piece) {
-    piece = piece.substr(0, kMaxWord);
-    output.append(piece.substr(0, kMaxPostfix - output.size()));
-  };
-  auto push = [&](std::string_view word, int priority) {
-    if (operators.size() < kMaxStack) operators.push_back({std::string(word.substr(0, kMaxWord)), priority});
-  };
-  auto pop_to_output = [&] {
-    append(" ");
-    append(operators.back().word);
-    operators.pop_back();
-  };
-  auto height = [&] { return int(operators.size()) - 1; };
-
-  char previous = '(';
-  size_t i = 0;
-  while (i < e.size()) {
-    std::string token;
-    if (e[i] == '-' && std::string_view("#(*+-/^|").find(previous) != std::string_view::npos) {
-      size_t j = i + 1;
-      while (j < e.size() && !IsDelimiter(e[j])) ++j;
-      token = e.substr(i, j - i);
-      if (j == i + 1 && j < e.size() && e[j] == '(') token = "NEG";
-      i = j;
-    } else if (IsDelimiter(e[i])) {
-      token = e.substr(i++, 1);
-    } else {
-      size_t j = i;
-      while (j < e.size() && !IsDelimiter(e[j])) ++j;
-      token = e.substr(i, j - i);
-      i = j;
-    }
-    previous = token.back();
-
-    const bool number = ReadsAsNumber(token);
-    if (token.size() == 1 && !number) {
-      const char c = token[0];
-      const int priority = c == '^' ? 1 : std::string_view("*/#|").find(c) != std::string_view::npos ? 2
-                                        : (c == '+' || c == '-')                                  ? 3
-                                                                                                  : 0;
-      if (c == ')') {
-        // One without its "(" (already reported as unbalanced) is passed over.
-        if (height_save.empty()) continue;
-        const int saved_height = height_save.back();
-        height_save.pop_back();
-        while (height() > saved_height) pop_to_output();
-        operators.back().priority = priority_save.back();
-        priority_save.pop_back();
-      } else if (priority != 0) {
-        while (height() > 0 && operators.back().priority <= priority) pop_to_output();
-        push(token, priority);
-        append(" ");
-      } else if (c == '(') {
-        if (height_save.size() >= kMaxStack) continue;
-        priority_save.push_back(operators.back().priority);
-        height_save.push_back(height());
-        operators.back().priority = 50;
-      } else if (std::string_view("XYABCDE").find(c) != std::string_view::npos) {
-        append(token);
-      }
-      continue;
-    }
-    if (number) {
-      append(token);
-      continue;
-    }
-    const bool negated = token[0] == '-';
-    const std::string_view word = std::string_view(token).substr(negated ? 1 : 0);
-    if (word.size() <= 2) {
-      append(word);
-      if (negated) {
-        append(" ");
-        push("NEG", 0);
-      }
-    } else {
-      if (negated) {
-        push("NEG", 0);
-        append(" ");
-      }
-      push(word, 0);
-    }
-  }
-  while (height() > 0) pop_to_output();
-  append(" ");
-  return output;
 }
 
 std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coordinate, UserFunction& function) {

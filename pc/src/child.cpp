@@ -35,6 +35,8 @@ constexpr size_t kReadPerTurn = 4 * kReadChunk;
 constexpr size_t kMaxPendingInput = 64 * 1024;
 // A child still running this long after its hang-up is killed.
 constexpr auto kHangupGrace = std::chrono::seconds(3);
+// How often a hung-up child is looked at while the run ends.
+constexpr int kEndPollMs = 10;
 
 // What the terminal is, for the child's programs that ask (a terminal sets
 // it for its children, whatever its own parent had).
@@ -57,7 +59,10 @@ class Session {
   explicit Session(Machine& machine) : machine_(machine) {
     TextVideo& video = machine.video;
     saved_ = {video.cells(), video.cursor(), video.graphics_shown(), machine.mouse.pointer_shown()};
-    // The graphics picture stays in the framebuffer, untouched, while the text screen is the child's.
+    // A child started from the text screen goes on on it, as on a PC, where it writes into the same
+    // video memory; over a picture it has a clear screen of its own. The graphics picture stays in
+    // the framebuffer, untouched, while the text screen is the child's.
+    if (!saved_.graphics_shown) terminal_.StartFrom(video);
     video.set_graphics_shown(false);
     if (saved_.pointer_shown) machine.mouse.Hide();
     machine.mouse.ReadWheel();  // clicks from before are not the child's
@@ -66,19 +71,17 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   ~Session() {
-    // Left early (the run ended meanwhile): the child ends with it.
-    if (pid_ > 0) {
-      kill(pid_, SIGHUP);
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
-      int ignored = 0;
-      while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
-      }
-    }
+    // Left early (the run ended meanwhile): the child is hung up and ends with it.
+    if (pid_ > 0) EndAfterHangUp();
     if (master_ >= 0) close(master_);
     TextVideo& video = machine_.video;
-    video.cells() = saved_.cells;
-    video.SetCursorPosition(saved_.cursor.row, saved_.cursor.column);
+    if (started_ && !saved_.graphics_shown) {
+      // The text screen stays as the child left it, the question of the close aside.
+      terminal_.Show(video);
+    } else {
+      video.cells() = saved_.cells;
+      video.SetCursorPosition(saved_.cursor.row, saved_.cursor.column);
+    }
     video.SetCursorShape(saved_.cursor.start_line, saved_.cursor.end_line);
     video.set_graphics_shown(saved_.graphics_shown);
     if (saved_.pointer_shown) machine_.mouse.Show();
@@ -135,6 +138,7 @@ class Session {
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return DosSpawnError(error);
     pid_ = pid;
+    started_ = true;
     return dos_error::kOk;
   }
 
@@ -147,8 +151,12 @@ class Session {
         pid_t r = waitpid(pid_, &wait_status, WNOHANG);
         if (r == pid_ || (r < 0 && errno == ECHILD)) pid_ = -1;
       }
-      // Its end ends the terminal, though a job it left behind may still hold and write to it.
-      if (pid_ < 0) break;
+      // Its end ends the terminal, though a job it left behind may still hold and write to it; what
+      // the child wrote just before it ended is read once more.
+      if (pid_ < 0) {
+        ReadOutput();
+        break;
+      }
       ShowScreen();
       TakeKeys();
       if (int wheel = machine_.mouse.ReadWheel(); wheel != 0 && !asking_)
@@ -241,11 +249,32 @@ class Session {
     output_open_ = false;
   }
 
+  // The hang-up of a run that ends while its child runs: the child has its grace time to end, then
+  // it and its process group are killed.
+  void EndAfterHangUp() {
+    if (!hung_up_) HangUp();
+    for (;;) {
+      siginfo_t ended{};
+      // Not reaped yet, so that its process group stays its own until it is killed.
+      int looked = waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT);
+      if ((looked == 0 && ended.si_pid == pid_) || (looked < 0 && errno != EINTR)) break;
+      if (std::chrono::steady_clock::now() - hung_up_at_ > kHangupGrace) break;
+      poll(nullptr, 0, kEndPollMs);
+    }
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    int ignored = 0;
+    while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
   Machine& machine_;
   SavedScreen saved_;
   Terminal terminal_;
   int master_ = -1;
   pid_t pid_ = -1;
+  bool started_ = false;
   bool output_open_ = true;
   std::string pending_input_;
   bool asking_ = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <string>
 
 #include "pc/cp437.h"
 #include "pc/keys.h"
@@ -194,6 +195,27 @@ void Terminal::Wheel(int clicks, int column0, int row0) {
     int button = clicks > 0 ? 5 : 4;
     vterm_mouse_button(impl_->vt, button, true, VTERM_MOD_NONE);
   }
+}
+
+void Terminal::StartFrom(const TextVideo& video) {
+  std::string bytes;
+  int pen = -1;
+  for (int row = 0; row < TextVideo::kRows; ++row) {
+    bytes += "\033[" + std::to_string(row + 1) + ";1H";
+    for (int column = 0; column < TextVideo::kColumns; ++column) {
+      if (uint8_t attribute = video.attribute(column, row); attribute != pen) {
+        pen = attribute;
+        // The PC's colours in the terminal's numbering (the same swap of red and blue both ways).
+        int fg = kTerminalToText[attribute & 7] | (attribute & 8);
+        int bg = kTerminalToText[attribute >> 4 & 7];
+        bytes += "\033[0;38;5;" + std::to_string(fg) + ";48;5;" + std::to_string(bg) + (attribute & 0x80 ? ";5m" : "m");
+      }
+      AppendUtf8(bytes, Cp437ToUnicode(video.character(column, row)));
+    }
+  }
+  const CursorState& cursor = video.cursor();
+  bytes += "\033[0m\033[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+  Feed(bytes);
 }
 
 std::string Terminal::TakeInput() {

@@ -33,9 +33,11 @@ bool ColourDisplay(const pc::Machine& machine) { return machine.video.mode() != 
 PickerScreen::PickerScreen(pc::Machine& machine)
     : machine_(machine),
       colour_display_(ColourDisplay(machine)),
-      snow_avoidance_(colour_display_ && !machine.video.ega_or_vga()),
       screen_rows_(pc::TextVideo::kRows) {}
 
+// Only a colour adapter that is neither an EGA nor a VGA needs its stores
+// timed to the retrace; the machine's adapter answers the EGA and VGA probes,
+// so stores go straight to memory.
 void PickerScreen::Store(size_t cell, uint16_t word) {
   if (cell < kScreenCells) machine_.video.cells()[cell] = word;
 }

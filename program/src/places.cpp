@@ -1,6 +1,6 @@
 #include "program/places.h"
 
-#include "tui/text_tools.h"
+#include "tui/string_tools.h"
 
 namespace program {
 namespace {

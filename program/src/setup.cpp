@@ -3,6 +3,8 @@
 #include <string>
 
 #include "program/setup.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace program {
 namespace {
@@ -30,7 +32,7 @@ std::string ReadLine(Program& p) {
   std::string line;
   pc::TextOutput& out = p.machine().text;
   for (;;) {
-    uint8_t c = p.tui.ReadBiosKey();
+    uint8_t c = p.keys.ReadBiosKey();
     if (c == '\r') return line;
     if (c == '\b') {
       if (!line.empty()) {
@@ -88,22 +90,19 @@ void Opened(Program& p) {
   p.graphics.palette_size = g.GetPaletteSize();
 }
 
-}  // namespace
-
-void SetUpGraphics(Program& p) {
+void RegisterHeldDrivers(Program& p) {
   pc::Machine& m = p.machine();
-  pc::Graphics& g = m.graphics;
-  pc::TextOutput& out = m.text;
-  GraphicsSetup& s = p.graphics;
   for (pc::HeldDriver held : pc::kHeldDrivers) {
-    if (g.RegisterBGIdriver(held) < 0) {
-      out.WriteLn("Error registering the graphics driver:" + pc::Graphics::GraphErrorMsg(g.GraphResult()));
-      out.WriteLn("This error should never happen; perhaps this copy of the program is corrupted.");
-      out.WriteLn("Program halted.");
-      m.Halt(1);
-    }
+    if (m.graphics.RegisterBGIdriver(held) >= 0) continue;
+    m.text.WriteLn("Error registering the graphics driver:" + pc::Graphics::GraphErrorMsg(m.graphics.GraphResult()));
+    m.text.WriteLn("This error should never happen; perhaps this copy of the program is corrupted.");
+    m.text.WriteLn("Program halted.");
+    m.Halt(1);
   }
-  g.DetectGraph(s.detected_driver, s.detected_mode);
+}
+
+// The last graphics word of the command line, upper-cased; empty when none.
+std::string GraphicsWord(pc::Machine& m) {
   std::string word;
   for (int i = 1; i <= m.dos.ParamCount(); ++i) {
     std::string w = m.dos.ParamStr(i);
@@ -112,26 +111,47 @@ void SetUpGraphics(Program& p) {
         w == "HERC")
       word = w;
   }
-  s.driver = s.detected_driver;
-  s.mode = s.detected_mode;
-  const int16_t detected = s.detected_driver;
-  if (word != "MAN" && (detected == 1 || detected == 3 || detected == 7 || detected == 9)) {
-    if (word == "CGA") s.driver = 1;
-    else if (word == "EGA") s.driver = 3;
-    else if (word == "HERC") s.driver = 7;
-    else if (word.rfind("VGA", 0) == 0) s.driver = 9;
-    s.mode = s.driver == 1 ? 4 : s.driver == 7 ? 0 : 1;
-    if (word == "VGA0") s.mode = 0;
-    else if (word == "VGA1") s.mode = 1;
-    else if (word == "VGA2") s.mode = 2;
-    s.bgi_path = "./bgi";
-    g.InitGraph(s.driver, s.mode, s.bgi_path);
-    if (g.GraphResult() == 0) return Opened(p);
-    s.initialised = false;
-    g.CloseGraph();
-  }
+  return word;
+}
 
-  for (;;) {  // the driver
+// Opens the mode the word names without asking; false when the user must choose.
+bool OpenWithoutAsking(Program& p, const std::string& word) {
+  GraphicsSetup& s = p.graphics;
+  pc::Graphics& g = p.machine().graphics;
+  const int16_t detected = s.detected_driver;
+  // Only CGA, EGA, Hercules and VGA adapters are opened from the words alone.
+  if (word == "MAN" || !(detected == 1 || detected == 3 || detected == 7 || detected == 9)) return false;
+  if (word == "CGA") s.driver = 1;
+  else if (word == "EGA") s.driver = 3;
+  else if (word == "HERC") s.driver = 7;
+  else if (word.rfind("VGA", 0) == 0) s.driver = 9;
+  s.mode = s.driver == 1 ? 4 : s.driver == 7 ? 0 : 1;
+  if (word == "VGA0") s.mode = 0;
+  else if (word == "VGA1") s.mode = 1;
+  else if (word == "VGA2") s.mode = 2;
+  s.bgi_path = "./bgi";
+  g.InitGraph(s.driver, s.mode, s.bgi_path);
+  if (g.GraphResult() == 0) return true;
+  s.initialised = false;
+  g.CloseGraph();
+  return false;
+}
+
+void ShowLoadError(Program& p, const char* what, int16_t result) {
+  pc::TextOutput& out = p.machine().text;
+  p.machine().graphics.CloseGraph();
+  out.TextMode();
+  out.WriteLn(what);
+  out.WriteLn(pc::Graphics::GraphErrorMsg(result));
+  out.WriteLn();
+  p.prompts.PressAnyKey();
+}
+
+void AskDriver(Program& p) {
+  GraphicsSetup& s = p.graphics;
+  pc::Graphics& g = p.machine().graphics;
+  pc::TextOutput& out = p.machine().text;
+  for (;;) {
     WriteHeading(p);
     out.WriteLn();
     out.WriteLn("These graphics adapters are supported:");
@@ -144,23 +164,23 @@ void SetUpGraphics(Program& p) {
     out.Write("Path to .bgi files ");
     s.bgi_path.clear();
     g.InitGraph(s.driver, s.mode, s.bgi_path);
-    int16_t result = g.GraphResult();
+    const int16_t result = g.GraphResult();
     if (result == 0) {
       s.initialised = true;
-      break;
+      return;
     }
     s.initialised = false;
     s.driver = s.mode = 0;
     g.DetectGraph(s.driver, s.mode);
-    g.CloseGraph();
-    out.TextMode();
-    out.WriteLn("Error loading graphics drivers");
-    out.WriteLn(pc::Graphics::GraphErrorMsg(result));
-    out.WriteLn();
-    p.tui.PressAnyKey();
+    ShowLoadError(p, "Error loading graphics drivers", result);
   }
+}
 
-  for (;;) {  // the mode
+void AskMode(Program& p) {
+  GraphicsSetup& s = p.graphics;
+  pc::Graphics& g = p.machine().graphics;
+  pc::TextOutput& out = p.machine().text;
+  for (;;) {
     WriteHeading(p);
     out.WriteLn();
     out.WriteLn("These graphics modes are available:");
@@ -172,15 +192,24 @@ void SetUpGraphics(Program& p) {
     s.mode = AskNumber(p, "Type number of Graphics Mode to use: ", s.mode, 38);
     if (s.mode > g.GetMaxMode() || s.mode < lo) s.mode = s.detected_mode;
     g.InitGraph(s.driver, s.mode, s.bgi_path);
-    int16_t result = g.GraphResult();
-    if (result == 0) break;
+    const int16_t result = g.GraphResult();
+    if (result == 0) return;
     s.initialised = false;
-    g.CloseGraph();
-    out.TextMode();
-    out.WriteLn("Error loading graphics driver");
-    out.WriteLn(pc::Graphics::GraphErrorMsg(result));
-    out.WriteLn();
-    p.tui.PressAnyKey();
+    ShowLoadError(p, "Error loading graphics driver", result);
+  }
+}
+
+}  // namespace
+
+void SetUpGraphics(Program& p) {
+  GraphicsSetup& s = p.graphics;
+  RegisterHeldDrivers(p);
+  p.machine().graphics.DetectGraph(s.detected_driver, s.detected_mode);
+  s.driver = s.detected_driver;
+  s.mode = s.detected_mode;
+  if (!OpenWithoutAsking(p, GraphicsWord(p.machine()))) {
+    AskDriver(p);
+    AskMode(p);
   }
   Opened(p);
 }

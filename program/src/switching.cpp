@@ -4,9 +4,9 @@ namespace program {
 namespace {
 
 void ArmMouse(Program& p) {
-  if (!p.tui.mouse_in_use()) return;
-  p.tui.MouseResetKeepingPresence();
-  p.tui.MouseCrosshairCursor();
+  if (!p.mouse.mouse_in_use()) return;
+  p.mouse.MouseResetKeepingPresence();
+  p.mouse.MouseCrosshairCursor();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void EnterGraphicsMode(Program& p) {
   m.graphics.SetGraphMode(m.graphics.GetGraphMode());
   m.text.set_direct_video(false);
   RestorePicture(p);
-  if (m.graphics.GetDriver() == pc::driver::kHercMono) p.tui.SetHerculesMouseFix(true);
+  if (m.graphics.GetDriver() == pc::driver::kHercMono) p.mouse.SetHerculesMouseFix(true);
   // The driver learns the new mode from a reset, after every change of mode.
   ArmMouse(p);
   p.screen.graphics_active = true;
@@ -60,8 +60,8 @@ void LeaveGraphicsMode(Program& p) {
   out.TextBackground(0);
   out.TextColor(7);
   out.ClrScr();
-  p.tui.SetHerculesMouseFix(false);
-  if (p.tui.mouse_in_use()) p.tui.MouseResetKeepingPresence();
+  p.mouse.SetHerculesMouseFix(false);
+  if (p.mouse.mouse_in_use()) p.mouse.MouseResetKeepingPresence();
   p.screen.graphics_active = false;
   p.screen.status_line_mode = false;
 }
@@ -70,7 +70,7 @@ void OpenBlankGraphicsScreen(Program& p) {
   pc::Machine& m = p.machine();
   m.graphics.SetGraphMode(m.graphics.GetGraphMode());
   m.text.set_direct_video(false);
-  p.tui.SetHerculesMouseFix(true);
+  p.mouse.SetHerculesMouseFix(true);
   ArmMouse(p);
   p.screen.graphics_active = true;
   p.screen.picture_held = false;

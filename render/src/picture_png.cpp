@@ -18,9 +18,8 @@ std::string Number(double v) {
 }
 
 std::string FunctionLetter(int16_t id) {
-  if (id == core::kUserFunction) return "U";
-  if (id >= 1 && id < core::kUserFunction) return std::string(1, char('A' + id - 1));
-  return "?";
+  const core::MapRow* row = core::MapRowOf(id);
+  return row != nullptr ? std::string(1, row->letter) : "?";
 }
 
 std::string Utf8Of(const std::string& cp437) {

@@ -13,6 +13,8 @@
 #include "core/maps.h"
 #include "program/switching.h"
 #include "screens/graphics_screen.h"
+#include "tui/key_codes.h"
+#include "tui/string_tools.h"
 
 namespace screens {
 namespace {
@@ -117,7 +119,6 @@ KeyCode CommandAt(int column, int row) {
 }
 
 void CommandScreen(Program& p) {
-  tui::Tui& t = p.tui;
   pc::TextOutput& out = p.machine().text;
   program::LeaveGraphicsMode(p);
   KeyCode command = key::kSpace;
@@ -129,19 +130,19 @@ void CommandScreen(Program& p) {
       if (i + 1 < rows.size()) out.WriteLn(rows[i]);
       else out.Write(rows[i]);  // the last row without a line end: no scrolling
     }
-    if (t.mouse_in_use()) {
-      t.MouseSetHardwareCursor(1, 13);
-      t.MouseShow();
-      t.MouseMoveTo(t.MouseX(), t.MouseY());
+    if (p.mouse.mouse_in_use()) {
+      p.mouse.MouseSetHardwareCursor(1, 13);
+      p.mouse.MouseShow();
+      p.mouse.MouseMoveTo(p.mouse.MouseX(), p.mouse.MouseY());
     } else {
-      t.HideTextCursor();
+      p.text_cursor.HideTextCursor();
     }
     bool clicked = false;
     int column = 0, row = 0;
-    t.ReadCommand(key::kSpace, command, clicked, column, row);
+    p.prompts.ReadCommand(key::kSpace, command, clicked, column, row);
     out.GotoXY(1, 24);
-    if (t.mouse_in_use()) t.MouseHide();
-    else t.RestoreTextCursor();
+    if (p.mouse.mouse_in_use()) p.mouse.MouseHide();
+    else p.text_cursor.RestoreTextCursor();
     if (clicked) command = CommandAt(column, row);
     command = tui::UpCase(command);
     if (command < 32 && command != key::kEscape) command = key::kSpace;

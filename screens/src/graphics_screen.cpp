@@ -11,7 +11,12 @@
 #include "commands/stack.h"
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
+#include "core/window.h"
 #include "program/switching.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
+#include "tui/wait.h"
 
 namespace screens {
 namespace {
@@ -44,15 +49,15 @@ void DrawStatusLine(program::Program& p, const char* prompt) {
 }
 
 void ClampToScreen(program::Program& p) {
-  if (!p.tui.mouse_in_use()) return;
+  if (!p.mouse.mouse_in_use()) return;
   p.cursor.column = int16_t(std::clamp<int>(p.cursor.column, 0, p.graphics.max_x));
   p.cursor.row = int16_t(std::clamp<int>(p.cursor.row, 0, p.graphics.max_y));
-  p.tui.MouseMoveTo(p.cursor.column, p.cursor.row);
+  p.mouse.MouseMoveTo(p.cursor.column, p.cursor.row);
 }
 
 void TakePointer(program::Program& p) {
-  p.cursor.column = p.tui.MouseX();
-  p.cursor.row = p.tui.MouseY();
+  p.cursor.column = p.mouse.MouseX();
+  p.cursor.row = p.mouse.MouseY();
 }
 
 // A cursor command: a move already made, or a key code (upper-cased).
@@ -62,28 +67,27 @@ struct Command {
 };
 
 Command WaitForCommand(program::Program& p, const char* prompt, bool band) {
-  tui::Tui& t = p.tui;
-  const bool mouse = t.mouse_in_use();
+  const bool mouse = p.mouse.mouse_in_use();
   auto mark = [&] {
     if (band) InvertBand(p, p.cursor.anchor_column, p.cursor.anchor_row, p.cursor.column, p.cursor.row);
     else if (!mouse) InvertCrosshair(p, p.cursor.column, p.cursor.row);
   };
   mark();
-  if (band) t.MouseHide();
-  else if (mouse) t.MouseShow();
+  if (band) p.mouse.MouseHide();
+  else if (mouse) p.mouse.MouseShow();
   auto unmark = [&] {
-    if (!band && mouse) t.MouseHide();
+    if (!band && mouse) p.mouse.MouseHide();
     else mark();
   };
   try {
-    while (!t.KeyWaiting() && !t.MouseAnyButton()) {
-      if (mouse && t.MouseMoved()) {
+    while (!p.keys.KeyWaiting() && !p.mouse.MouseAnyButton()) {
+      if (mouse && p.mouse.MouseMoved()) {
         if (band) mark();
         TakePointer(p);
         if (band) mark();
         if (!p.screen.text_hidden) DrawStatusLine(p, prompt);
       }
-      t.Wait();
+      tui::Wait(p.machine());
     }
   } catch (const tui::CloseRequested&) {
     unmark();  // the cursor's mark must not stay in the picture
@@ -93,16 +97,16 @@ Command WaitForCommand(program::Program& p, const char* prompt, bool band) {
   if (mouse) TakePointer(p);
 
   Command c;
-  const bool left = !t.MouseButtonUp(pc::mouse_button::kLeft), right = !t.MouseButtonUp(pc::mouse_button::kRight);
-  const bool middle = !t.MouseButtonUp(pc::mouse_button::kMiddle);
+  const bool left = !p.mouse.MouseButtonUp(pc::mouse_button::kLeft), right = !p.mouse.MouseButtonUp(pc::mouse_button::kRight);
+  const bool middle = !p.mouse.MouseButtonUp(pc::mouse_button::kMiddle);
   if (left || right || middle) {
     c.key = left && right ? key::kEscape : left ? key::kSpace : right ? KeyCode('W') : key::kEscape;
-    t.WaitButtonRelease(100);
+    p.mouse.WaitButtonRelease(100);
     return c;
   }
-  KeyCode k = t.ReadKeyCode();
+  KeyCode k = p.keys.ReadKeyCode();
   if (k == key::kEnter) {
-    t.Beep();
+    p.prompts.Beep();
     return c;
   }
   k = tui::UpCase(k);
@@ -139,7 +143,7 @@ void AddCursorPoint(program::Program& p) {
   core::IterationStack& st = p.run.vital.stack;
   st.point_count = int16_t(std::clamp(st.point_count + 1, 0, int(core::IterationStack::kMaxPoints)));
   if (st.point_count >= 1) st.entry(st.point_count).start = CursorWorld(p);
-  p.tui.Beep();
+  p.prompts.Beep();
 }
 
 void IterateCursorPoint(program::Program& p) {
@@ -172,7 +176,7 @@ void TraceToNextIterate(program::Program& p) {
     if (inside || counter >= v.iteration_count) break;
   }
   if (!inside) {
-    p.tui.Beep();
+    p.prompts.Beep();
     return;
   }
   core::Pixel pixel = core::WorldToPixel(v, v.current.x, v.current.y);
@@ -183,8 +187,7 @@ void TraceToNextIterate(program::Program& p) {
 
 void Zoom(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
-  tui::Tui& t = p.tui;
-  t.Beep();
+  p.prompts.Beep();
   const core::WorldPoint corner1 = CursorWorld(p);
   p.cursor.anchor_column = p.cursor.column;
   p.cursor.anchor_row = p.cursor.row;
@@ -199,12 +202,12 @@ void Zoom(program::Program& p) {
   }
   if (k == key::kEscape) {
     ClampToScreen(p);
-    t.MouseShow();
+    p.mouse.MouseShow();
     return;
   }
-  t.MouseHide();
+  p.mouse.MouseHide();
   if (!p.screen.text_hidden) program::RestorePicture(p);
-  const bool zoom_out = t.CtrlDown();
+  const bool zoom_out = p.keys.CtrlDown();
   commands::NewGraphicsScreen(p);
   commands::AskClearStack(p);
   if (p.cursor.column == p.cursor.anchor_column) ++p.cursor.column;
@@ -223,9 +226,9 @@ void Zoom(program::Program& p) {
 }  // namespace
 
 StepSize CursorStep(program::Program& p) {
-  if (p.tui.ShiftDown()) return {1, 1};
+  if (p.keys.ShiftDown()) return {1, 1};
   int16_t max_x = p.graphics.max_x, max_y = p.graphics.max_y;
-  if (p.tui.CapsLockOn()) return {int16_t(max_x / 10), int16_t(max_y / 10)};
+  if (p.keys.CapsLockOn()) return {int16_t(max_x / 10), int16_t(max_y / 10)};
   return {int16_t(max_x / 40), int16_t(max_y / 40)};
 }
 
@@ -260,7 +263,7 @@ void GraphicsScreenLoop(program::Program& p) {
   program::SavePicture(p);
   if (p.cursor.column < 0 || p.cursor.column > v.x_axis_span_px) p.cursor.column = int16_t(v.x_axis_span_px / 2);
   if (p.cursor.row < 0 || p.cursor.row > v.y_axis_span_px) p.cursor.row = int16_t(v.y_axis_span_px / 2);
-  if (p.tui.mouse_in_use()) TakePointer(p);
+  if (p.mouse.mouse_in_use()) TakePointer(p);
 
   for (KeyCode last = 0; last != 'Q' && last != key::kEscape;) {
     if (!p.screen.status_line_mode) {
@@ -279,7 +282,7 @@ void GraphicsScreenLoop(program::Program& p) {
       case key::kSpace: IterateCursorPoint(p); break;
       case 'M':
         TraceToNextIterate(p);
-        p.tui.FlushKeyboard();
+        p.keys.FlushKeyboard();
         break;
       case 'I':
         if (!p.screen.text_hidden) program::RestorePicture(p);

@@ -16,6 +16,7 @@
 #include "screens/command_screen.h"
 #include "screens/graphics_screen.h"
 #include "shell/settings.h"
+#include "tui/wait.h"
 
 namespace shell {
 namespace {
@@ -66,7 +67,7 @@ void Alternate(program::Program& p) {
         case kHelpPage:
           commands::StartUpHelpPage(p);
           program::LeaveGraphicsMode(p);
-          commands::LoadUserFunctionFile(p);
+          commands::LoadUserFunctionFileShowingBoxes(p);
           next = kGraphicsScreen;
           break;
         case kGraphicsScreen:
@@ -74,7 +75,7 @@ void Alternate(program::Program& p) {
           screens::GraphicsScreenLoop(p);
           break;
         case kCommandScreen:
-          p.tui.BiosGotoXY(1, 1);
+          p.text_cursor.BiosGotoXY(1, 1);
           screens::CommandScreen(p);
           break;
       }
@@ -85,8 +86,8 @@ void Alternate(program::Program& p) {
           // On a text screen that waits with no box open (the command screen,
           // a listing) the question stands over it, as Q's does; a picture or
           // a dialog that was left gives way to a cleared text screen.
-          const bool bare_text_screen = !p.screen.graphics_active && p.tui.popup_depth() == 0;
-          p.tui.DropPopups();
+          const bool bare_text_screen = !p.screen.graphics_active && p.popups.popup_depth() == 0;
+          p.popups.DropPopups();
           if (!bare_text_screen) program::LeaveGraphicsMode(p);
           if (commands::ReallyQuit(p) == 'Y') p.running = false;
           asked = true;
@@ -101,16 +102,16 @@ void Alternate(program::Program& p) {
 void Run(program::Program& p) {
   pc::Machine& m = p.machine();
   core::VitalInfo& v = p.run.vital;
-  p.tui.StartUp();
+  p.mouse.StartUp();
   m.AddExitAction([&p] { commands::ReportAbnormalEnd(p); });
-  const bool caps_lock = p.tui.CapsLockOn();
+  const bool caps_lock = p.keys.CapsLockOn();
   const SettingsPlace settings = FindSettings(m);
-  p.tui.SetCapsLock(false);
+  p.keys.SetCapsLock(false);
   m.speaker.NoSound();
   try {
     program::SetUpGraphics(p);
     SetSpans(p);
-    p.tui.MouseCheckCommandLine();
+    p.mouse.MouseCheckCommandLine();
     program::AllocatePictureBands(p);
     SetSpans(p);
     m.text.TextMode();
@@ -125,7 +126,7 @@ void Run(program::Program& p) {
     ReadSettings(p, settings.path);
     TakePngWord(p);
     m.text.TextMode();
-    if (v.keyboard_repeat == 'Y') p.tui.SetTypematic(0, 0);
+    if (v.keyboard_repeat == 'Y') p.keys.SetTypematic(0, 0);
     pc::Graphics& g = m.graphics;
     g.SetPalette(15, int16_t(p.graphics.palette_size));
     for (int16_t reg : {63, 23, 7, 63, 63}) g.SetRGBPalette(reg, 63, 63, 63);
@@ -135,13 +136,13 @@ void Run(program::Program& p) {
     v.working_window = v.window;
   } catch (const tui::CloseRequested&) {
     // Closed during the start (the graphics dialog): nothing to keep yet.
-    p.tui.SetCapsLock(caps_lock);
+    p.keys.SetCapsLock(caps_lock);
     m.Halt(0);
   }
   Alternate(p);
   program::LeaveGraphicsMode(p);
   SaveSettings(p, settings);
-  p.tui.SetCapsLock(caps_lock);
+  p.keys.SetCapsLock(caps_lock);
   m.Halt(0);
 }
 

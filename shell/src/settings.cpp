@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "program/places.h"
-#include "tui/text_tools.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace shell {
 namespace {

@@ -9,6 +9,7 @@
 #include "commands/adding_points.h"
 #include "commands/julia.h"
 #include "commands/window_dialogs.h"
+#include "core/maps.h"
 #include "core/window.h"
 #include "support/program_fixture.h"
 

@@ -32,7 +32,7 @@ struct EditRun : FolderRun {
   }
   void Load() {
     host.on_idle = nullptr;
-    pc::RunProgram(machine, [&](pc::Machine&) { commands::LoadUserFunctionFile(p); });
+    pc::RunProgram(machine, [&](pc::Machine&) { commands::LoadUserFunctionFileShowingBoxes(p); });
     KeepScreens();
   }
 };

@@ -15,6 +15,7 @@
 #include "core/info_file.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
+#include "tui/string_tools.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/julia.h"
+#include "core/maps.h"
 #include "core/window.h"
 #include "support/program_fixture.h"
 

@@ -51,7 +51,7 @@ struct UserFileRun : ProgramRun {
     return s.substr(start);
   }
   int Load() {
-    return Run([&] { commands::LoadUserFunctionFile(p); });
+    return Run([&] { commands::LoadUserFunctionFileShowingBoxes(p); });
   }
   const core::CompiledExpression& Codes(int coordinate) const { return p.run.user_function.expressions[size_t(coordinate)]; }
 
@@ -108,6 +108,30 @@ TEST(LoadUserFunctionFile, ErrorBoxesAndEscape) {
   ASSERT_EQ(r.Codes(0).code_count, 2);
   EXPECT_EQ(r.Codes(0).codes[2], core::kOpSin);
   EXPECT_EQ(r.Codes(1).code_count, 3);
+}
+
+// Without boxes: everything the file gives, read to its end, and no key waited for.
+TEST(LoadUserFunctionFile, TheMessagesAreValuesForTheCaller) {
+  UserFileRun r("X=Q1\nx = sin(x\nX=\nmap = 1\nY=2*X\nFOO=1\nY=3\n", "");
+  std::vector<commands::UserFunctionFileMessage> said;
+  EXPECT_EQ(r.Run([&] { said = commands::LoadUserFunctionFile(r.p); }), 0) << "no script line needed";
+  using Kind = core::CompileMessage::Kind;
+  const std::vector<commands::UserFunctionFileMessage> expected = {
+      {"X=Q1", core::CompileMessage{Kind::kUnrecognisedSymbol, "Q1"}},
+      {"X=SIN(X", core::CompileMessage{Kind::kUnbalancedParentheses, ""}},
+      {"X=", core::CompileMessage{Kind::kUnrecognisedSymbol, ""}},
+      {"MAP=1", std::nullopt},
+      {"FOO=1", std::nullopt},
+  };
+  EXPECT_EQ(said, expected);
+  EXPECT_TRUE(r.boxes.empty());
+  std::vector<std::string> texts;
+  for (const auto& m : said) texts.push_back(commands::UserFunctionMessageText(m));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Error is at (or near) the symbol: Q1", "Error: Unbalanced Parentheses",
+                                             "Error is at (or near) the symbol: ",
+                                             "Error: Unable to understand this line",
+                                             "Error: Unable to understand this line"}));
+  EXPECT_EQ(r.Codes(1).code_count, 4) << "Y=3 after FOO=1 read too";
 }
 
 TEST(LoadUserFunctionFile, EachLoadReplacesTheLastAndAMissingFileIsNotAvailable) {

@@ -23,6 +23,9 @@ TEST(InfoFile, LengthIsFifteenRecordsAndFourPerPoint) {
   core::VitalInfo empty;
   EXPECT_EQ(core::EncodeInfoFile(empty).size(), 90u);
   EXPECT_EQ(core::EncodeInfoFile(ThreePoints()).size(), 162u);
+  EXPECT_EQ(core::InfoFileBytes(0), 90u);
+  EXPECT_EQ(core::InfoFileBytes(3), 162u);
+  EXPECT_EQ(core::kLongestInfoFileBytes, 24066u);
 }
 
 TEST(InfoFile, RecordByRecord) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/maps.h"
+#include "core/window.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(MapFixture, MRunsThroughItsSixStepCycle) {
   const double cycle[][2] = {{1, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 1}, {0, 0}};
   run.vital.current = {0, 0};
   for (auto& want : cycle) {
-    core::ApplyMap(run, 13);
+    core::ApplyMap(run, core::FunctionIdOf('M'));
     EXPECT_EQ(double(run.vital.current.x), want[0]);
     EXPECT_EQ(double(run.vital.current.y), want[1]);
   }
@@ -104,7 +105,9 @@ TEST_F(MapFixture, MRunsThroughItsSixStepCycle) {
 
 TEST_F(MapFixture, ExtremeParametersKeepTheRunGoing) {
   Set({1e30, 1e30, 1e30, 1e30, 1e30});
-  for (int16_t id = 1; id <= 13; ++id) {
+  for (const core::MapRow& row : core::kMapRows) {
+    if (row.id == core::kUserFunction) continue;
+    const int16_t id = row.id;
     run.vital.current = {3e15, -7e7};
     for (int i = 0; i < 20; ++i) core::ApplyMap(run, id);
     EXPECT_FALSE(std::isnan(run.vital.current.x) || std::isinf(run.vital.current.x)) << id;
@@ -179,9 +182,9 @@ TEST_F(MapFixture, DescriptionsInCodePage437) {
   EXPECT_EQ(core::DescribeFunction(run, 1),
             "x\x1A" "c\xF9x+a\xF9" "cos(y)             y\x1A" "d\xF9y+b\xF9sin(x+a\xF9" "cos(y))");
   EXPECT_EQ(core::DescribeFunction(run, 6).substr(0, 4), "z\x1A\xF1\xFB");
-  for (int16_t id = 1; id <= 13; ++id) EXPECT_LE(core::DescribeFunction(run, id).size(), 100u) << id;
+  for (const core::MapRow& row : core::kMapRows) EXPECT_LE(core::DescribeFunction(run, row.id).size(), 100u) << row.letter;
   run.user_function.title = "x->y  y->x";
-  EXPECT_EQ(core::DescribeFunction(run, 14), "x->y  y->x");
+  EXPECT_EQ(core::DescribeFunction(run, core::kUserFunction), "x->y  y->x");
   for (int16_t id : {0, 15, -1, 32767}) {
     std::string text = core::DescribeFunction(run, id);
     EXPECT_FALSE(text.empty());

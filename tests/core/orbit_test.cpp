@@ -4,11 +4,14 @@
 
 #include <cmath>
 
+#include "core/maps.h"
 #include "core/orbit.h"
 #include "core/window.h"
 #include "support/test_machine.h"
 
 namespace {
+
+constexpr int16_t kFunctionM = core::FunctionIdOf('M');
 
 // A host that can put a key into the buffer at one of its budget calls, as
 // the script host's `busy` line does at the program's thousandth poll.
@@ -49,7 +52,7 @@ TEST_F(OrbitFixture, PlotsInsideTheWindowAndFsMirrorToo) {
   run.vital.a = run.vital.b = 0;  // F from 4i, c = 0: the roots are +-sqrt(2) (1 + i)
   run.vital.c = run.vital.d = 1;
   run.vital.current = {0, 4};
-  EXPECT_EQ(core::IterateOrbit(run, 6, 1, [&] { return Poll(); }), 1);
+  EXPECT_EQ(core::IterateOrbit(run, core::kFunctionF, 1, [&] { return Poll(); }), 1);
   const double r = std::sqrt(2.0);
   EXPECT_EQ(PixelAt(r, r), 12);
   EXPECT_EQ(PixelAt(-r, -r), 12) << "the mirror image";
@@ -58,7 +61,7 @@ TEST_F(OrbitFixture, PlotsInsideTheWindowAndFsMirrorToo) {
   // of the fitted window's height, which is not inside.
   machine.graphics.ClearDevice();
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, 13, 3, [&] { return Poll(); }), 3);
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 3, [&] { return Poll(); }), 3);
   EXPECT_EQ(PixelAt(1, 0), 12);
   EXPECT_EQ(PixelAt(2, 1), 12);
   EXPECT_EQ(double(run.vital.current.x), 2);
@@ -69,19 +72,19 @@ TEST_F(OrbitFixture, PlotsInsideTheWindowAndFsMirrorToo) {
 
 TEST_F(OrbitFixture, WithNothingWaitingTheStopTestIsAskedOnlyWhenTheHostIsDue) {
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, 13, 1000, [&] { return Poll(); }), 1000);
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 1000, [&] { return Poll(); }), 1000);
   EXPECT_EQ(asked, 4) << "polls 1, 251, 501 and 751 are budgets' last";
   EXPECT_EQ(machine.scheduler.polls_since_wait(), 1000u) << "one key peek per iterate";
   EXPECT_EQ(machine.keyboard.waiting_count(), 0);
-  EXPECT_EQ(core::IterateOrbit(run, 13, 0, [&] { return Poll(); }), 0) << "no steps for a count below 1";
-  EXPECT_EQ(core::IterateOrbit(run, 13, -5, [&] { return Poll(); }), 0);
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 0, [&] { return Poll(); }), 0) << "no steps for a count below 1";
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, -5, [&] { return Poll(); }), 0);
   EXPECT_EQ(asked, 4);
 }
 
 TEST_F(OrbitFixture, AKeyDeliveredAtAPollStopsTheBatchAfterThatIterate) {
   host.key_at_call = 3;  // at poll 501
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, 13, 1000, [&] { return Poll(); }), 501);
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 1000, [&] { return Poll(); }), 501);
   EXPECT_EQ(machine.scheduler.polls_since_wait(), 501u);
 }
 
@@ -89,13 +92,13 @@ TEST_F(OrbitFixture, WhileInputWaitsTheStopTestIsAskedAfterEveryIterate) {
   // Space and the arrows go on, as the batch's stop test lets them.
   machine.keyboard.Push({' ', 0x39});
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, 13, 10, [&] { return ++asked == 2; }), 2);
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 10, [&] { return ++asked == 2; }), 2);
   EXPECT_EQ(double(run.vital.current.x), 2);
   EXPECT_EQ(double(run.vital.current.y), 1);
   machine.keyboard.Flush();
   machine.mouse.HostSetButtons(pc::mouse_button::kLeft);
   asked = 0;
-  EXPECT_EQ(core::IterateOrbit(run, 13, 10, [&] { return ++asked == 3; }), 3) << "a button down";
+  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 10, [&] { return ++asked == 3; }), 3) << "a button down";
 }
 
 }  // namespace

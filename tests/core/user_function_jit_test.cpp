@@ -14,6 +14,7 @@
 #include "core/orbit.h"
 #include "core/run_state.h"
 #include "core/user_function.h"
+#include "core/window.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -46,6 +46,25 @@ TEST(UserFunctionPostfix, TextsOfTheConversion) {
       {"", " "},
       {"x)+y", "X Y + "},  // a ")" without its "(" is passed over
       {"sin(x", "X SIN "},
+      // The sign: glued to what follows it, alone before a delimiter, NEG before "(".
+      {"--X", " X  NEG - "},
+      {"-(-X)", "X  NEG NEG "},
+      {"2*-X", "2 X  NEG * "},
+      {"x*-2.5", "X -2.5 * "},
+      {"3-(-2)", "3 -2 - "},
+      {"2*-(x+1)", "2 X 1 + NEG * "},
+      {"-pi*x", "PI  NEG X * "},
+      {"2^-x^2", "2 X  NEG ^ 2 ^ "},
+      {"-", "  - "},
+      {"-sin", "  SIN NEG "},
+      // Functions inside functions, and the operators' priorities under parentheses.
+      {"-sqrt(abs(-x))", " X  NEG ABS SQRT NEG "},
+      {"sin(cos(x*y)^2)", "X Y * COS 2 ^ SIN "},
+      {"a-(b-(c-d))", "A B C D - - - "},
+      {"x#y|2/a", "X Y # 2 | A / "},
+      {"((x)))", "X "},
+      {"foo(x)", "X FOO "},  // pushed as a function, rejected by the compiler
+      {"arcsinhxyzq(x)", "X ARCSINHXYZ "},
   };
   for (const Case& c : cases) EXPECT_EQ(core::ConvertToPostfix(c.expression), c.postfix) << c.expression;
   // However long the expression, the text stops at 255 characters.
@@ -86,6 +105,16 @@ TEST(UserFunctionCompiler, CodesConstantsAndMessages) {
       {"X=X-1E5", {}},
       {"X=SIN(X", {{CompileMessage::Kind::kUnbalancedParentheses, ""}}},
       {"X=", {{CompileMessage::Kind::kUnrecognisedSymbol, ""}}},
+      {"X=Q1+SINX", {{CompileMessage::Kind::kUnrecognisedSymbol, "Q1"}, {CompileMessage::Kind::kUnrecognisedSymbol, "SINX"}}},
+      {"X=-Q1", {{CompileMessage::Kind::kUnrecognisedSymbol, "Q1"}}},
+      {"X=-FOO(X)", {{CompileMessage::Kind::kUnrecognisedSymbol, "FOO"}}},
+      {"X=SIN(COS(Q1))", {{CompileMessage::Kind::kUnrecognisedSymbol, "Q1"}}},
+      {"X=X^-1.5E", {{CompileMessage::Kind::kUnrecognisedSymbol, "1.5E"}}},
+      // A signed single letter is a word, not a dropped character: it is named.
+      {"X=1E-5*-Z", {{CompileMessage::Kind::kUnrecognisedSymbol, "1E"}, {CompileMessage::Kind::kUnrecognisedSymbol, "Z"}}},
+      {"X=(X))", {{CompileMessage::Kind::kUnbalancedParentheses, ""}}},
+      {"X=)X(", {{CompileMessage::Kind::kUnbalancedParentheses, ""}}},
+      {"X=-", {}},
   };
   for (const Case& c : cases) {
     core::UserFunction f;

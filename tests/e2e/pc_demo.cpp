@@ -15,9 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/launch.h"
 #include "pc/machine.h"
-#include "script/script.h"
-#include "window/window.h"
 
 namespace {
 
@@ -142,7 +141,7 @@ void Demo(pc::Machine& m) {
       Say(m, std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" + std::to_string(t.seconds) +
                      "." + std::to_string(t.hundredths));
     } else if (verb == "exec" || verb == "run") {
-      // "run" says nothing, so that the screen is left as the child found it; "status" tells.
+      // "run" says nothing, so that the screen is left as the child left it; "status" tells.
       std::string program, args;
       in >> program;
       std::getline(in >> std::ws, args);
@@ -186,6 +185,9 @@ void Demo(pc::Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> status = script::ScriptMain(argc, argv, Demo)) return *status;
-  return window::RunWindow("pc_demo", "pc_demo", pc::MachineConfigFor(argv[0], {argv + 1, argv + argc}), Demo);
+  return app::RunOnDesktop(
+      {argv, argv + argc},
+      {.title = "pc_demo",
+       .usage = {.words = "WORDS: echo, to write what it carries out to standard output too.\n"},
+       .program = Demo});
 }

@@ -218,7 +218,7 @@ TEST_F(DosTest, AChildsEndStatusIsReported) {
 TEST_F(DosTest, AChildRunsOnATerminalOfItsOwnWithTheProgramsEnvironment) {
   // Standard input and output are a terminal that is the child's controlling
   // one, 80 x 25; the environment is the program's (TERM aside) and so is the
-  // folder. The text screen is the program's again afterwards.
+  // folder. A child that writes nothing on it leaves the text screen as it was.
   MakeFile("probe.sh",
            "#!/bin/sh\n[ -t 1 ] && [ -t 2 ] && out=terminal\n"
            "{ [ -t 0 ] && : </dev/tty && echo $out; echo \"$TERM $PROBE\"; stty size; pwd; } >\"$1\" 2>&1\n");
@@ -236,6 +236,31 @@ TEST_F(DosTest, AChildRunsOnATerminalOfItsOwnWithTheProgramsEnvironment) {
   EXPECT_EQ(t.machine.video.cells(), cells);
   EXPECT_EQ(t.machine.video.cursor().row, 7);
   EXPECT_EQ(t.machine.video.cursor().column, 9);
+}
+
+TEST_F(DosTest, AChildWritesOnTheTextScreenAsItIsAndOverAPictureOnOneOfItsOwn) {
+  // From the text screen the child goes on at the cursor, and what it wrote stays there; over a
+  // graphics picture the program's text screen comes back as it was.
+  MakeFile("hello.sh", "#!/bin/sh\nprintf hi\n");
+  chmod(Path("hello.sh").c_str(), 0755);
+  for (bool over_picture : {false, true}) {
+    TestMachine t;
+    pc::TextVideo& video = t.machine.video;
+    video.Put(3, 4, 'Z', 0x1E);
+    video.SetCursorPosition(13, 0);
+    video.set_graphics_shown(over_picture);
+    auto before = video.cells();
+    ASSERT_EQ(t.machine.dos.Exec(Path("hello.sh"), ""), kOk);
+    auto expected = before;
+    if (!over_picture) {
+      expected[13 * pc::TextVideo::kColumns] = 0x0700 | 'h';
+      expected[13 * pc::TextVideo::kColumns + 1] = 0x0700 | 'i';
+    }
+    EXPECT_EQ(video.cells(), expected) << over_picture;
+    EXPECT_EQ(video.cursor().row, 13) << over_picture;
+    EXPECT_EQ(video.cursor().column, over_picture ? 0 : 2) << over_picture;
+    EXPECT_EQ(video.graphics_shown(), over_picture);
+  }
 }
 
 TEST(DosServices, ComspecFallsBackToTheShell) {

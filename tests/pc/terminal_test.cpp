@@ -62,6 +62,39 @@ TEST(Terminal, TheCursorMovesAndHides) {
   EXPECT_EQ(s.Row(9), "");
 }
 
+TEST(Terminal, AChildStartsOnTheScreenAsItIsWithItsColoursAndCursor) {
+  // Every character and every attribute, blinking ones too, come out as they went in.
+  pc::TextVideo before;
+  for (int row = 0; row < pc::TextVideo::kRows; ++row)
+    for (int column = 0; column < pc::TextVideo::kColumns; ++column) {
+      int i = row * pc::TextVideo::kColumns + column;
+      before.Put(column, row, uint8_t(i % 255 + 1), uint8_t(i * 7 % 256));
+    }
+  before.SetCursorPosition(13, 0);
+  Screen s;
+  s.terminal.StartFrom(before);
+  s.Feed("");
+  EXPECT_EQ(s.video.cells(), before.cells());
+  EXPECT_EQ(s.video.cursor().row, 13);
+  EXPECT_EQ(s.video.cursor().column, 0);
+  // What the child writes goes where the cursor is, in the terminal's own colours.
+  s.Feed("C>");
+  EXPECT_EQ(s.video.character(0, 13), 'C');
+  EXPECT_EQ(s.video.attribute(1, 13), 0x07);
+  EXPECT_EQ(s.video.character(2, 13), before.character(2, 13));
+  EXPECT_EQ(s.video.cursor().column, 2);
+}
+
+TEST(Terminal, AnEmptyCellStartsBlank) {
+  pc::TextVideo before;
+  before.Put(5, 2, 0, 0x1E);
+  Screen s;
+  s.terminal.StartFrom(before);
+  s.Feed("");
+  EXPECT_EQ(s.video.character(5, 2), ' ');
+  EXPECT_EQ(s.video.attribute(5, 2), 0x1E);
+}
+
 TEST(Terminal, AHundredLinesScroll) {
   Screen s;
   for (int i = 1; i <= 100; ++i) s.Feed("line " + std::to_string(i) + (i < 100 ? "\r\n" : ""));

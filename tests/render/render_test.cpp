@@ -4,6 +4,7 @@
 
 #include "commands/stack.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "core/user_function.h"
 #include "support/png_reader.h"
 #include "render/render.h"

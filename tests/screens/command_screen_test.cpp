@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/command_screen.h"
+#include "tui/key_codes.h"
 
 namespace {
 

@@ -95,7 +95,7 @@ TEST(GraphicsScreen, SpaceAndTheArrowsDoNotInterruptABatch) {
     v.stack.entry(1).start = {0.1, 0.1};
     l.RunLoop();
     EXPECT_EQ(v.stack.plotted_count, 1) << k;
-    EXPECT_FALSE(l.p.tui.KeyWaiting()) << k << " was swallowed";
+    EXPECT_FALSE(l.p.keys.KeyWaiting()) << k << " was swallowed";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/png_reader.h"
 #include "core/info_file.h"
+#include "core/maps.h"
 #include "render/render.h"
 #include "shell/render_command.h"
 #include "support/temp_folder.h"
@@ -116,8 +117,9 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
   // Reads as one point and function A, but is longer than that: not S's.
   folder.Write("random.inf", std::string(200, '\xA7'));
   folder.Write("empty.inf", InfoOf(Henon(0)));
+  folder.Write("full.inf", InfoOf(Henon(999)) + "!");  // a full stack's file and a byte more
   core::VitalInfo bad_function = Henon(2);
-  bad_function.function_id = 15;
+  bad_function.function_id = int16_t(core::kFunctionCount + 1);  // the first id no map has
   folder.Write("function.inf", InfoOf(bad_function));
   const std::string g = folder.File("graph.inf");
   const struct {
@@ -127,7 +129,8 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{folder.File("missing.inf"), "--size", "64x48"}, "cannot read"},
       {{folder.File("cut.inf"), "--size", "64x48"}, "ends before its last start point"},
       {{folder.File("random.inf"), "--size", "64x48"}, "is not an information file"},
-      {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to 14"},
+      {{folder.File("full.inf"), "--size", "64x48"}, "longer than its 999 points need"},
+      {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to "},
       {{folder.File("empty.inf"), "--size", "64x48"}, "has no points"},
       {{"C:GRAPH.INF", "--size", "64x48"}, "DOS error 15"},
       {{g, "--size", "0x0"}, "bad size '0x0'"},
@@ -152,7 +155,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_EQ(folder.Names(),
-            (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "function.inf"}));
+            (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "full.inf", "function.inf"}));
 }
 
 TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted.h"
+#include "tui/key_codes.h"
+#include "tui/number_text.h"
 
 namespace {
 
@@ -47,12 +49,12 @@ TEST(EditLine, EditingKeys) {
     Scripted s(c.script);
     std::string text = c.start;
     s.Run([&] {
-      s.tui.MouseReset();
+      s.mouse.MouseReset();
       s.machine.text.GotoXY(10, 5);
-      s.tui.EditLine(text, c.maximum, {});
+      s.editor.EditLine(text, c.maximum, {});
     });
     EXPECT_EQ(text, c.want) << c.what;
-    EXPECT_EQ(s.tui.last_edit_key(), c.last_key) << c.what;
+    EXPECT_EQ(s.prompts.last_edit_key(), c.last_key) << c.what;
     EXPECT_EQ(s.Row(5).substr(9, c.want.size()), c.want) << "the field shows its text: " << c.what;
   }
 }
@@ -62,10 +64,10 @@ TEST(EditLine, F2BlanksTheCellsOfALongerEditAndTheEntryShapeComesBack) {
   std::string text = "ab";
   s.Run([&] {
     s.machine.text.GotoXY(10, 5);
-    s.tui.EditLine(text, 10, {});
+    s.editor.EditLine(text, 10, {});
   });
   EXPECT_EQ(s.Row(5).substr(9, 8), "ab      ");
-  EXPECT_EQ(s.tui.BiosWhereX(), 12) << "after Enter the cursor stands after the text";
+  EXPECT_EQ(s.text_cursor.BiosWhereX(), 12) << "after Enter the cursor stands after the text";
   EXPECT_EQ(s.machine.video.cursor().start_line, 6) << "the entry shape is back";
 }
 
@@ -93,7 +95,7 @@ TEST(EditReal, NumbersTypedIntoNumericFields) {
     double got = -1;
     s.Run([&] {
       s.machine.text.GotoXY(5, 3);
-      got = s.tui.EditReal(c.start, c.decimals);
+      got = s.editor.EditReal(c.start, c.decimals);
     });
     EXPECT_EQ(got, c.want) << c.what;
     std::string row = s.Row(3);
@@ -113,9 +115,9 @@ TEST(Prompts, AskYesNoAnswers) {
     Scripted s(c.script);
     uint8_t got = 1;
     s.Run([&] {
-      s.tui.MouseReset();
+      s.mouse.MouseReset();
       s.machine.text.GotoXY(20, 9);
-      got = s.tui.AskYesNo('Y');
+      got = s.prompts.AskYesNo('Y');
     });
     EXPECT_EQ(got, c.answer) << c.script;
     EXPECT_EQ(s.machine.video.character(19, 8), 'Y') << "the default is shown";
@@ -125,21 +127,21 @@ TEST(Prompts, AskYesNoAnswers) {
 TEST(Prompts, ReadCommandTellsTheCellOfALeftClick) {
   Scripted s("mouse 323 58\nclick left\nkey Enter\nkey x\nclick right\n");
   s.Run([&] {
-    s.tui.MouseReset();
+    s.mouse.MouseReset();
     KeyCode k = 0;
     bool clicked = false;
     int column = -1, row = -1;
-    s.tui.ReadCommand(' ', k, clicked, column, row);
+    s.prompts.ReadCommand(' ', k, clicked, column, row);
     EXPECT_EQ(k, ' ');
     EXPECT_TRUE(clicked);
     EXPECT_EQ(column, 40);
     EXPECT_EQ(row, 7);
-    s.tui.ReadCommand(' ', k, clicked, column, row);
+    s.prompts.ReadCommand(' ', k, clicked, column, row);
     EXPECT_EQ(k, ' ') << "Enter is the default key";
     EXPECT_FALSE(clicked);
-    s.tui.ReadCommand(' ', k, clicked, column, row);
+    s.prompts.ReadCommand(' ', k, clicked, column, row);
     EXPECT_EQ(k, 'x');
-    s.tui.ReadCommand(' ', k, clicked, column, row);
+    s.prompts.ReadCommand(' ', k, clicked, column, row);
     EXPECT_EQ(k, key::kEscape);
   });
 }
@@ -147,25 +149,25 @@ TEST(Prompts, ReadCommandTellsTheCellOfALeftClick) {
 TEST(Prompts, WaitKeyOrButtonAndPressAnyKey) {
   Scripted s("key F3\nclick left\nclick right\n");
   s.Run([&] {
-    s.tui.MouseReset();
-    s.tui.PressAnyKey();
-    EXPECT_EQ(s.tui.last_edit_key(), 0x3D) << "an extended key gives its scan code";
+    s.mouse.MouseReset();
+    s.prompts.PressAnyKey();
+    EXPECT_EQ(s.prompts.last_edit_key(), 0x3D) << "an extended key gives its scan code";
     EXPECT_EQ(s.Row(1).substr(0, 47), "Press any key or mouse button to continue. . . ");
-    s.tui.WaitKeyOrButton();
-    EXPECT_EQ(s.tui.last_edit_key(), 0x3D) << "a left click leaves it";
-    s.tui.WaitKeyOrButton();
-    EXPECT_EQ(s.tui.last_edit_key(), key::kEscape);
+    s.prompts.WaitKeyOrButton();
+    EXPECT_EQ(s.prompts.last_edit_key(), 0x3D) << "a left click leaves it";
+    s.prompts.WaitKeyOrButton();
+    EXPECT_EQ(s.prompts.last_edit_key(), key::kEscape);
   });
 }
 
 TEST(Prompts, ValueAfterAndBeep) {
   Scripted s("");
   std::string text = "XMIN=  -2.5";
-  EXPECT_EQ(s.tui.ValueAfter(text, 5), -2.5);
+  EXPECT_EQ(tui::ValueAfter(text, 5), -2.5);
   EXPECT_EQ(text, "-2.5");
   std::string bad = "A=two";
-  EXPECT_EQ(s.tui.ValueAfter(bad, 2), 0);
-  s.tui.Beep();
+  EXPECT_EQ(tui::ValueAfter(bad, 2), 0);
+  s.prompts.Beep();
   EXPECT_EQ(s.machine.speaker.tones_started(), 1u);
   EXPECT_EQ(s.machine.speaker.frequency_hz(), 0u);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted.h"
+#include "tui/key_codes.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(KeyCodes, AltOnTheKeypadIsToldApartFromTheKeyWithTheSameCode) {
   std::vector<std::pair<KeyCode, bool>> got;
   s.Run([&] {
     for (int i = 0; i < 2; ++i) {
-      KeyCode k = s.tui.ReadKeyCode();
-      got.push_back({k, s.tui.alt_numeric_entry()});
+      KeyCode k = s.keys.ReadKeyCode();
+      got.push_back({k, s.keys.alt_numeric_entry()});
     }
   });
   EXPECT_EQ(got, (std::vector<std::pair<KeyCode, bool>>{{133, true}, {133, false}}));
@@ -61,8 +62,8 @@ TEST(ReadKeyOrMouse, MotionTallyButtonsAndKeys) {
     Scripted s(c.script);
     KeyCode got = 0;
     s.Run([&] {
-      s.tui.MouseReset();
-      got = s.tui.ReadKeyOrMouse();
+      s.mouse.MouseReset();
+      got = s.keys.ReadKeyOrMouse();
     });
     EXPECT_EQ(got, c.want) << c.what;
   }
@@ -73,55 +74,53 @@ TEST(ReadKeyOrMouse, AKeyEmptiesTheBufferBehindIt) {
   s.Run([&] {
     while (s.machine.keyboard.waiting_count() < 1) s.machine.Idle();
     s.machine.keyboard.Push({'z', 0x2C});
-    EXPECT_EQ(s.tui.ReadKeyOrMouse(), 'a');
-    EXPECT_FALSE(s.tui.KeyWaiting());
+    EXPECT_EQ(s.keys.ReadKeyOrMouse(), 'a');
+    EXPECT_FALSE(s.keys.KeyWaiting());
   });
 }
 
 TEST(Mouse, AButtonHeldLongerThanASecondIsReleasedFromTheWaitAfterASecond) {
   Scripted s("press left\n");
   s.Run([&] {
-    s.tui.MouseReset();
-    EXPECT_EQ(s.tui.ReadKeyOrMouse(), key::kEnter);
+    s.mouse.MouseReset();
+    EXPECT_EQ(s.keys.ReadKeyOrMouse(), key::kEnter);
     pc::TimeOfDay t = s.machine.dos.GetTime();
     EXPECT_EQ(t.seconds, 1) << "one second of waiting";
-    EXPECT_EQ(s.tui.ReadKeyOrMouse(), key::kEnter) << "the button is still down";
+    EXPECT_EQ(s.keys.ReadKeyOrMouse(), key::kEnter) << "the button is still down";
   });
 }
 
 TEST(Mouse, WithoutADriverEveryOperationGivesItsNoMouseValue) {
   Scripted s("", {}, false);
-  tui::Tui& t = s.tui;
-  t.MouseReset();
-  EXPECT_FALSE(t.mouse_present());
-  t.MouseShow();
-  EXPECT_FALSE(t.pointer_shown());
-  EXPECT_EQ(t.MouseX(), 0);
-  EXPECT_EQ(t.MouseY(), 0);
-  EXPECT_TRUE(t.MouseButtonUp(7));
-  EXPECT_FALSE(t.MouseAnyButton());
-  EXPECT_EQ(t.MouseHorizontalMotion(), tui::kNoMotion);
-  EXPECT_EQ(t.MouseVerticalMotion(), tui::kNoMotion);
-  t.WaitButtonRelease(100);
+  s.mouse.MouseReset();
+  EXPECT_FALSE(s.mouse.mouse_present());
+  s.mouse.MouseShow();
+  EXPECT_FALSE(s.mouse.pointer_shown());
+  EXPECT_EQ(s.mouse.MouseX(), 0);
+  EXPECT_EQ(s.mouse.MouseY(), 0);
+  EXPECT_TRUE(s.mouse.MouseButtonUp(7));
+  EXPECT_FALSE(s.mouse.MouseAnyButton());
+  EXPECT_EQ(s.mouse.MouseHorizontalMotion(), tui::kNoMotion);
+  EXPECT_EQ(s.mouse.MouseVerticalMotion(), tui::kNoMotion);
+  s.mouse.WaitButtonRelease(100);
 }
 
 TEST(Mouse, ShowAndHideKeepTheirOwnCountAndNomouseIsAWordOfItsOwn) {
   Scripted s("");
-  tui::Tui& t = s.tui;
-  t.StartUp();
-  t.MouseShow();
-  t.MouseShow();
-  t.MouseHide();
+  s.mouse.StartUp();
+  s.mouse.MouseShow();
+  s.mouse.MouseShow();
+  s.mouse.MouseHide();
   EXPECT_FALSE(s.machine.mouse.pointer_shown());
   for (const char* word : {"nomouse", "NoMouse", "NOMOUSE"}) {
     Scripted w("", {"VGA", word});
-    w.tui.MouseCheckCommandLine();
-    EXPECT_TRUE(w.tui.mouse_disabled()) << word;
+    w.mouse.MouseCheckCommandLine();
+    EXPECT_TRUE(w.mouse.mouse_disabled()) << word;
   }
   Scripted longer("", {"NOMOUSEX"});
-  longer.tui.MouseCheckCommandLine();
-  EXPECT_FALSE(longer.tui.mouse_disabled());
-  EXPECT_TRUE(longer.tui.mouse_in_use());
+  longer.mouse.MouseCheckCommandLine();
+  EXPECT_FALSE(longer.mouse.mouse_disabled());
+  EXPECT_TRUE(longer.mouse.mouse_in_use());
   EXPECT_EQ(longer.machine.mouse.graphics_pointer().masks, tui::kCrosshairPointer);
   EXPECT_EQ(longer.machine.mouse.graphics_pointer().hot_x, 7);
 }
@@ -129,37 +128,36 @@ TEST(Mouse, ShowAndHideKeepTheirOwnCountAndNomouseIsAWordOfItsOwn) {
 TEST(Mouse, TheHerculesFixResetsMode7AsMode6AndPutsItBack) {
   Scripted s("");
   s.machine.video.set_mode_byte(7);
-  s.tui.SetHerculesMouseFix(true);
-  s.tui.MouseReset();
+  s.mouse.SetHerculesMouseFix(true);
+  s.mouse.MouseReset();
   EXPECT_EQ(s.machine.video.mode_byte(), 7);
   EXPECT_FALSE(s.machine.mouse.text_coordinates()) << "the driver was reset in mode 6";
 }
 
 TEST(Keyboard, TypematicCapsLockAndTheCursor) {
   Scripted s("");
-  tui::Tui& t = s.tui;
   s.machine.keyboard.Push({'q', 0x10});
-  EXPECT_TRUE(t.HasExtendedKeyboard());
-  EXPECT_FALSE(t.KeyWaiting()) << "the test consumes what waited";
-  t.SetTypematic(7, 40);
+  EXPECT_TRUE(s.keys.HasExtendedKeyboard());
+  EXPECT_FALSE(s.keys.KeyWaiting()) << "the test consumes what waited";
+  s.keys.SetTypematic(7, 40);
   EXPECT_EQ(s.machine.keyboard.typematic_delay_code(), 3);
   EXPECT_EQ(s.machine.keyboard.typematic_rate_code(), 31);
-  t.SetCapsLock(true);
-  EXPECT_TRUE(t.CapsLockOn());
-  t.SetCapsLock(false);
-  EXPECT_FALSE(t.CapsLockOn());
-  t.BiosGotoXY(3, 10);
-  t.CursorBack(5);
-  EXPECT_EQ(t.BiosWhereX(), 78);
-  EXPECT_EQ(t.BiosWhereY(), 9);
-  t.BiosGotoXY(2, 1);
-  t.CursorBack(5);
-  EXPECT_EQ(t.BiosWhereX(), 1) << "not before the screen's first cell";
-  EXPECT_EQ(t.BiosWhereY(), 1);
-  t.SetCursorShape(6, 7);
-  t.HideTextCursor();
+  s.keys.SetCapsLock(true);
+  EXPECT_TRUE(s.keys.CapsLockOn());
+  s.keys.SetCapsLock(false);
+  EXPECT_FALSE(s.keys.CapsLockOn());
+  s.text_cursor.BiosGotoXY(3, 10);
+  s.text_cursor.CursorBack(5);
+  EXPECT_EQ(s.text_cursor.BiosWhereX(), 78);
+  EXPECT_EQ(s.text_cursor.BiosWhereY(), 9);
+  s.text_cursor.BiosGotoXY(2, 1);
+  s.text_cursor.CursorBack(5);
+  EXPECT_EQ(s.text_cursor.BiosWhereX(), 1) << "not before the screen's first cell";
+  EXPECT_EQ(s.text_cursor.BiosWhereY(), 1);
+  s.text_cursor.SetCursorShape(6, 7);
+  s.text_cursor.HideTextCursor();
   EXPECT_TRUE(s.machine.video.cursor_hidden());
-  t.RestoreTextCursor();
+  s.text_cursor.RestoreTextCursor();
   EXPECT_EQ(s.machine.video.cursor().start_line, 6);
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted.h"
+#include "tui/key_codes.h"
+#include "tui/wait.h"
 
 namespace {
 
@@ -53,17 +55,19 @@ TEST(Form, TheBoxStandsAtItsCellsInItsColours) {
   Scripted s("key F1\nkey x\ntype 5\nkey Enter\n");
   Snapshot before{}, after{}, during{};
   std::string help_title;
-  f.values.help = [&] {
-    before = Take(s.machine);
-    s.host.on_idle = [&] {
+  // The form waits for F1, the help box for x, the form again for 5.
+  int waits = 0;
+  s.host.on_idle = [&] {
+    ++waits;
+    if (waits == 1) before = Take(s.machine);
+    if (waits == 2) {
       during = Take(s.machine);
       for (int r = 1; r <= 25; ++r) help_title += s.Row(r);
-      s.host.on_idle = nullptr;
-    };
-    s.tui.EditMenuHelp();
-    after = Take(s.machine);
+    }
+    if (waits == 3) after = Take(s.machine);
   };
-  s.Run([&] { s.tui.RunEditMenu(f.menu, f.values); });
+  f.values.help = tui::HelpBox::kEditMenu;
+  s.Run([&] { s.forms.RunEditMenu(f.menu, f.values); });
 
   // The form as F1 found it: title, labels, values, help line, the edited field highlighted.
   auto row = [&](int r) {
@@ -92,10 +96,10 @@ TEST(Form, TheBoxStandsAtItsCellsInItsColours) {
   EXPECT_NE(during.cells, before.cells);
   EXPECT_TRUE(after == before);
   EXPECT_EQ(double(f.values.numbers[0]), 5) << "the digit went into the same field";
-  EXPECT_EQ(s.tui.last_edit_key(), key::kEnter);
+  EXPECT_EQ(s.prompts.last_edit_key(), key::kEnter);
   EXPECT_EQ(s.Row(7).substr(25, 9), std::string(9, ' ')) << "the popup is gone";
-  EXPECT_EQ(s.tui.popup_depth(), 0);
-  EXPECT_FALSE(s.tui.in_edit_menu());
+  EXPECT_EQ(s.popups.popup_depth(), 0);
+  EXPECT_FALSE(s.forms.in_edit_menu());
 }
 
 TEST(Form, EscapeInTheThirdFieldPutsAllThreeBack) {
@@ -105,8 +109,8 @@ TEST(Form, EscapeInTheThirdFieldPutsAllThreeBack) {
   s.host.on_delay = [&](uint32_t ms) {
     if (ms == 100) shown = s.Row(7).substr(33, 1) + s.Row(8).substr(33, 1) + s.Row(9).substr(33, 1);
   };
-  s.Run([&] { s.tui.RunEditMenu(f.menu, f.values); });
-  EXPECT_EQ(s.tui.last_edit_key(), key::kEscape);
+  s.Run([&] { s.forms.RunEditMenu(f.menu, f.values); });
+  EXPECT_EQ(s.prompts.last_edit_key(), key::kEscape);
   EXPECT_EQ(double(f.values.numbers[0]), 1);
   EXPECT_EQ(double(f.values.numbers[1]), 2);
   EXPECT_EQ(double(f.values.numbers[2]), 3);
@@ -125,7 +129,7 @@ TEST(Form, TabAndShiftTabWrapAround) {
   for (auto& c : cases) {
     Form f;
     Scripted s(c.script);
-    s.Run([&] { s.tui.RunEditMenu(f.menu, f.values); });
+    s.Run([&] { s.forms.RunEditMenu(f.menu, f.values); });
     for (int i = 0; i < 3; ++i) EXPECT_EQ(double(f.values.numbers[i]), c.want[i]) << c.script << " field " << i + 1;
   }
 }
@@ -143,8 +147,83 @@ TEST(Form, ALongTitleWidensTheLabelColumnAndTextFieldsEditTheirText) {
   EXPECT_EQ(menu.value_width, 12);
   EXPECT_EQ(menu.label_width, 46 - 12 - 1);
   Scripted s("key End\ntype 1\nkey Enter\n");
-  s.Run([&] { s.tui.RunEditMenu(menu, values); });
+  s.Run([&] { s.forms.RunEditMenu(menu, values); });
   EXPECT_EQ(values.texts[0], "Zorvane01");
+}
+
+// A form described as data: a number and a text field, in the menu colours.
+tui::Form DataForm() {
+  return {.title = "Data Form",
+          .fields = {tui::FormField::Number("Count", 5, 0),
+                     tui::FormField::Text("Answer (Y/N)", "Y", 1, tui::CharSet::AllBut("YNyn"))}};
+}
+
+TEST(RunForm, LeavesTheTypedValuesInTheFieldsAndTellsEscapeApart) {
+  struct {
+    const char* script;
+    bool accepted;
+    double count;
+    const char* answer;
+  } cases[] = {
+      {"type 12\nkey Tab\ntype n\nkey Enter\n", true, 12, "n"},
+      {"type 12\nkey Tab\ntype x\nkey Enter\n", true, 12, "Y"},
+      {"type 12\nkey Tab\ntype n\nkey Esc\n", false, 5, "Y"},
+  };
+  for (auto& c : cases) {
+    Scripted s(c.script);
+    s.vital.menu_text_colour = 14;
+    s.vital.menu_back_colour = 1;
+    tui::Form form = DataForm();
+    uint8_t colour = 0;
+    s.host.on_idle = [&] {
+      for (int r = 1; r <= 25 && colour == 0; ++r)
+        if (size_t at = s.Row(r).find("Data Form"); at != std::string::npos) colour = s.Attr(int(at) + 1, r);
+    };
+    bool accepted = !c.accepted;
+    s.Run([&] { accepted = s.forms.RunForm(form); });
+    EXPECT_EQ(accepted, c.accepted) << c.script;
+    EXPECT_EQ(double(form.number(0)), c.count) << c.script;
+    EXPECT_EQ(form.text(1), c.answer) << c.script;
+    EXPECT_EQ(colour, 0x1E) << "the menu colours of the settings";
+  }
+}
+
+TEST(RunForm, StandsCentredUnlessGivenAPlaceAndWidths) {
+  std::array<int, 2> title_column{};
+  for (int placed = 0; placed < 2; ++placed) {
+    Scripted s("key Enter\n");
+    tui::Form form = DataForm();
+    if (placed) {
+      form.left = 3;
+      form.top = 2;
+      form.label_width = 20;
+      form.value_width = 10;
+    }
+    s.host.on_idle = [&] {
+      for (int r = 1; r <= 25; ++r)
+        if (size_t at = s.Row(r).find("Data Form"); at != std::string::npos) title_column[size_t(placed)] = int(at) + 1 + 100 * r;
+    };
+    s.Run([&] { s.forms.RunForm(form); });
+  }
+  // Centred: labels of 12 and the number field's 22, a box 37 wide from column 22 on row 9.
+  EXPECT_EQ(title_column[0], 9 * 100 + 22 + (37 - 9) / 2);
+  // Placed: the box 33 wide from column 3 on row 2.
+  EXPECT_EQ(title_column[1], 2 * 100 + 3 + (33 - 9) / 2);
+}
+
+TEST(Form, ALeftFormIsNoLongerBeingEditedWhenTheWindowClosesDuringIt) {
+  Scripted s("close\n");
+  tui::Form form = DataForm();
+  bool closed = false;
+  s.Run([&] {
+    try {
+      s.forms.RunForm(form);
+    } catch (const tui::CloseRequested&) {
+      closed = true;
+    }
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(s.forms.in_edit_menu());
 }
 
 struct PickCase {
@@ -177,8 +256,8 @@ TEST(PickMenu, LettersArrowsSpaceAndEscape) {
     Snapshot before = Take(s.machine);
     int got = -1;
     s.Run([&] {
-      s.tui.MouseReset();
-      got = s.tui.PickMenu(menu);
+      s.mouse.MouseReset();
+      got = s.forms.PickMenu(menu);
     });
     EXPECT_EQ(got, c.want) << c.script;
     EXPECT_EQ(s.machine.video.cells(), before.cells) << "the screen under the menu is back";
@@ -207,7 +286,7 @@ TEST(PickMenu, TheLinesAndTheHighlight) {
     highlight = s.Attr(10, 5);
     plain = s.Attr(10, 6);
   };
-  s.Run([&] { s.tui.PickMenu(menu); });
+  s.Run([&] { s.forms.PickMenu(menu); });
   EXPECT_EQ(line1.substr(0, 13), " L. Continue ");
   EXPECT_EQ(line2, " A. All");
   EXPECT_EQ(highlight, 0x71) << "the current line: colours swapped (a background has 8 colours)";
@@ -220,24 +299,24 @@ TEST(Popups, NestedPopupsCloseBackToTheExactScreen) {
   for (int i = 0; i < 2000; ++i) s.machine.video.cells()[size_t(i)] = uint16_t(((i * 7) % 256) << 8 | (i % 95 + 32));
   out.Window(2, 3, 70, 20);
   Snapshot original = Take(s.machine);
-  ASSERT_TRUE(s.tui.OpenPopup(10, 5, 40, 12));
+  ASSERT_TRUE(s.popups.OpenPopup(10, 5, 40, 12));
   out.TextBackground(4);
   out.ClrScr();
   out.Write("first");
-  ASSERT_TRUE(s.tui.OpenPopup(20, 8, 50, 15));
+  ASSERT_TRUE(s.popups.OpenPopup(20, 8, 50, 15));
   out.ClrScr();
-  s.tui.ClosePopup();
+  s.popups.ClosePopup();
   EXPECT_EQ(out.window_left(), 10);
-  s.tui.ClosePopup();
+  s.popups.ClosePopup();
   EXPECT_EQ(s.machine.video.cells(), original.cells);
   EXPECT_EQ(out.window_left(), 2);
   EXPECT_EQ(out.window_bottom(), 20);
 
-  for (int i = 0; i < tui::Tui::kMaxPopups; ++i) ASSERT_TRUE(s.tui.OpenPopup(1, 1, 10, 10));
-  EXPECT_FALSE(s.tui.OpenPopup(1, 1, 10, 10)) << "an eleventh is refused";
-  EXPECT_EQ(s.tui.popup_depth(), tui::Tui::kMaxPopups);
-  for (int i = 0; i < tui::Tui::kMaxPopups + 1; ++i) s.tui.ClosePopup();
-  EXPECT_EQ(s.tui.popup_depth(), 0);
+  for (int i = 0; i < tui::Popups::kMaxPopups; ++i) ASSERT_TRUE(s.popups.OpenPopup(1, 1, 10, 10));
+  EXPECT_FALSE(s.popups.OpenPopup(1, 1, 10, 10)) << "an eleventh is refused";
+  EXPECT_EQ(s.popups.popup_depth(), tui::Popups::kMaxPopups);
+  for (int i = 0; i < tui::Popups::kMaxPopups + 1; ++i) s.popups.ClosePopup();
+  EXPECT_EQ(s.popups.popup_depth(), 0);
   EXPECT_EQ(s.machine.video.cells(), original.cells);
 }
 
@@ -256,7 +335,7 @@ TEST(Boxes, ABoxLargerThanTheScreenIsMovedAndCut) {
     row_19_untouched = s.Attr(75, 19) == 0x07 && s.Attr(74, 20) == 0x07;
   };
   int got = 0;
-  s.Run([&] { got = s.tui.PickMenu(menu); });
+  s.Run([&] { got = s.forms.PickMenu(menu); });
   EXPECT_EQ(got, 1);
   EXPECT_EQ(menu.left, 75);
   EXPECT_EQ(menu.label_width, 4) << "cut to the screen's edge";
@@ -290,14 +369,14 @@ TEST(Boxes, TextBoxesYesNoBoxAndHelpColours) {
     tui::FitLabelWidth(box);
     tui::CenterBox(box);
     tui::CenterVertically(box);
-    s.tui.ShowTextBox(box);
-    s.tui.BiosGotoXY(1, 9);
-    EXPECT_EQ(s.tui.AskYesNoBox("Clear Iteration Stack? (Y/N)", 'Y'), 'N');
-    EXPECT_EQ(s.tui.BiosWhereY(), 11) << "the row below the prompt's";
-    EXPECT_EQ(s.tui.BiosWhereX(), 1);
-    s.tui.EditMenuHelp();
+    s.boxes.ShowTextBox(box);
+    s.text_cursor.BiosGotoXY(1, 9);
+    EXPECT_EQ(s.boxes.AskYesNoBox("Clear Iteration Stack? (Y/N)", 'Y'), 'N');
+    EXPECT_EQ(s.text_cursor.BiosWhereY(), 11) << "the row below the prompt's";
+    EXPECT_EQ(s.text_cursor.BiosWhereX(), 1);
+    s.boxes.EditMenuHelp();
     s.vital.menu_back_colour = 1;
-    s.tui.EditMenuHelp();
+    s.boxes.EditMenuHelp();
   });
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_NE(seen[0].find("Iterate Points"), std::string::npos);
@@ -318,12 +397,12 @@ TEST(Boxes, DrawTextBoxLeavesTheBoxAndTheWindowAsItWas) {
   box.background_colour = 1;
   box.text_colour = 14;
   tui::FitLabelWidth(box);
-  s.tui.DrawTextBox(box);
+  s.boxes.DrawTextBox(box);
   EXPECT_EQ(s.Row(2).substr(4, 9), " Zorvane ");
   EXPECT_EQ(s.Attr(6, 2), 0x1E);
   EXPECT_EQ(s.machine.text.window_left(), 1);
   EXPECT_EQ(s.machine.text.text_attribute(), 0x07);
-  EXPECT_EQ(s.tui.popup_depth(), 0);
+  EXPECT_EQ(s.popups.popup_depth(), 0);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 namespace commands {
 
-// The list line of a function (1 to 14), cut to the screen's width.
+// The list line of a function, cut to the screen's width.
 std::string FunctionListLine(const program::Program& p, int16_t function_id);
-// The function list: 1 to 14 (also stored as the function picked), 0 on Escape.
+// The function list: the id picked (also stored as the function picked), 0 on Escape.
 int ChooseFunctionList(program::Program& p);
 void ChooseFunction(program::Program& p);
 void ZippyParameterSet(program::Program& p);

@@ -1,18 +1,61 @@
 #pragma once
 // The user function file: Function U's two expressions, its title and the
-// parameters and window it proposes.
+// parameters and window it proposes, read into the run; what the reading
+// found is handed to the caller as values, for it to show its own way.
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/user_function.h"
+#include "pc/dos.h"
 #include "program/program.h"
 
 namespace commands {
 
-// Reads and compiles the user function file of the settings (at start-up
-// and after the DOS shell, where it may have been edited), in place of
-// everything an earlier load left. Each problem is shown in a box and
-// reading goes on (Escape at a line it cannot understand stops it); a file
-// that cannot be opened or closed leaves Function U "not available".
-void LoadUserFunctionFile(program::Program& p);
+// One thing the reading found, in the order found: what compiling an X= or
+// Y= line said, or (without a compile message) a line that no key starts.
+struct UserFunctionFileMessage {
+  std::string line;  // as prepared (upper case, CP437)
+  std::optional<core::CompileMessage> compiled;
+  bool operator==(const UserFunctionFileMessage&) const = default;
+};
+
+// The title of the box that shows one.
+constexpr const char* kUserFunctionFileErrorTitle = "Error In User Function File";
+// The program's words for it: "Error: Unbalanced Parentheses" and the others.
+std::string UserFunctionMessageText(const UserFunctionFileMessage& message);
+
+// Reads the user function file of the settings into the run's Function U, in
+// place of everything an earlier load left, a line at a time, so that its
+// caller can stop at any message (as the program's boxes let the user stop
+// at a line it cannot understand). Reading goes on past every problem; a
+// file that cannot be opened, read or closed leaves Function U "not available".
+class UserFunctionFileReader {
+ public:
+  explicit UserFunctionFileReader(program::Program& p);
+  // Reads on to the next line that has something to say: its messages, or
+  // none once the file is read to its end.
+  std::vector<UserFunctionFileMessage> ReadOn();
+  // Ends the load where reading stands: Function U's codes compiled to
+  // machine code (unless ZORVANE_JIT=0 is in the environment) and its title.
+  void Finish();
+
+ private:
+  void ReadLine(const std::string& line, std::vector<UserFunctionFileMessage>& said);
+
+  program::Program& p_;
+  pc::DosFile file_;
+  bool opened_ = false;
+  bool readable_ = true;
+  std::string x_line_, y_line_;
+};
+
+// The whole file read, with everything it found: for a caller with no boxes.
+std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p);
+
+// The program's load (at start-up, after the DOS shell, after an edit): each
+// message in its box, and Escape at a line it cannot understand stops reading.
+void LoadUserFunctionFileShowingBoxes(program::Program& p);
 
 // A line as the file's keys are matched: trimmed, upper-cased and, unless
 // it is the title line ("N..."), without blanks.

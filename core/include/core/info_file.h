@@ -2,7 +2,7 @@
 // The information file beside a graph file: the vital info that made the
 // picture, as 6-byte reals without a header. With n points on the stack:
 // window (4), grid x and y, iteration count, n, n start points, n endpoints,
-// plotted count, function id, a, b, c, d, mu; 6 * (15 + 4n) bytes.
+// plotted count, function id, a, b, c, d, mu.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,13 +11,17 @@
 
 namespace core {
 
+// The length of the file of a stack of n points, and of the longest one.
+constexpr uint64_t InfoFileBytes(int point_count) { return 6 * (15 + 4 * uint64_t(point_count)); }
+constexpr uint64_t kLongestInfoFileBytes = InfoFileBytes(IterationStack::kMaxPoints);
+
 std::vector<uint8_t> EncodeInfoFile(const VitalInfo& vital);
 
 enum class InfoFileStatus {
   kRead,            // everything from the window to the last start point was there
   kEndedEarly,      // the file ended before the last start point: what came before it is in effect
   kBadPointCount,   // n is negative or above the stack's 999: nothing was changed
-  kBadFunctionId,   // a function id outside 1 to 14: nothing was changed
+  kBadFunctionId,   // an id that names no function: nothing was changed
 };
 
 // Reads the records into the vital info as a retrieved graph takes them:

@@ -1,192 +1,208 @@
 #pragma once
-// The thirteen built-in maps, applied to the current point of the run state
-// in place (the batch's loop over them is in core/orbit.h).
-#include <cmath>
-#include <numbers>
+// The map catalogue: one row per map with everything the program knows of it
+// (id, letter, description, defaults, escape limit, what the kernel runs), and
+// the dispatch by id that the batch, the trace and the Julia set use.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <string>
-#include <type_traits>
 
+#include "core/map_formulas.h"
 #include "core/run_state.h"
-#include "core/window.h"
 
 namespace core {
 
-// Applies the map with this id to the current point: 1 to 13 the built-in
-// maps, 14 the user function; any other id leaves the point unchanged.
+// The parameters and the window a map offers as its defaults; kKeep where it
+// has none of its own, so that the value in use stays.
+inline constexpr double kKeep = std::numeric_limits<double>::quiet_NaN();
+struct MapDefaults {
+  double a = kKeep, b = kKeep, c = kKeep, d = kKeep, mu = kKeep;
+  double xmin, xmax, ymin, ymax;
+};
+
+// The description line is the start letter, an arrow, the first piece, and an
+// arrow and the second piece where there is one. The function list shows the
+// same line, with its own first piece where `listed` gives one.
+struct MapDescription {
+  const char* start;
+  const char* first;
+  const char* second = nullptr;
+  const char* listed = nullptr;
+};
+
+// A map's step: the current point moved in place, guarded by `limit`.
+using MapStep = void (*)(RunState&, const maps::MapParams&, WorldPoint&, double limit);
+
+struct MapRow {
+  int16_t id;  // as graph files and the settings store it
+  char letter;
+  MapDescription description;  // U: the title of the user function file instead
+  MapDefaults defaults;        // U: those of the user function file instead
+  double limit;                // escape limit: a coordinate this large has escaped
+  // What the batch's kernel runs: the step, inlined into its loop, and
+  // whether each iterate's mirror image (-x, -y) is plotted as well.
+  MapStep step;
+  bool mirrored = false;
+};
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// In the order of the function list. Ids run from 1 without a gap; a new map
+// takes the next free id (14 stays U's, as files hold it).
+inline constexpr MapRow kMapRows[] = {
+    {.id = 1, .letter = 'A',
+     .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x+a\xF9""cos(y))"},
+     .defaults = {.a = 1.5, .b = 1.5, .c = 1, .d = 1, .xmin = -6, .xmax = 6, .ymin = -4, .ymax = 4},
+     .limit = maps::kLimit, .step = maps::A},
+    {.id = 2, .letter = 'B',
+     .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x)"},
+     .defaults = {.a = 0.3, .b = 0.3, .c = 1, .d = 1, .xmin = -10, .xmax = 10, .ymin = -5, .ymax = 5},
+     .limit = maps::kLimit, .step = maps::B},
+    {.id = 3, .letter = 'C',
+     .description = {"x", "cos(mu)\xF9""x-sin(mu)\xF9""(y-x\xFD"") y",
+                     "sin(mu)\xF9""x+cos(mu)\xF9""(y-x\xFD"")    (area preserving)"},
+     .defaults = {.mu = 77, .xmin = -1.08, .xmax = 1.25, .ymin = -0.95, .ymax = 0.95},
+     .limit = maps::kLimit, .step = maps::C},
+    {.id = 4, .letter = 'D',
+     .description = {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
+     .defaults = {.a = 1, .b = 1, .xmin = -0.8, .xmax = 1.6, .ymin = -0.9, .ymax = 1.5},
+     .limit = maps::kLimit, .step = maps::D},
+    {.id = 5, .letter = 'E',
+     .description = {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr,
+                     "z\xFD""+c, c=a+b\xF9""i                 (Julia Set Function; on the complex plane)"},
+     .defaults = {.a = -0.7537894, .b = 0.0859598, .c = 0.99, .d = 0.8,
+                  .xmin = -1.5, .xmax = 1.5, .ymin = -1.1, .ymax = 1.2},
+     .limit = maps::kSmallLimit, .step = maps::E},
+    {.id = 6, .letter = 'F',
+     .description = {"z", "\xF1\xFB""(z-(a+b\xF9""i))                                    (inverse of Function E)"},
+     .defaults = {.a = 0.45, .b = 0.35, .c = 0.8, .d = 0.8, .xmin = -1.6, .xmax = 1.5, .ymin = -1.2, .ymax = 1.2},
+     .limit = maps::kSmallLimit, .step = maps::F, .mirrored = true},
+    {.id = 7, .letter = 'G',
+     .description = {"x", "y                        y", "a\xF9""y\xF9""(1-b\xF9""x-(1-b)\xF9""y) (logistic delay equation)"},
+     .defaults = {.a = 3, .b = 0.5, .xmin = -0.106, .xmax = 1.55, .ymin = -0.05, .ymax = 1.2},
+     .limit = maps::kLimit, .step = maps::G},
+    {.id = 8, .letter = 'H',
+     .description = {"x", "y                        y", "a\xF9""x+b\xF9""y+c\xF9""x\xFD""+d\xF9""x\xF9""y+mu\xF9""y\xFD"},
+     .defaults = {.a = -1, .b = 1, .c = 0, .d = 0.3, .mu = 0, .xmin = -3.5, .xmax = 3, .ymin = -2.5, .ymax = 2.5},
+     .limit = maps::kLimit, .step = maps::H},
+    {.id = 9, .letter = 'I',
+     .description = {"x", "a\xF9""x(1-x-y)               y", "b\xF9""x\xF9""y                   (predator-prey model)"},
+     .defaults = {.a = 3.5, .b = 3.9, .xmin = 0, .xmax = 0.95, .ymin = 0, .ymax = 0.9},
+     .limit = maps::kLimit, .step = maps::I},
+    {.id = 10, .letter = 'J',
+     .description = {"x", "a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)    y",
+                     "a\xF9""x-a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)   (parasitoid-host)"},
+     .defaults = {.a = 4.5, .b = 25, .xmin = -1000, .xmax = 5000, .ymin = 0, .ymax = 5000},
+     .limit = maps::kSmallLimit, .step = maps::J},
+    {.id = 11, .letter = 'K',
+     .description = {"x", "y                        y",
+                     "-x+2\xF9""a\xF9""y+4\xF9""(1-a)\xF9""y\xFD""/(1+y\xFD"")  (area preserving)"},
+     .defaults = {.a = 0.6, .b = 0.5, .xmin = -7, .xmax = 12, .ymin = -8, .ymax = 10},
+     .limit = maps::kLimit, .step = maps::K},
+    {.id = 12, .letter = 'L',
+     .description = {"x", "a\xF9""x\xF9""(1-2\xF9""y)+y            y", "b\xF9""y\xF9""(1-y)     (horseshoe map; try a=1/3, b=4)"},
+     .defaults = {.a = 1.0 / 3, .b = 4, .xmin = 0, .xmax = 1, .ymin = 0, .ymax = 1},
+     .limit = maps::kLimit, .step = maps::L},
+    {.id = 13, .letter = 'M',
+     .description = {"x", "1-y+|x|                  y", "x"},
+     .defaults = {.xmin = -9.33, .xmax = 16, .ymin = -7, .ymax = 12},
+     .limit = kNoLimit, .step = maps::M},
+    // The user's own, compiled from the user function file, which gives its
+    // title and its defaults.
+    {.id = kUserFunction, .letter = 'U', .description = {}, .defaults = {}, .limit = maps::kLimit,
+     .step = maps::User},
+};
+
+// Function ids are 1 to kFunctionCount.
+inline constexpr int16_t kFunctionCount = int16_t(std::size(kMapRows));
+
+// The row of an id, nullptr for an id that names no map.
+constexpr const MapRow* MapRowOf(int16_t function_id) {
+  for (const MapRow& row : kMapRows)
+    if (row.id == function_id) return &row;
+  return nullptr;
+}
+constexpr bool IsFunctionId(int16_t function_id) {
+  for (const MapRow& row : kMapRows)
+    if (row.id == function_id) return true;
+  return false;
+}
+
+// The id of the map with this letter, 0 for none.
+constexpr int16_t FunctionIdOf(char letter) {
+  for (const MapRow& row : kMapRows)
+    if (row.letter == letter) return row.id;
+  return 0;
+}
+
+inline constexpr int16_t kFunctionE = FunctionIdOf('E');  // the Julia set draws E's with F
+inline constexpr int16_t kFunctionF = FunctionIdOf('F');
+
+namespace maps {
+
+constexpr bool RowsAreWellFormed() {
+  for (int16_t id = 1; id <= kFunctionCount; ++id) {
+    int rows_of_id = 0;
+    for (const MapRow& row : kMapRows) rows_of_id += row.id == id;
+    if (rows_of_id != 1) return false;
+  }
+  for (const MapRow& row : kMapRows)
+    if (row.id < 1 || row.id > kFunctionCount || FunctionIdOf(row.letter) != row.id) return false;
+  return FunctionIdOf('U') == kUserFunction;
+}
+static_assert(RowsAreWellFormed(), "each id from 1 up and each letter in one row, 14 for U");
+
+}  // namespace maps
+
+// Applies the map with this id to the current point; an id that names no map
+// leaves the point unchanged.
 void ApplyMap(RunState& run, int16_t function_id);
 
 // The description line of a function, in code page 437, at most 100 characters.
 std::string DescribeFunction(const RunState& run, int16_t function_id);
+// The same line as the function list shows it.
+std::string ListedDescription(const RunState& run, int16_t function_id);
+
+// One map as a type of its own, so that a loop over it is compiled with the
+// map inlined: the step of its row is a template argument (a direct call), the
+// limit a constant.
+template <MapStep Step, size_t Row>
+struct MapOf {
+  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Step(run, k, p, kLimit); }
+  static constexpr double kLimit = kMapRows[Row].limit;
+  static constexpr bool kMirrored = kMapRows[Row].mirrored;
+};
+
+// What an id that names no map runs: nothing.
+struct NoMap {
+  void operator()(RunState&, const maps::MapParams&, WorldPoint&) const {}
+  static constexpr bool kMirrored = false;
+};
 
 namespace maps {
 
-// Escape limits: a coordinate whose magnitude reaches the limit has escaped.
-constexpr double kLimit = kOverflowValue;  // the user function's guard values too
-constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
+template <size_t Row>
+using MapOfRow = MapOf<kMapRows[Row].step, Row>;
 
-// The parameters a map reads, copied out of the run state for a loop (see
-// InsideMapping for why), and Function U's as its evaluation reads them,
-// with its machine code where it has one.
-struct MapParams {
-  explicit MapParams(const RunState& run)
-      : a(run.vital.a), b(run.vital.b), c(run.vital.c), d(run.vital.d), mu(run.vital.mu), cos_mu(run.vital.cos_mu),
-        sin_mu(run.vital.sin_mu), user{run.vital.a, run.vital.b, run.vital.c, run.vital.d, run.vital.mu},
-        user_entry(run.user_function.machine_code.entry) {}
-  double a, b, c, d, mu, cos_mu, sin_mu;
-  UserParameters user;
-  UserMachineEntry user_entry;
-};
-
-// The escape guard: a point has escaped when a coordinate's magnitude reaches
-// the limit, and what a map computes from an escaped point is the limit, in
-// each coordinate the guard stands before. The formula gives a coordinate (a
-// double) or the point (a WorldPoint), and is evaluated only when the
-// coordinates it is guarded by have not escaped.
-inline bool Escaped(double v, double limit) { return std::fabs(v) >= limit; }
-inline bool Escaped(double x, double y, double limit) { return Escaped(x, limit) || Escaped(y, limit); }
-
-template <class Formula>
-auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
-  if (!escaped) return formula();
-  if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
-  else return limit;
-}
-// The formula of a point, guarded by both its coordinates.
-template <class Formula>
-auto Guarded(double x, double y, double limit, const Formula& formula) {
-  return GuardedBy(Escaped(x, y, limit), limit, formula);
-}
-// The formula guarded by one coordinate alone.
-template <class Formula>
-auto Guarded(double v, double limit, const Formula& formula) {
-  return GuardedBy(Escaped(v, limit), limit, formula);
-}
-
-inline void A(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] {
-    const Real48 new_x = (v.c * x) + (std::cos(y) * v.a);
-    return WorldPoint{new_x, (v.d * y) + (std::sin(new_x) * v.b)};  // the new x as held
-  });
-}
-
-inline void B(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
-}
-
-inline void C(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] {
-    double t = y - x * x;
-    return WorldPoint{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
-  });
-}
-
-inline void D(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;  // copied as held: nothing to round
-  p.x = Guarded(x, y, kLimit, [&] { return (v.a - (v.b * y)) - x * x; });
-  p.y = held_x;
-}
-
-inline void E(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kSmallLimit, [&] { return WorldPoint{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
-}
-
-// The inverse of E: one of the two square roots of z - c, chosen at random
-// and guided by what the screen already shows.
-void F(RunState& run, const MapParams& k, WorldPoint& p);
-
-inline void G(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
-}
-
-inline void H(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
-}
-
-inline void I(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, kLimit, [&] { return WorldPoint{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
-}
-
-inline void J(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  if (y < -1) y = -1;
-  double new_x = Guarded(x, y, kSmallLimit, [&] {
-    return std::fabs(v.b) <= R48(1e-8) ? kSmallLimit : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
-  });
-  p.x = new_x;
-  p.y = (v.a * x) - p.x;
-}
-
-inline void K(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p.x = p.y;
-  p.y = Guarded(x, y, kLimit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
-}
-
-inline void L(RunState&, const MapParams& v, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  p = {Guarded(x, y, kLimit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
-       Guarded(y, kLimit, [&] { return (v.b * y) * (1 - y); })};
-}
-
-inline void M(RunState&, const MapParams&, WorldPoint& p) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;
-  p.x = (1 - y) + std::fabs(x);
-  p.y = held_x;
-}
-
-inline void User(RunState& run, const MapParams& v, WorldPoint& p) {
-  if (v.user_entry != nullptr) {
-    const UserPoint image = v.user_entry(p.x, p.y, &v.user, &run.random);
-    p = {Real48::Held(image.x), Real48::Held(image.y)};
+// A test of each row's id in turn, which the compiler makes one jump.
+template <size_t Row, class F>
+[[gnu::always_inline]] inline decltype(auto) WithMapFrom(int16_t function_id, F& f) {
+  if constexpr (Row == std::size(kMapRows)) {
+    return f(NoMap{});
   } else {
-    InterpretUserFunction(run.user_function, v.user, run.random, p);
+    if (function_id == kMapRows[Row].id) return f(MapOfRow<Row>{});
+    return WithMapFrom<Row + 1>(function_id, f);
   }
 }
-
-inline void None(RunState&, const MapParams&, WorldPoint&) {}
 
 }  // namespace maps
 
-// One map as a type of its own, so that a loop over it is compiled with the
-// map inlined.
-template <void (*Map)(RunState&, const maps::MapParams&, WorldPoint&), bool Mirrored = false>
-struct MapOf {
-  void operator()(RunState& run, const maps::MapParams& k, WorldPoint& p) const { Map(run, k, p); }
-  static constexpr bool kMirrored = Mirrored;  // F's batch also plots (-x, -y)
-};
-
-// Calls `f` with the map of an id (maps::None for an unknown id). A map
-// takes the run state, its parameters and the point it moves.
+// Calls `f` with the map of an id (NoMap for an id that names none). A
+// map takes the run state, its parameters and the point it moves.
 template <class F>
 decltype(auto) WithMap(int16_t function_id, F&& f) {
-  switch (function_id) {
-    case 1: return f(MapOf<maps::A>{});
-    case 2: return f(MapOf<maps::B>{});
-    case 3: return f(MapOf<maps::C>{});
-    case 4: return f(MapOf<maps::D>{});
-    case 5: return f(MapOf<maps::E>{});
-    case 6: return f(MapOf<maps::F, true>{});
-    case 7: return f(MapOf<maps::G>{});
-    case 8: return f(MapOf<maps::H>{});
-    case 9: return f(MapOf<maps::I>{});
-    case 10: return f(MapOf<maps::J>{});
-    case 11: return f(MapOf<maps::K>{});
-    case 12: return f(MapOf<maps::L>{});
-    case 13: return f(MapOf<maps::M>{});
-    case kUserFunction: return f(MapOf<maps::User>{});
-    default: return f(MapOf<maps::None>{});
-  }
+  return maps::WithMapFrom<0>(function_id, f);
 }
 
 }  // namespace core

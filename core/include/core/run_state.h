@@ -12,9 +12,8 @@
 
 namespace core {
 
-// Function ids: 1 to 13 are the built-in maps A to M, 14 is the user's U.
-constexpr int16_t kFunctionE = 5;
-constexpr int16_t kFunctionF = 6;
+// The id of the user's Function U, as files store it; the other ids are the
+// map catalogue's (core/maps.h).
 constexpr int16_t kUserFunction = 14;
 
 struct GraphicsWindow {

@@ -213,11 +213,6 @@ std::optional<uint64_t> KeyTranslator::next_repeat_ms() const {
   return uint64_t(std::ceil(held_->next_ms));
 }
 
-uint32_t NextPollBudget(uint32_t budget, double computed_ms, double interval_ms) {
-  const double scale = std::clamp(interval_ms / std::max(computed_ms, 0.001), 0.25, 4.0);
-  return uint32_t(std::clamp(budget * scale, 1.0, double(1u << 24)));
-}
-
 Rect LetterBox(int surface_width, int surface_height) {
   Rect r{0, 0, surface_width, surface_height};
   if (int64_t(surface_width) * 3 > int64_t(surface_height) * 4) {
@@ -282,12 +277,10 @@ std::optional<Point> MouseTranslator::MovedByProgram(const Rect& picture) {
                    picture.y + int((last_y_ + 0.5) * picture.h / mouse_.range_height())};
 }
 
-double NextWakeMs(double now_ms, double idle_ms, std::optional<uint64_t> next_repeat_ms,
-                  std::optional<uint64_t> next_release_ms) {
-  double wake = now_ms + idle_ms;
-  if (next_repeat_ms) wake = std::min(wake, double(*next_repeat_ms));
-  if (next_release_ms) wake = std::min(wake, double(*next_release_ms));
-  return wake;
+std::optional<uint64_t> NextInputDueMs(std::optional<uint64_t> next_repeat_ms,
+                                       std::optional<uint64_t> next_release_ms) {
+  if (next_repeat_ms && next_release_ms) return std::min(*next_repeat_ms, *next_release_ms);
+  return next_repeat_ms ? next_repeat_ms : next_release_ms;
 }
 
 }  // namespace host_input

@@ -63,11 +63,6 @@ uint32_t ScriptHost::PollBudgetSpent(pc::Machine& machine) {
   return kQuietBudget;
 }
 
-std::string ScriptHost::OutputPath(const std::string& path) const {
-  if (output_directory_.empty() || path.empty() || path[0] == '/') return path;
-  return output_directory_ + "/" + path;
-}
-
 bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
   return std::visit(
       Overloaded{
@@ -104,10 +99,9 @@ bool ScriptHost::Carry(pc::Machine& machine, const ScriptLine& line) {
             return true;
           },
           [&](const DumpLine& d) {
-            std::string path = OutputPath(d.path);
-            std::string error = d.kind == DumpLine::kText  ? WriteTextDump(machine, path)
-                                : d.kind == DumpLine::kPng ? WritePngDump(machine, path)
-                                                           : WriteStateDump(machine, path);
+            std::string error = d.kind == DumpLine::kText  ? WriteTextDump(machine, d.path)
+                                : d.kind == DumpLine::kPng ? WritePngDump(machine, d.path)
+                                                           : WriteStateDump(machine, d.path);
             if (!error.empty()) std::cerr << "script line " << line.number << ": " << error << "\n";
             return false;
           },
@@ -173,46 +167,19 @@ void ScriptHost::WaitForChild(pc::Machine& machine, int terminal_fd) {
     if (std::holds_alternative<WaitLine>(line.action)) continue;
     if (Carry(machine, line)) return;
   }
+  // Nothing more for a child that can still be given input: the run ends, and the child with it.
+  // One hung up by the close goes on to its end, and the program then closes.
+  if (next_line_ == lines_.size() && (terminal_fd >= 0 || !machine.exit_requested())) {
+    std::cerr << "zorvane: the script has no more lines while a child program runs\n";
+    throw pc::ProgramEnd{3};
+  }
   // The child's turn: its output, or its end.
   pollfd p{terminal_fd, POLLIN, 0};
   poll(&p, 1, kChildPollMs);
 }
 
-CommandLine ParseCommandLine(int argc, char** argv) {
-  CommandLine c;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") {
-      c.help = true;
-    } else if (a == "--version") {
-      c.version = true;
-    } else if (a == "--script") {
-      if (i + 1 >= argc) {
-        c.error = "--script needs a file name (- for standard input)";
-        return c;
-      }
-      c.script_path = argv[++i];
-    } else if (a.rfind("--", 0) == 0) {
-      c.error = "unknown option " + std::string(a);
-      return c;
-    } else {
-      c.program_words.emplace_back(a);
-    }
-  }
-  return c;
-}
-
-std::string Usage(std::string_view program_name) {
-  std::string n(program_name);
-  return "Usage: " + n + " [WORDS...]\n"
-         "       " + n + " --script FILE [WORDS...]\n"
-         "\n"
-         "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
-         "MAN, NOMOUSE, NOPNG).\n"
-         "\n"
-         "--script FILE  run without a window, taking input from FILE (- for standard input)\n"
-         "               and writing screen dumps. One line each; a line starting '#' is skipped:\n"
-         "  key K ...        one keystroke per K, each at its own wait: a character, or Enter Esc\n"
+std::string ScriptHelp() {
+  return "  key K ...        one keystroke per K, each at its own wait: a character, or Enter Esc\n"
          "                   Tab Space Backspace Up Down Left Right Home End PgUp PgDn Ins Del\n"
          "                   F1..F12, with Shift+ Ctrl+ Alt+ prefixes; Alt+NNN types character\n"
          "                   NNN on the keypad\n"
@@ -236,45 +203,23 @@ std::string Usage(std::string_view program_name) {
          "before a dump of its screen, and settle before what is meant for the program.\n"
          "The clock starts at 12:00:00.00 and moves only with the program's delays and waits.\n"
          "Exit status: the program's own; 2 for a script that cannot be read; 3 when the\n"
-         "script runs out while the program waits.\n"
-         "--version      the version\n"
-         "--help         this text\n";
+         "script runs out while the program waits or a child program runs.\n";
 }
 
-int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program) {
+int RunScript(const ScriptOptions& options, pc::MachineConfig config, const Program& program) {
   std::string text;
-  if (std::string error = ReadScriptText(script_path, text); !error.empty()) {
-    std::cerr << "zorvane: cannot read the script " << script_path << ": " << error << "\n";
+  if (std::string error = ReadScriptText(options.script_path, text); !error.empty()) {
+    std::cerr << options.program_name << ": cannot read the script " << options.script_path << ": " << error << "\n";
     return 2;
   }
   auto parsed = ParseScript(text);
   if (auto* error = std::get_if<ParseError>(&parsed)) {
-    std::cerr << script_path << ":" << error->line << ": " << error->message << "\n";
+    std::cerr << options.script_path << ":" << error->line << ": " << error->message << "\n";
     return 2;
   }
   ScriptHost host(std::get<std::vector<ScriptLine>>(std::move(parsed)));
   pc::Machine machine(host, std::move(config));
   return pc::RunProgram(machine, program);
-}
-
-std::optional<int> ScriptMain(int argc, char** argv, const Program& program, std::string_view version) {
-  CommandLine c = ParseCommandLine(argc, argv);
-  std::string name = argc > 0 ? argv[0] : "zorvane";
-  if (size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-  if (!c.error.empty()) {
-    std::cerr << name << ": " << c.error << "\n" << Usage(name);
-    return 2;
-  }
-  if (c.help) {
-    std::cout << Usage(name);
-    return 0;
-  }
-  if (c.version) {
-    std::cout << name << " " << version << "\n";
-    return 0;
-  }
-  if (!c.script_path) return std::nullopt;
-  return RunScript(*c.script_path, pc::MachineConfigFor(argc > 0 ? argv[0] : "", c.program_words), program);
 }
 
 }  // namespace script

@@ -6,14 +6,13 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "host_input/input.h"
+#include "host_pacing/paced_host.h"
 #include "key_codes.h"
 #include "pc/display.h"
 #include "web/page.h"
@@ -190,65 +189,20 @@ namespace {
 // The machine on the page, for the page's test hook below.
 const pc::Machine* g_machine = nullptr;
 
-// Frames while the program computes: 60 a second.
-constexpr double kFrameMs = 1000.0 / 60;
-// A waiting program is woken this often even without an event, so that a
-// loop that waits for the clock moves on and the cursor blinks.
-constexpr double kIdleWakeMs = 25;
-// The host is called about this often while the program computes: the page's
-// events arrive only while the browser has its turn, once a frame, so calling
-// it more often would find nothing new.
-constexpr double kPumpIntervalMs = kFrameMs;
-constexpr uint64_t kMsPerDay = 86400000;
+// The host is called about once a frame while the program computes: the
+// page's events arrive only while the browser has its turn, once a frame, so
+// calling it more often would find nothing new.
+constexpr host_pacing::Pacing kPagePacing{.pump_interval_ms = host_pacing::kFrameMs,
+                                          .turns = host_pacing::Turns::kEachFrame};
 
-class PageHost : public pc::Host {
+class PageHost : public host_pacing::PacedHost {
  public:
+  PageHost() : PacedHost(kPagePacing) {}
+
   void Attach(pc::Machine& machine) {
     keys_.emplace(machine.keyboard);
     mouse_.emplace(machine.mouse);
-    last_call_ms_ = NowMs();
-    last_yield_ms_ = last_call_ms_;
-    Present(machine, last_call_ms_);
-  }
-
-  uint32_t ClockMs() override { return uint32_t(uint64_t(NowMs()) % kMsPerDay); }
-
-  uint32_t PollBudgetSpent(pc::Machine& machine) override {
-    double now = NowMs();
-    double computed = now - last_call_ms_;
-    Pump(machine, now);
-    if (now - last_yield_ms_ >= kFrameMs) {
-      Present(machine, now);
-      zv_yield();
-      last_yield_ms_ = NowMs();
-      Pump(machine, last_yield_ms_);
-    }
-    budget_ = host_input::NextPollBudget(budget_, computed, kPumpIntervalMs);
-    last_call_ms_ = NowMs();
-    return budget_;
-  }
-
-  void Idle(pc::Machine& machine) override {
-    double now = NowMs();
-    bool input = Pump(machine, now);
-    Present(machine, now);
-    if (!input) {
-      const double wake =
-          host_input::NextWakeMs(now, kIdleWakeMs, keys_->next_repeat_ms(), mouse_->next_release_ms());
-      zv_wait(std::max(0.0, wake - now));
-      Pump(machine, NowMs());
-    }
-    last_call_ms_ = last_yield_ms_ = NowMs();
-  }
-
-  void Delay(pc::Machine& machine, uint32_t ms) override {
-    double end = NowMs() + ms;
-    for (double now = NowMs(); now < end; now = NowMs()) {
-      Pump(machine, now);
-      Present(machine, now);
-      zv_wait(std::min(end - now, kFrameMs));
-    }
-    last_call_ms_ = last_yield_ms_ = NowMs();
+    Start(machine);
   }
 
   void Sound(uint32_t hz) override { zv_sound(int(hz)); }
@@ -256,7 +210,15 @@ class PageHost : public pc::Host {
  private:
   // The machine's clock, counted on past midnight: the page's local time when
   // it opened, kept by its steady clock.
-  static double NowMs() { return zv_clock_ms(); }
+  double NowMs() override { return zv_clock_ms(); }
+
+  void WaitForEvent(pc::Machine&, double ms) override { zv_wait(ms); }
+
+  void Yield() override { zv_yield(); }
+
+  std::optional<uint64_t> InputDueMs() const override {
+    return host_input::NextInputDueMs(keys_->next_repeat_ms(), mouse_->next_release_ms());
+  }
 
   static bool BufferFull(const pc::Machine& machine) {
     return machine.keyboard.waiting_count() >= pc::Keyboard::kBufferSize;
@@ -264,7 +226,7 @@ class PageHost : public pc::Host {
 
   // Takes the page's events; keys wait in the page's queue while the BIOS's
   // buffer is full. True when there was one.
-  bool Pump(pc::Machine& machine, double now) {
+  bool Pump(pc::Machine& machine, double now) override {
     bool any = false;
     uint64_t ms = uint64_t(now);
     while (!BufferFull(machine)) {
@@ -325,9 +287,9 @@ class PageHost : public pc::Host {
     }
   }
 
-  void Present(pc::Machine& machine, double now) {
+  bool Present(pc::Machine& machine, double now) override {
     pc::BlinkPhase phase = pc::BlinkPhaseAt(uint64_t(now));
-    if (!watch_.Changed(machine, phase)) return;
+    if (!watch_.Changed(machine, phase)) return false;
     pc::Frame frame = pc::RenderScreen(machine, phase);
     rgba_.resize(size_t(frame.width_px) * size_t(frame.height_px) * 4);
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
@@ -337,6 +299,7 @@ class PageHost : public pc::Host {
       rgba_[4 * i + 3] = 255;
     }
     zv_present(rgba_.data(), frame.width_px, frame.height_px);
+    return true;
   }
 
   std::optional<host_input::KeyTranslator> keys_;
@@ -345,9 +308,6 @@ class PageHost : public pc::Host {
   std::optional<host_input::Point> last_pointer_;
   pc::DisplayWatch watch_;
   std::vector<uint8_t> rgba_;
-  uint32_t budget_ = 1000;
-  double last_call_ms_ = 0;
-  double last_yield_ms_ = 0;
 };
 
 // The examples go where the program looks for its files, unless the user

@@ -2,17 +2,16 @@
 // mouse and speaker fed from the desktop. Everything runs on the program's
 // thread: the machine calls in when the program polls, waits or pauses.
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 
+#include "host_pacing/paced_host.h"
 #include "pc/display.h"
 #include "tone.h"
 #include "window/input.h"
@@ -22,42 +21,17 @@
 namespace window {
 namespace {
 
-// Frames while the program computes: 60 a second.
-constexpr double kFrameMs = 1000.0 / 60;
-// A waiting program is woken this often even without an event, so that a
-// loop that waits for the clock moves on.
-constexpr uint32_t kIdleWakeMs = 25;
-// The host wants to be called about this often while the program computes,
-// so that a key reaches it well within a frame.
-constexpr double kPumpIntervalMs = 1.0;
-// While a child program runs, the window is looked at this often when the
-// child is quiet (SDL's events cannot end a wait for the child's output).
-constexpr int kChildPumpMs = 8;
 // Key events kept while the BIOS's buffer is full (beyond this they are lost, as on a PC).
 constexpr size_t kMaxTypedAhead = 1024;
 
-double SteadyMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+// The host wants to be called about this often while the program computes,
+// so that a key reaches it well within a frame.
+constexpr host_pacing::Pacing kWindowPacing{.pump_interval_ms = 1.0};
 
-constexpr uint64_t kMsPerDay = 86400000;
-
-// Milliseconds since the local midnight.
-double LocalMsOfDay() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  return double(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
-}
-
-class WindowHost : public pc::Host {
+class WindowHost : public host_pacing::PacedHost {
  public:
   WindowHost(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), clock_offset_ms_(LocalMsOfDay() - SteadyMs()) {}
+      : PacedHost(kWindowPacing), window_(window), renderer_(renderer) {}
   ~WindowHost() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   }
@@ -67,84 +41,31 @@ class WindowHost : public pc::Host {
     keys_->TakeLocks(SDL_GetModState());
     mouse_.emplace(machine.mouse);
     UpdatePicture();
-    last_call_ms_ = NowMs();
-    Present(machine, last_call_ms_);
-  }
-
-  uint32_t ClockMs() override { return uint32_t(uint64_t(NowMs()) % kMsPerDay); }
-
-  uint32_t PollBudgetSpent(pc::Machine& machine) override {
-    double now = NowMs();
-    double computed = now - last_call_ms_;  // by the program since the host last returned
-    max_busy_gap_ms_ = std::max(max_busy_gap_ms_, computed);
-    Pump(machine, now);
-    if (now >= next_frame_ms_) {
-      if (Present(machine, now)) ++busy_frames_;
-      next_frame_ms_ = std::max(next_frame_ms_ + kFrameMs, now);
-    }
-    budget_ = host_input::NextPollBudget(budget_, computed, kPumpIntervalMs);
-    last_call_ms_ = NowMs();
-    busy_ms_ += last_call_ms_ - now + computed;
-    return budget_;
-  }
-
-  void Idle(pc::Machine& machine) override {
-    double now = NowMs();
-    bool input = Pump(machine, now);
-    Present(machine, now);
-    if (!input) {
-      const double wake =
-          host_input::NextWakeMs(now, kIdleWakeMs, keys_->next_repeat_ms(), mouse_->next_release_ms());
-      int timeout = std::max(0, int(std::ceil(wake - now)));
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
-      Pump(machine, NowMs());
-    }
-    last_call_ms_ = NowMs();
-  }
-
-  void Delay(pc::Machine& machine, uint32_t ms) override {
-    double end = NowMs() + ms;
-    for (double now = NowMs(); now < end; now = NowMs()) {
-      Pump(machine, now);
-      Present(machine, now);
-      SDL_Event e;
-      int timeout = std::max(1, int(std::min(end - now, kFrameMs)));
-      if (SDL_WaitEventTimeout(&e, timeout)) Take(machine, e, NowMs());
-    }
-    last_call_ms_ = NowMs();
+    Start(machine);
   }
 
   void Sound(uint32_t hz) override { tone_.Play(hz); }
 
-  void WaitForChild(pc::Machine& machine, int terminal_fd) override {
-    double now = NowMs();
-    Pump(machine, now);
-    // However fast the child writes, the screen is presented at the frame rate.
-    if (now >= next_frame_ms_) {
-      Present(machine, now);
-      next_frame_ms_ = now + kFrameMs;
-    }
-    pollfd p{terminal_fd, POLLIN, 0};
-    poll(&p, 1, kChildPumpMs);
-    last_call_ms_ = NowMs();
-  }
-
   void WriteStats(const char* path, double run_ms) const {
     std::ofstream out(path);
-    out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nbusy_frames " << busy_frames_
-        << "\nbusy_seconds " << busy_ms_ / 1000 << "\nmax_busy_gap_ms " << max_busy_gap_ms_ << "\n";
+    out << "frames " << frames_ << "\nseconds " << run_ms / 1000 << "\nbusy_frames " << busy_stats().frames
+        << "\nbusy_seconds " << busy_stats().busy_ms / 1000 << "\nmax_busy_gap_ms " << busy_stats().max_gap_ms << "\n";
   }
 
  private:
-  // The machine's clock, counted on past midnight: set from the local time
-  // when the window opens, then kept by the steady clock, as a PC's tick
-  // count is set from its real-time clock at start. Every time of an event,
-  // a frame or a keystroke is on it, so a keystroke's recorded time is exact.
-  double NowMs() const { return SteadyMs() + clock_offset_ms_; }
+  double NowMs() override { return clock_.NowMs(); }
+
+  void WaitForEvent(pc::Machine& machine, double ms) override {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(std::ceil(ms)))) Take(machine, e, NowMs());
+  }
+
+  std::optional<uint64_t> InputDueMs() const override {
+    return host_input::NextInputDueMs(keys_->next_repeat_ms(), mouse_->next_release_ms());
+  }
 
   // Handles every waiting event; true when there was one.
-  bool Pump(pc::Machine& machine, double now) {
+  bool Pump(pc::Machine& machine, double now) override {
     bool any = DeliverTypedAhead(machine, now);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -231,8 +152,7 @@ class WindowHost : public pc::Host {
     picture_ = LetterBox(w, h);
   }
 
-  // Shows what changed; false when nothing had.
-  bool Present(pc::Machine& machine, double now) {
+  bool Present(pc::Machine& machine, double now) override {
     pc::BlinkPhase phase = pc::BlinkPhaseAt(uint64_t(now));
     if (!watch_.Changed(machine, phase)) return false;
     pc::Frame frame = pc::RenderScreen(machine, phase);
@@ -257,7 +177,7 @@ class WindowHost : public pc::Host {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
-  double clock_offset_ms_;
+  host_pacing::DayClock clock_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
   std::optional<KeyTranslator> keys_;
@@ -267,15 +187,8 @@ class WindowHost : public pc::Host {
   pc::DisplayWatch watch_;
   Tone tone_;
   bool skip_motion_ = false;
-  uint32_t budget_ = 1000;
-  double last_call_ms_ = 0;
-  double next_frame_ms_ = 0;
-  // For measuring (ZORVANE_WINDOW_STATS): presents, and the time between
-  // polls that the program spent computing.
+  // For measuring (ZORVANE_WINDOW_STATS): presents.
   uint64_t frames_ = 0;
-  uint64_t busy_frames_ = 0;
-  double busy_ms_ = 0;
-  double max_busy_gap_ms_ = 0;
 };
 
 bool Set(const char* name) {
@@ -316,8 +229,8 @@ int NoWindow(const std::string& name, const std::string& reason) {
 
 }  // namespace
 
-int RunWindow(const std::string& program_name, const std::string& title, pc::MachineConfig config,
-              const Program& program) {
+int RunWindow(const WindowOptions& options, pc::MachineConfig config, const Program& program) {
+  const std::string& program_name = options.program_name;
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
     return NoWindow(program_name, "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   // Pixels stay sharp when the picture is scaled; signals end the program as usual.
@@ -344,20 +257,21 @@ int RunWindow(const std::string& program_name, const std::string& title, pc::Mac
     SDL_Quit();
     return NoWindow(program_name, reason);
   }
-  SDL_SetWindowTitle(window, title.c_str());
+  SDL_SetWindowTitle(window, options.title.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   // The machine's own pointer is drawn instead, while the program shows it.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
   int code = 0;
-  double start = SteadyMs();
+  const host_pacing::DayClock run_clock;
+  const double start = run_clock.NowMs();
   {
     WindowHost host(window, renderer);
     pc::Machine machine(host, std::move(config));
     host.Attach(machine);
     code = pc::RunProgram(machine, program);
-    if (const char* stats = std::getenv("ZORVANE_WINDOW_STATS")) host.WriteStats(stats, SteadyMs() - start);
+    if (const char* stats = std::getenv("ZORVANE_WINDOW_STATS")) host.WriteStats(stats, run_clock.NowMs() - start);
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

@@ -93,7 +93,6 @@ class DosFile {
   // leaves every one of them as it was.
   uint16_t Flush();
   uint16_t Close();
-  bool is_open() const { return file_ != nullptr; }
   const std::string& host_path() const { return host_path_; }
 
   // Keeps at most `max_length` characters of the next line and skips the rest
@@ -211,7 +210,6 @@ class Dos {
   // low byte its exit code.
   uint16_t DosExitCode() const { return exit_status_; }
   TimeOfDay GetTime();
-  uint32_t MemAvail() const { return 0x7FFF0000u; }
   uint32_t MaxAvail() const { return 0x7FFF0000u; }
 
  private:

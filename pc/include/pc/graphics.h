@@ -133,7 +133,6 @@ class Graphics {
   void GetImage(int x1, int y1, int x2, int y2, std::span<uint8_t> block) const;
   void PutImage(int x, int y, std::span<const uint8_t> block, PutOp op);
 
-  void SetColor(uint8_t colour) { colour_ = uint8_t(colour & colour_mask_); }
   uint8_t GetColor() const { return colour_; }
   void SetLineStyle(uint16_t style, uint16_t pattern, uint16_t thickness);
   // Fill patterns 0 (empty: background colour) to 11; 1 is solid.
@@ -143,7 +142,6 @@ class Graphics {
   // The default 8 x 8 font at size 1: drawn pixels in the drawing colour, the
   // others left as they are.
   int TextHeight(std::string_view text) const { return text.empty() ? 0 : 8; }
-  int TextWidth(std::string_view text) const { return int(text.size()) * 8; }
   void OutTextXY(int x, int y, std::string_view text);
   // One glyph with its cell: set pixels in `colour`, the others in `background`.
   void DrawCell(int x, int y, uint8_t character, int cell_height, uint8_t colour, uint8_t background);

@@ -31,6 +31,11 @@ class Terminal {
   // The bytes for the child since the last call.
   std::string TakeInput();
 
+  // A screen for the child to start on, as if it had been written there:
+  // every cell with its colours, and the cursor. The child's own output then
+  // has the terminal's default colours.
+  void StartFrom(const TextVideo& video);
+
   // The screen into video memory: every cell, the cursor and its shape.
   void Show(TextVideo& video) const;
 

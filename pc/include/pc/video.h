@@ -49,10 +49,9 @@ class TextVideo {
   // AH=03h.
   const CursorState& cursor() const { return cursor_; }
   bool cursor_hidden() const { return (cursor_.start_line & kCursorHidden) != 0; }
-  // AH=0Fh: AL = mode, AH = columns, BH = active page.
+  // AH=0Fh: AL = mode, AH = columns (the active page, BH, is always 0).
   uint8_t mode() const { return mode_byte_; }
   uint8_t columns() const { return kColumns; }
-  uint8_t active_page() const { return 0; }
 
   // The adapter is a VGA: video BIOS function 1Ch answers AL = 1Ch and
   // function 12h answers AL = 12h, so no CGA snow avoidance is needed.

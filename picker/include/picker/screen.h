@@ -33,10 +33,6 @@ class PickerScreen {
   explicit PickerScreen(pc::Machine& machine);
 
   bool colour_display() const { return colour_display_; }
-  // Only a colour adapter that is neither an EGA nor a VGA needs its stores
-  // timed to the retrace; the machine's adapter answers the EGA and VGA
-  // probes, so stores go straight to memory.
-  bool snow_avoidance() const { return snow_avoidance_; }
   int screen_rows() const { return screen_rows_; }
 
   // At 1-based (column, row); a text that passes column 80 goes on in the
@@ -65,7 +61,6 @@ class PickerScreen {
 
   pc::Machine& machine_;
   bool colour_display_;
-  bool snow_avoidance_;
   int screen_rows_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one run state object of the program: the run state of the iteration
-// core, the text user interface, the graphics set-up, the screen switching
+// core, the parts of the text user interface, the graphics set-up, the screen switching
 // state and the graphics screen's cursor. Every operation of the program
 // takes it (or the part it needs); a test builds a fresh one.
 #include <array>
@@ -10,7 +10,14 @@
 
 #include "core/run_state.h"
 #include "picker/picker.h"
-#include "tui/tui.h"
+#include "tui/boxes.h"
+#include "tui/field_editor.h"
+#include "tui/forms.h"
+#include "tui/keys.h"
+#include "tui/mouse.h"
+#include "tui/popups.h"
+#include "tui/prompts.h"
+#include "tui/text_cursor.h"
 
 namespace program {
 
@@ -53,14 +60,31 @@ struct PngBesideSave {
 };
 
 struct Program {
-  explicit Program(pc::Machine& machine) : run(machine), tui(machine, run.vital) {}
+  explicit Program(pc::Machine& machine)
+      : run(machine),
+        text_cursor(machine),
+        mouse(machine),
+        keys(machine, mouse),
+        prompts(machine, keys, mouse, text_cursor),
+        popups(machine),
+        boxes(machine, run.vital, popups, prompts, text_cursor),
+        editor(machine, keys, text_cursor, prompts, boxes),
+        forms(machine, run.vital, keys, text_cursor, popups, prompts, editor) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   pc::Machine& machine() { return run.machine; }
 
   core::RunState run;
-  tui::Tui tui;
+  // The text user interface, each part built on those above it.
+  tui::TextCursor text_cursor;
+  tui::Mouse mouse;
+  tui::Keys keys;
+  tui::Prompts prompts;
+  tui::Popups popups;
+  tui::Boxes boxes;
+  tui::FieldEditor editor;
+  tui::Forms forms;
   GraphicsSetup graphics;
   ScreenState screen;
   CursorState cursor;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "program/program.h"
+#include "tui/key_codes.h"
 
 namespace screens {
 

@@ -15,9 +15,9 @@ namespace shell {
 std::string RenderUsage(std::string_view program_name);
 std::string RenderHelp();
 
-// Runs the render command when the first word is "render", else nothing.
+// The render command of a command line whose first word is "render".
 // Ctrl-C stops it with the partial picture written.
-std::optional<int> RenderMain(int argc, char** argv);
+int RenderMain(int argc, char** argv);
 
 // The render command of these words (after "render") for a program started
 // as `argv0` (its settings file is beside it). Messages go to `errors`, the

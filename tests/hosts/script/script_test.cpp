@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "script/script.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -158,15 +163,36 @@ TEST(ScriptHost, AScriptThatRunsOutEndsTheRunWithStatus3WithoutTheExitChain) {
   EXPECT_FALSE(exit_action_ran);
 }
 
-TEST(ScriptCommandLine, HostWordsAndProgramWords) {
-  const char* argv[] = {"zorvane", "VGA2", "--script", "run.txt", "nomouse"};
-  script::CommandLine c = script::ParseCommandLine(5, const_cast<char**>(argv));
-  EXPECT_EQ(c.script_path, "run.txt");
-  EXPECT_EQ(c.program_words, (std::vector<std::string>{"VGA2", "nomouse"}));
-  const char* bad[] = {"zorvane", "--script"};
-  EXPECT_FALSE(script::ParseCommandLine(2, const_cast<char**>(bad)).error.empty());
-  const char* unknown[] = {"zorvane", "--fast"};
-  EXPECT_FALSE(script::ParseCommandLine(2, const_cast<char**>(unknown)).error.empty());
+TEST(ScriptHost, AScriptThatRunsOutWhileAChildRunsEndsTheRunWithStatus3AndHangsTheChildUp) {
+  // The child waits for ever; the run's end reaps it (or, when it ignores the hang-up, kills it
+  // after its grace time), so none of the test's children is left.
+  TempFolder folder;
+  folder.Write("child.sh", "#!/bin/sh\n[ \"$1\" = stubborn ] && trap '' HUP\necho ready\nexec sleep 100000\n", 0755);
+  const char* path = std::getenv("PATH");
+  struct Case {
+    const char* script;
+    const char* arguments;
+  } cases[] = {
+      {"", ""},                        // out as soon as the child starts
+      {"wait ready\n", ""},            // out once the child has shown its text
+      {"wait ready\ntype x\n", ""},    // out after a key typed to it
+      {"wait ready\n", "stubborn"},
+  };
+  for (const Case& c : cases) {
+    bool went_on = false;
+    int status = RunUnder(
+        c.script,
+        [&](pc::Machine& m) {
+          m.dos.Exec(folder.File("child.sh"), c.arguments);
+          went_on = true;
+        },
+        {.environment = {std::string("PATH=") + (path ? path : "/usr/bin:/bin")}});
+    EXPECT_EQ(status, 3) << c.script << c.arguments;
+    EXPECT_FALSE(went_on) << c.script << c.arguments;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << c.script << c.arguments;
+    EXPECT_EQ(errno, ECHILD) << c.script << c.arguments;
+  }
 }
 
 }  // namespace

@@ -107,11 +107,6 @@ struct Point {
 // fits, centred.
 Rect LetterBox(int surface_width, int surface_height);
 
-// The polls to let the program make before the next host call, from those it
-// just made in `computed_ms`: polls are not all alike, so it aims at the
-// interval, within a factor of four a step.
-uint32_t NextPollBudget(uint32_t budget, double computed_ms, double interval_ms);
-
 enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The mouse on the picture: surface positions become the driver's, relative
@@ -141,9 +136,9 @@ class MouseTranslator {
   uint64_t pressed_ms_ = 0;
 };
 
-// When a waiting host must look again without any event: after `idle_ms`,
-// or sooner when a held key's next repeat or a quick click's release is due.
-double NextWakeMs(double now_ms, double idle_ms, std::optional<uint64_t> next_repeat_ms,
-                  std::optional<uint64_t> next_release_ms);
+// When a waiting host must look at its input again without any event: the
+// sooner of a held key's next repeat and a quick click's release, if either.
+std::optional<uint64_t> NextInputDueMs(std::optional<uint64_t> next_repeat_ms,
+                                       std::optional<uint64_t> next_release_ms);
 
 }  // namespace host_input

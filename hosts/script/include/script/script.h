@@ -70,11 +70,8 @@ class ScriptHost : public pc::Host {
   void Sound(uint32_t) override {}
   // While a child runs, script lines are carried out as it goes: keys go to
   // it, a `wait` line holds the script until its text shows on the screen.
-  // With no line left the child runs on to its own end.
+  // With no line left the run ends (3), unless the close has hung the child up.
   void WaitForChild(pc::Machine& machine, int terminal_fd) override;
-
-  // Where dump files go when the script names a relative path.
-  void set_output_directory(std::string directory) { output_directory_ = std::move(directory); }
 
  private:
   void PressKey(pc::Machine& machine, const ScriptKey& key);
@@ -83,7 +80,6 @@ class ScriptHost : public pc::Host {
   void ReleaseHeldKeys(pc::Machine& machine);
   // Carries out one line; true when it gave input.
   bool Carry(pc::Machine& machine, const ScriptLine& line);
-  std::string OutputPath(const std::string& path) const;
 
   std::vector<ScriptLine> lines_;
   size_t next_line_ = 0;
@@ -97,7 +93,6 @@ class ScriptHost : public pc::Host {
     int waits;
   };
   std::optional<Click> click_;
-  std::string output_directory_;
 };
 
 // Dumps of what the machine shows. Each returns an error text, empty on success.
@@ -109,26 +104,18 @@ std::string TextDump(const pc::Machine& machine);
 // Whether code page 437 text shows within one row of the text screen.
 bool TextOnScreen(const pc::Machine& machine, std::string_view text);
 
-// The host's words of a command line; the others are the program's.
-struct CommandLine {
-  bool help = false;
-  bool version = false;
-  std::optional<std::string> script_path;  // "-" is standard input
-  std::vector<std::string> program_words;
-  std::string error;
+// The lines of a script and what they do, for a program's usage text.
+std::string ScriptHelp();
+
+struct ScriptOptions {
+  std::string script_path;   // "-" is standard input
+  std::string program_name;  // in the host's messages
 };
-CommandLine ParseCommandLine(int argc, char** argv);
-std::string Usage(std::string_view program_name);
 
 using Program = std::function<void(pc::Machine&)>;
 
 // Runs a program under a script to its end: the program's exit status, 2 for
 // a script that cannot be read, 3 when it runs out while the program waits.
-int RunScript(const std::string& script_path, pc::MachineConfig config, const Program& program);
-
-// The whole main of a scripted program: --help, --version (the program's
-// name and `version`), --script FILE [words...]. Without --script it gives
-// nullopt, for the caller to start another host.
-std::optional<int> ScriptMain(int argc, char** argv, const Program& program, std::string_view version = {});
+int RunScript(const ScriptOptions& options, pc::MachineConfig config, const Program& program);
 
 }  // namespace script

@@ -1,4 +1,5 @@
 #pragma once
+// The window host: a program on a machine shown in a desktop window.
 #include <functional>
 #include <string>
 
@@ -8,10 +9,14 @@ namespace window {
 
 using Program = std::function<void(pc::Machine&)>;
 
-// Runs a program on a machine shown in a window titled `title`, to its end,
-// and gives its exit code. Without a display it says so (naming --script, as
-// `program_name` takes it) and gives 1.
-int RunWindow(const std::string& program_name, const std::string& title, pc::MachineConfig config,
-              const Program& program);
+struct WindowOptions {
+  std::string program_name;  // in the host's messages
+  std::string title;
+};
+
+// Runs a program on a machine shown in a window, to its end, and gives its
+// exit code. Without a display it says so (naming --script, as the program
+// takes it) and gives 1.
+int RunWindow(const WindowOptions& options, pc::MachineConfig config, const Program& program);
 
 }  // namespace window

@@ -22,8 +22,8 @@ struct ProgramRun {
   }
   // Start-up's part that these tests need.
   void StartUp() {
-    p.tui.StartUp();
-    p.tui.MouseCheckCommandLine();
+    p.mouse.StartUp();
+    p.mouse.MouseCheckCommandLine();
     program::SetUpGraphics(p);
     program::AllocatePictureBands(p);
     core::VitalInfo& v = p.run.vital;

@@ -1,6 +1,6 @@
 #pragma once
 // A machine driven by a script, with the run state and the text user
-// interface on it: the program under test is a lambda.
+// interface's parts on it: the program under test is a lambda.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -8,7 +8,14 @@
 
 #include "core/run_state.h"
 #include "script/script.h"
-#include "tui/tui.h"
+#include "tui/boxes.h"
+#include "tui/field_editor.h"
+#include "tui/forms.h"
+#include "tui/keys.h"
+#include "tui/mouse.h"
+#include "tui/popups.h"
+#include "tui/prompts.h"
+#include "tui/text_cursor.h"
 
 // The script host, also telling the test about each pause of the program.
 struct PauseWatchingHost : script::ScriptHost {
@@ -47,7 +54,16 @@ inline std::vector<script::ScriptLine> Parse(std::string_view text) {
 
 struct Scripted {
   explicit Scripted(std::string_view script, std::vector<std::string> words = {}, bool mouse_installed = true)
-      : host(Parse(script)), machine(host, Config(std::move(words), mouse_installed)), tui(machine, vital) {
+      : host(Parse(script)),
+        machine(host, Config(std::move(words), mouse_installed)),
+        text_cursor(machine),
+        mouse(machine),
+        keys(machine, mouse),
+        prompts(machine, keys, mouse, text_cursor),
+        popups(machine),
+        boxes(machine, vital, popups, prompts, text_cursor),
+        editor(machine, keys, text_cursor, prompts, boxes),
+        forms(machine, vital, keys, text_cursor, popups, prompts, editor) {
     machine.text.TextMode();
   }
   static pc::MachineConfig Config(std::vector<std::string> words, bool mouse_installed) {
@@ -67,5 +83,12 @@ struct Scripted {
   PauseWatchingHost host;
   pc::Machine machine;
   core::VitalInfo vital;
-  tui::Tui tui;
+  tui::TextCursor text_cursor;
+  tui::Mouse mouse;
+  tui::Keys keys;
+  tui::Prompts prompts;
+  tui::Popups popups;
+  tui::Boxes boxes;
+  tui::FieldEditor editor;
+  tui::Forms forms;
 };

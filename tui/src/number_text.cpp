@@ -1,17 +1,16 @@
-#include "tui/text_tools.h"
+// Numbers as the screens write them, and typed numbers read back.
+#include "tui/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/real48.h"
+#include "tui/string_tools.h"
 
 namespace tui {
 namespace {
-
-// Alt with the letter keys, by scan code: Q W E R T Y U I O P, A S D F G H J K L, Z X C V B N M.
-constexpr char kAltLetters[] = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";
-constexpr uint8_t kFirstAltLetterScan = 16;
 
 // Digits before the point of a fixed-point text of |x| (at least 1).
 int IntegerDigits(double magnitude) {
@@ -37,49 +36,6 @@ std::string Fixed(double x, int places) {
 }
 
 }  // namespace
-
-KeyCode TranslateKey(uint8_t character, uint8_t scan) {
-  if (character != 0) return character;
-  if (scan == 15) return key::kShiftTab;
-  if (scan >= 59 && scan <= 68) return KeyCode(scan + 79);
-  if (scan >= 84 && scan <= 113) return KeyCode(scan + 64);
-  if (scan >= 71 && scan <= 73) return KeyCode(scan + 57);
-  if (scan == 75) return key::kLeft;
-  if (scan == 77) return key::kRight;
-  if (scan >= 79 && scan <= 83) return KeyCode(scan + 54);
-  if (scan >= 115 && scan <= 131) return KeyCode(scan + 64);
-  if (scan == 132) return key::kCtrlPgUp;
-  if (scan >= kFirstAltLetterScan && scan < kFirstAltLetterScan + sizeof kAltLetters - 1) {
-    char letter = kAltLetters[scan - kFirstAltLetterScan];
-    if (letter != '.') return KeyCode(196 + (letter - 'A' + 1));
-  }
-  return key::kNone;  // scan code 3 (Ctrl-2) and every key the table does not know
-}
-
-CharSet CharSet::AllBut(std::string_view allowed) {
-  CharSet s;
-  for (int c = 1; c < 256; ++c)
-    if (allowed.find(char(c)) == std::string_view::npos) s.Add(uint8_t(c));
-  return s;
-}
-
-CharSet CharSet::RealRejected() {
-  CharSet s;
-  for (int c = 1; c < 256; ++c) {
-    bool allowed = c == ' ' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'E' || c == 'e';
-    if (!allowed) s.Add(uint8_t(c));
-  }
-  return s;
-}
-
-CharSet CharSet::IntegerRejected() {
-  CharSet s;
-  for (int c = 1; c < 256; ++c) {
-    bool allowed = c == ' ' || c == '+' || c == '-' || (c >= '0' && c <= '9');
-    if (!allowed) s.Add(uint8_t(c));
-  }
-  return s;
-}
 
 std::string FormatReal(double x, int decimals) {
   const double magnitude = std::fabs(x);
@@ -137,22 +93,10 @@ std::optional<double> ParseNumber(std::string_view text) {
   return std::strtod(std::string(text).c_str(), nullptr);
 }
 
-std::string PadLeft(std::string text, size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
-void TrimLeft(std::string& text) { text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' ')); }
-
-void TrimRight(std::string& text) {
-  size_t last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-}
-
-void RemoveSpaces(std::string& text) { std::erase(text, ' '); }
-
-void UpperCase(std::string& text) {
-  for (char& c : text) c = char(UpCase(uint8_t(c)));
+double ValueAfter(std::string& text, int count) {
+  text.erase(0, size_t(std::clamp(count, 0, int(text.size()))));
+  TrimLeft(text);
+  return ReadNumber(text);
 }
 
 }  // namespace tui

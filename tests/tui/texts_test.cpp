@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/real48.h"
-#include "tui/text_tools.h"
+#include "tui/char_set.h"
+#include "tui/number_text.h"
+#include "tui/string_tools.h"
 
 namespace {
 
