@@ -10,8 +10,9 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
 	libmuparser-dev libasmjit-dev
 # Installing and packaging, and their tests: the package's dependencies
-# (dpkg-shlibdeps, file), the menu entry's check, the manual pages' rendering.
-DEBIAN_PACKAGES += dpkg-dev file desktop-file-utils man-db groff-base
+# (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
+# manual pages' rendering.
+DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).
@@ -22,11 +23,17 @@ WEB_PORT ?= 8020
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 FUZZ_SECONDS ?= 60
+# Warnings in the project's own code are errors where CI builds (CI=true), or
+# with WERROR=ON.
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
+# The folder `make run` starts the program in: the pictures S saves land
+# there, outside the checkout, and `make clean` keeps it.
+RUN_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/zorvane
 
 all: build
 
@@ -34,13 +41,15 @@ deps:
 	@tools/install-deps $(DEBIAN_PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@$(BUILD_DIR)/app/zorvane $(ARGS)
+# Builds the program alone, then starts it in RUN_DIR.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane
+	@mkdir -p "$(RUN_DIR)" && cd "$(RUN_DIR)" && "$(abspath $(BUILD_DIR))/app/zorvane" $(ARGS)
 
 # Every test, then the same tests under the address and undefined-behaviour sanitizers.
 test: build web
@@ -51,7 +60,7 @@ bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
 
 sanitize: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -74,14 +83,16 @@ install: build
 uninstall:
 	@cmake -DACTION=remove -DRECORD=$(BUILD_DIR)/installed-files.txt -P packaging/manifest.cmake
 
-# The Debian package, zorvane_VERSION_ARCH.deb in the build folder.
+# The Debian package, zorvane_VERSION_ARCH.deb in the build folder, checked
+# by lintian (what it says is shown; an error fails).
 package: build
-	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$$PWD"/zorvane_*.deb
+	@cd $(BUILD_DIR) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && \
+	  deb=$$(ls -t "$$PWD"/zorvane_*.deb | head -n 1) && lintian --fail-on error "$$deb" && echo "$$deb"
 
 # The web page in build-web/: index.html, zorvane.js, zorvane.wasm.
 web:
 	@tools/install-deps $(WEB_PACKAGES)
-	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	@$(WEB_ENV) cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZORVANE_WERROR=$(WERROR) \
 	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)

@@ -4,6 +4,10 @@
 #include "web/page.h"
 
 int main() {
-  return web::RunPage(web::PageMachineConfig("/zorvane/zorvane", {}), {"/zorvane", "/examples"},
-                      shell::RunZorvane);
+  // The browser's storage is /zorvane/: the program's folder, and as
+  // $XDG_CONFIG_HOME/zorvane/ the user's settings folder too, so the settings
+  // file is kept there.
+  pc::MachineConfig config = web::PageMachineConfig("/zorvane/zorvane", {});
+  config.environment.push_back("XDG_CONFIG_HOME=/");
+  return web::RunPage(std::move(config), {"/zorvane", "/examples"}, shell::RunZorvane);
 }

@@ -4,8 +4,9 @@
 # $DESTDIR the install had (the manifest holds them without it); a record of
 # its own, because every later install (cpack's too) rewrites the manifest.
 #   cmake -DACTION=remove -DRECORD=FILE -P manifest.cmake
-# removes each recorded file, then the documentation folder when that is left
-# empty; the other folders may hold other programs' files.
+# removes each recorded file, then the program's own folders (a "zorvane"
+# folder and those inside it: the documentation and the data folder) that are
+# left empty; the other folders may hold other programs' files.
 if(ACTION STREQUAL "record")
   file(STRINGS "${MANIFEST}" files)
   list(TRANSFORM files PREPEND "$ENV{DESTDIR}")
@@ -21,14 +22,22 @@ elseif(ACTION STREQUAL "remove")
       message(STATUS "Removing ${file}")
       file(REMOVE "${file}")
     endif()
+  endforeach()
+  foreach(file IN LISTS files)
     get_filename_component(folder "${file}" DIRECTORY)
-    get_filename_component(name "${folder}" NAME)
-    if(name STREQUAL "zorvane" AND IS_DIRECTORY "${folder}")
-      file(GLOB left "${folder}/*")
-      if(NOT left)
-        file(REMOVE_RECURSE "${folder}")
+    # Up from the file's folder while it is empty and the program's own: a
+    # "zorvane" folder, or one right inside it (the README's examples/).
+    while(IS_DIRECTORY "${folder}")
+      get_filename_component(name "${folder}" NAME)
+      get_filename_component(parent "${folder}" DIRECTORY)
+      get_filename_component(parent_name "${parent}" NAME)
+      file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+      if(left OR NOT (name STREQUAL "zorvane" OR parent_name STREQUAL "zorvane"))
+        break()
       endif()
-    endif()
+      file(REMOVE_RECURSE "${folder}")
+      set(folder "${parent}")
+    endwhile()
   endforeach()
   file(REMOVE "${RECORD}")
 else()

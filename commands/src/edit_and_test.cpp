@@ -9,6 +9,7 @@
 #include "commands/user_function.h"
 #include "core/function_defaults.h"
 #include "core/window.h"
+#include "program/places.h"
 #include "program/switching.h"
 #include "tui/char_set.h"
 #include "tui/string_tools.h"
@@ -76,7 +77,10 @@ tui::Form TestForm(std::vector<tui::FormField> fields) {
 
 void EditUserFunctionFile(program::Program& p) {
   program::LeaveGraphicsMode(p);
-  const picker::PickResult picked = PickFileBeside(p, p.run.vital.user_function_file, "frm");
+  // The picker lists the folder of the file in use: for the default name,
+  // the one of its places where it was found.
+  const std::string in_use = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file);
+  const picker::PickResult picked = PickFileBeside(p, in_use, "frm");
   if (picked.status != 0) return;
   EditUserFunctionFileFrom(p, picked.path);
 }
@@ -87,7 +91,7 @@ void EditUserFunctionFileFrom(program::Program& p, std::string chosen_path) {
   tui::RemoveSpaces(chosen_path);
   std::string name = chosen_path.empty() ? kDefaultFile : WithoutExtension(chosen_path) + ".FRM";
   name = MakeSureItExists(std::move(name));
-  v.user_function_file = name;
+  v.user_function_file = program::UserFunctionFileName(p.machine(), name);
 
   tui::RemoveSpaces(v.text_editor);
   tui::UpperCase(v.text_editor);
@@ -179,6 +183,11 @@ bool RunExternalEditor(program::Program& p, const std::string& name, const std::
     // A machine that runs no other programs at all: the built-in editor does the job.
     ShowMessageBox(p, "Edit User Function File", "Other programs cannot be run here: the built-in editor edits the file.");
     return false;
+  }
+  if (code != 0) {
+    // The box tells a DOS user's story; the line tells where this one looked.
+    dos.WriteErrorLine("zorvane: the text editor could not be started (DOS error " + std::to_string(code) + ": " +
+                       ErrorCodeText(int16_t(code)) + "): looked for " + pc::Dos::ProgramSearch(editor));
   }
   ShowEditorErrorBox(p, code, editor);
   return true;

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "child.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 
 extern char** environ;
@@ -63,13 +65,20 @@ bool SearchPath(std::string_view name, std::string_view dirs, std::string& found
   }
 }
 
+bool HasSlash(std::string_view name) {
+  return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
+}
+
+// The folders a program named without a slash is looked for in.
+std::string_view ProgramFolders() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "/usr/local/bin:/usr/bin:/bin";
+}
+
 // A program named without a slash is looked for on PATH.
 uint16_t FindProgram(std::string_view name, std::string& found) {
-  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-    return ResolveDosPath(name, false, found);
-  const char* path = std::getenv("PATH");
-  return SearchPath(name, path ? path : "/usr/local/bin:/usr/bin:/bin", found) ? dos_error::kOk
-                                                                              : dos_error::kFileNotFound;
+  if (HasSlash(name)) return ResolveDosPath(name, false, found);
+  return SearchPath(name, ProgramFolders(), found) ? dos_error::kOk : dos_error::kFileNotFound;
 }
 
 // Starts argv[0] with the given argument list and waits for it, its standard
@@ -196,6 +205,17 @@ uint16_t Dos::Exec(std::string_view path, std::string_view command_line) {
   std::vector<std::string> arguments = SplitBlanks(command_line);
   arguments.insert(arguments.begin(), program);
   return RunOnTerminal(machine_, program, arguments, environment_, exit_status_);
+}
+
+std::string Dos::ProgramSearch(std::string_view path) {
+  if (HasSlash(path)) return "the file " + std::string(path) + ", in any case";
+  return std::string(path) + " in each folder of PATH (" + std::string(ProgramFolders()) + "), in any case";
+}
+
+void Dos::WriteErrorLine(std::string_view line) const {
+  const std::string text = Cp437ToUtf8(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 TimeOfDay Dos::GetTime() {

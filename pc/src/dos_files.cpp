@@ -192,6 +192,14 @@ uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_
   return dos_error::kOk;
 }
 
+bool SameDosFile(std::string_view a, std::string_view b) {
+  std::string host_a, host_b;
+  struct stat st_a, st_b;
+  return ResolveDosPath(a, false, host_a) == 0 && ResolveDosPath(b, false, host_b) == 0 &&
+         stat(host_a.c_str(), &st_a) == 0 && stat(host_b.c_str(), &st_b) == 0 && st_a.st_dev == st_b.st_dev &&
+         st_a.st_ino == st_b.st_ino;
+}
+
 uint16_t DosRename(std::string_view from, std::string_view to) {
   std::string host_from, host_to;
   if (uint16_t code = ResolveDosPath(from, false, host_from)) return code;

@@ -22,6 +22,12 @@ bool Opens(const std::string& path) {
   return true;
 }
 
+// "ZORVANE!.FRM" in any case: the settings file spells it "Zorvane!.frm".
+bool IsDefaultName(std::string name) {
+  tui::UpperCase(name);
+  return name == kDefaultUserFunctionFile;
+}
+
 }  // namespace
 
 std::string ProgramFolder(pc::Machine& machine) {
@@ -52,22 +58,45 @@ void MakeConfigFolder(pc::Machine& machine) {
 }
 
 std::string ExampleFolder(pc::Machine& machine) {
-  const std::string bin = std::string(1, kSeparator) + ZORVANE_BIN_DIR + kSeparator;
   const std::string own = ProgramFolder(machine);
+  const std::string build = WithSeparator(ZORVANE_BUILD_DIR);
+  if (own.compare(0, build.size(), build) == 0) return WithSeparator(ZORVANE_SOURCE_EXAMPLE_DIR);
+  const std::string bin = std::string(1, kSeparator) + ZORVANE_BIN_DIR + kSeparator;
   if (own.size() < bin.size() || own.compare(own.size() - bin.size(), bin.size(), bin) != 0) return "";
-  const std::string doc = ZORVANE_DOC_DIR;
-  if (Absolute(doc)) return WithSeparator(doc);
-  return WithSeparator(own.substr(0, own.size() - bin.size() + 1) + doc);
+  const std::string data = ZORVANE_DATA_DIR;
+  const std::string prefix = own.substr(0, own.size() - bin.size() + 1);
+  return WithSeparator(Absolute(data) ? data : prefix + data) + "zorvane" + kSeparator;
 }
 
 std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name) {
-  std::string upper = name;
-  tui::UpperCase(upper);
-  if (upper != kDefaultUserFunctionFile) return name;
+  if (!IsDefaultName(name)) return name;
   if (Opens(name)) return name;
   for (const std::string& folder : {ProgramFolder(machine), ConfigFolder(machine), ExampleFolder(machine)})
     if (!folder.empty() && Opens(folder + name)) return folder + name;
   return name;
+}
+
+void CopyExampleUserFunctionFile(pc::Machine& machine, const std::string& name) {
+  const std::string config = ConfigFolder(machine), examples = ExampleFolder(machine);
+  if (!IsDefaultName(name) || config.empty() || examples.empty()) return;
+  for (const std::string& file : {std::string(kDefaultUserFunctionFile), ProgramFolder(machine) + kDefaultUserFunctionFile,
+                                  config + kDefaultUserFunctionFile})
+    if (Opens(file)) return;
+  pc::DosFile example;
+  if (example.Open(examples + kDefaultUserFunctionFile) != 0) return;
+  MakeConfigFolder(machine);
+  pc::DosFile copy;
+  if (copy.Replace(config + kDefaultUserFunctionFile) != 0) return;
+  uint8_t buffer[4096];
+  // Any failure drops the copy: never half a file.
+  for (size_t count = sizeof buffer; count == sizeof buffer;)
+    if (example.Read(buffer, count) != 0 || copy.Write(std::span<const uint8_t>(buffer, count)) != 0) return;
+  copy.Close();
+}
+
+std::string UserFunctionFileName(pc::Machine& machine, const std::string& path) {
+  const bool found_by_default = pc::SameDosFile(path, UserFunctionFileToOpen(machine, kDefaultUserFunctionFile));
+  return found_by_default ? kDefaultUserFunctionFile : path;
 }
 
 }  // namespace program

@@ -11,6 +11,7 @@
 #include "commands/help.h"
 #include "commands/user_function.h"
 #include "core/window.h"
+#include "program/places.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "screens/command_screen.h"
@@ -123,8 +124,9 @@ void Run(program::Program& p) {
     v.keyboard_repeat = 'Y';
     v.user_function_file = "ZORVANE!.FRM";
     v.text_editor = "(none)";
-    ReadSettings(p, settings.path);
+    if (!settings.path.empty()) ReadSettings(p, settings.path);
     TakePngWord(p);
+    program::CopyExampleUserFunctionFile(m, v.user_function_file);
     m.text.TextMode();
     if (v.keyboard_repeat == 'Y') p.keys.SetTypematic(0, 0);
     pc::Graphics& g = m.graphics;

@@ -141,21 +141,21 @@ uint16_t WriteSettings(program::Program& p, const std::string& path) {
 }
 
 SettingsPlace FindSettings(pc::Machine& machine) {
-  const std::string own = program::ProgramFolder(machine) + kSettingsFile;
-  const std::string config_folder = program::ConfigFolder(machine);
-  const std::string config = config_folder.empty() ? "" : config_folder + kSettingsFile;
+  const std::string beside = program::ProgramFolder(machine) + kSettingsFile;
   pc::DosFile file;
-  if (file.Open(own) == 0) return {own, ""};
-  if (!config.empty() && file.Open(config) == 0) return {config, ""};
-  return {own, config};
+  if (file.Open(beside) == 0) {
+    file.Close();
+    return {beside, false};
+  }
+  const std::string config_folder = program::ConfigFolder(machine);
+  if (config_folder.empty()) return {"", false};
+  return {config_folder + kSettingsFile, true};
 }
 
 uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
-  uint16_t code = WriteSettings(p, place.path);
-  if (place.fallback.empty() || (code != pc::dos_error::kAccessDenied && code != pc::dos_error::kWriteProtected))
-    return code;
-  program::MakeConfigFolder(p.machine());
-  return WriteSettings(p, place.fallback);
+  if (place.path.empty()) return pc::dos_error::kPathNotFound;
+  if (place.in_config_folder) program::MakeConfigFolder(p.machine());
+  return WriteSettings(p, place.path);
 }
 
 void TakePngWord(program::Program& p) {

@@ -189,7 +189,7 @@ TEST(EditUserFunctionFile, FunctionUIsPutInUseWithTheFilesParameters) {
   }
 }
 
-TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
+TEST(EditUserFunctionFile, TheEditorsNameTheExternalEditorAndWhereItWasLookedFor) {
   struct {
     const char* what;
     const char* editor;
@@ -197,17 +197,27 @@ TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
     const char* box_line;  // none: no box
     const char* box_line_2;
     double a;  // after the reload
+    std::string error_line;  // on standard error; "": none
   } cases[] = {
-      {"(none) is the built-in editor", "(none)", "(NONE)", nullptr, nullptr, 1.4},
-      {"none too", " n o n e ", "NONE", nullptr, nullptr, 1.4},
-      {"an editor that adds a line", "./ed.sh", "./ED.SH", nullptr, nullptr, 3},
-      {"its own exit code is not looked at", "./fails.sh", "./FAILS.SH", nullptr, nullptr, 1.4},
+      {"(none) is the built-in editor", "(none)", "(NONE)", nullptr, nullptr, 1.4, ""},
+      {"none too", " n o n e ", "NONE", nullptr, nullptr, 1.4, ""},
+      {"an editor that adds a line", "./ed.sh", "./ED.SH", nullptr, nullptr, 3, ""},
+      {"its own exit code is not looked at", "./fails.sh", "./FAILS.SH", nullptr, nullptr, 1.4, ""},
       {"a drive letter", "c:\\dos\\edit.exe", "C:\\DOS\\EDIT.EXE", "Dos Error #15: Invalid drive number",
-       "occurred when Zorvane! tried to run your text editor", 1.4},
+       "occurred when Zorvane! tried to run your text editor", 1.4,
+       "zorvane: the text editor could not be started (DOS error 15: Invalid drive number): looked for the file "
+       "C:\\DOS\\EDIT.EXE, in any case\n"},
       {"an editor that is not there", "nosuch-editor", "NOSUCH-EDITOR", "Dos Error #2: File not found or invalid filename",
-       "occurred when Zorvane! tried to run your text editor", 1.4},
+       "occurred when Zorvane! tried to run your text editor", 1.4,
+       "zorvane: the text editor could not be started (DOS error 2: File not found or invalid filename): looked for "
+       "NOSUCH-EDITOR in each folder of PATH (" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/local/bin:/usr/bin:/bin") +
+       "), in any case\n"},
+      {"a file that may not be run", "./plain.txt", "./PLAIN.TXT", "Dos Error #5: File access denied",
+       "occurred when Zorvane! tried to run your text editor", 1.4,
+       "zorvane: the text editor could not be started (DOS error 5: File access denied): looked for the file "
+       "./PLAIN.TXT, in any case\n"},
       {"an editor ended by a signal", "./killed.sh", "./KILLED.SH", "When Zorvane! attempted to run your text editor",
-       "it returned error #2: Device error", 1.4},
+       "it returned error #2: Device error", 1.4, ""},
   };
   for (const auto& c : cases) {
     // The editors run on a terminal: the keys are for the program after they end.
@@ -217,8 +227,12 @@ TEST(EditUserFunctionFile, TheEditorsNameAndTheExternalEditor) {
     r.folder.Write("ed.sh", "#!/bin/sh\nprintf 'a = 3\\r\\n' >> \"$1\"\n", 0755);
     r.folder.Write("fails.sh", "#!/bin/sh\nexit 1\n", 0755);
     r.folder.Write("killed.sh", "#!/bin/sh\nkill -TERM $$\n", 0755);
+    r.folder.Write("plain.txt", "not a program\n", 0644);
     r.p.run.vital.text_editor = c.editor;
-    ASSERT_EQ(Edit(r, "t.frm"), 0) << c.what;
+    testing::internal::CaptureStderr();
+    const int status = Edit(r, "t.frm");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error_line) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
     EXPECT_EQ(r.p.run.vital.text_editor, c.stored) << c.what;
     EXPECT_EQ(r.Shown("Error Running Editor"), c.box_line != nullptr) << c.what;
     if (c.box_line) {

@@ -3,7 +3,7 @@
 # with CASE/script copied there, or BINARY with the words of CASE/args. The
 # files of CASE/files/ (a fixture folder's contents) are copied there too. Then it
 # compares the exit status with CASE/status (0 when missing), each file of
-# CASE/expected/ with the dump of the same name, and CASE/stdout and
+# CASE/expected/ with the dump of the same path, and CASE/stdout and
 # CASE/stderr (when present) with what the run printed; the files named in
 # CASE/produces must exist. CASE/env holds NAME=value lines for the run's
 # environment (values without blanks).
@@ -25,10 +25,10 @@ words=""
 if [ -f "$case_dir/env" ]; then
   while read -r assignment; do export "$assignment"; done <"$case_dir/env"
 fi
-# The program runs from a link in the case's folder, so that its settings
-# file is the folder's own.
+# The program runs from a link in the case's folder, so that the program's
+# folder is the case's own; its settings folder is the case's too, so the
+# settings of the user who runs the tests never enter a case.
 ln -s "$binary" "$(basename "$binary")"
-# Settings of the user who runs the tests never enter a case.
 export XDG_CONFIG_HOME="$work/.config"
 binary="$work/$(basename "$binary")"
 if [ -f "$case_dir/args" ]; then set -- $(cat "$case_dir/args"); else set -- --script script $words; fi
@@ -49,9 +49,11 @@ if [ -f "$case_dir/produces" ]; then
     [ -s "$name" ] || { echo "no dump $name"; failed=1; }
   done
 fi
+# An expected file in a folder is the file of that path in the run's folder
+# (.config/zorvane/Zorvane!.ini: the settings file the run wrote).
 if [ -d "$case_dir/expected" ]; then
-  for want in "$case_dir"/expected/*; do
-    name=$(basename "$want")
+  for name in $(cd "$case_dir/expected" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); do
+    want="$case_dir/expected/$name"
     if [ ! -f "$name" ]; then echo "no dump $name"; failed=1; continue; fi
     case $name in
       *.txt)

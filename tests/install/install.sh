@@ -1,7 +1,8 @@
 #!/bin/sh
 # An install into a scratch DESTDIR: exactly the expected files; a menu entry
-# that desktop-file-validate passes; manual pages that render without a
-# warning; the installed programs' versions; the installed zorvane in its
+# that desktop-file-validate passes without a word; manual pages that render
+# without a warning and name the install's own folders; the README's
+# pictures beside it; the installed programs' versions; the installed zorvane in its
 # read-only folder keeping a changed setting in the user's settings folder
 # across two runs; and the uninstall by the install's record leaving no file.
 #   install.sh CMAKE BUILD_DIR VERSION
@@ -18,9 +19,8 @@ LC_ALL=C sort "$here/expected-files" > "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the installed files"
 
 share="$root/usr/local/share"
-# Hints (a second main category, asked for) are not faults.
 out=$(desktop-file-validate "$share/applications/zorvane.desktop" 2>&1) || fail "desktop-file-validate: $out"
-echo "$out" | grep -v ': hint: ' | grep . && fail "desktop-file-validate warns"
+[ -z "$out" ] || fail "desktop-file-validate says: $out"
 grep -qx 'Name=Zorvane' "$share/applications/zorvane.desktop" || fail "the entry's name is not the window's"
 for page in zorvane typomat; do
   gz="$share/man/man1/$page.1.gz"
@@ -29,6 +29,14 @@ for page in zorvane typomat; do
   out=$(man --warnings -l "$gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man warns on $page.1: $out"
   man -l "$gz" 2>/dev/null | grep -q "zorvane $version" || fail "$page.1 does not show version $version"
+done
+# The manual page names the folders of this install, where the example is.
+example=$(gzip -dc "$share/man/man1/zorvane.1.gz" | grep -o '/[^ ]*ZORVANE!\.FRM' | sort -u)
+[ "$example" = "/usr/local/share/zorvane/ZORVANE!.FRM" ] || fail "zorvane.1 names the example as '$example'"
+[ -f "$root$example" ] || fail "no example at $example"
+# Every picture that the installed README shows is installed beside it.
+for picture in $(grep -o '](\([^)]*\.png\))' "$share/doc/zorvane/README.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$share/doc/zorvane/$picture" ] || fail "the README shows $picture, which is not installed"
 done
 bin="$root/usr/local/bin"
 check_versions "$bin" "$version"
@@ -63,4 +71,5 @@ DESTDIR="$root" "$cmake" -DACTION=record -DMANIFEST="$build/install_manifest_zor
 left=$(cd "$root" && find . ! -type d)
 [ -z "$left" ] || fail "left after the uninstall: $left"
 [ -e "$share/doc/zorvane" ] && fail "the documentation folder is left"
+[ -e "$share/zorvane" ] && fail "the data folder is left"
 exit $failed

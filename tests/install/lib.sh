@@ -12,10 +12,13 @@ as_user() {
   if [ "$(id -u)" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
 }
 
-# The printed version of each installed program.
+# The printed version of each installed program, and typomat's usage text
+# naming the same one.
 check_versions() {
   for program in zorvane typomat; do
     got=$("$1/$program" --version)
     [ "$got" = "$program $2" ] || fail "$program --version printed '$got', not '$program $2'"
   done
+  got=$("$1/typomat" | sed -n 2p)
+  [ "$got" = "Typomat $2" ] || fail "typomat's usage text names '$got', not 'Typomat $2'"
 }

@@ -41,10 +41,12 @@ TEST(Terminal, ColoursBecomeTextAttributes) {
       {"\033[48;2;250;250;80m", 0x67},  // near yellow, dark background only
   };
   for (const Case& c : cases) {
+    // The sequence after its Escape, as the trace names it ("" for none).
+    SCOPED_TRACE(std::string(c.sequence).substr(c.sequence[0] == '\033' ? 1 : 0));
     Screen s;
     s.Feed(std::string(c.sequence) + "X");
-    EXPECT_EQ(s.video.character(0, 0), 'X') << c.sequence + 1;
-    EXPECT_EQ(s.video.attribute(0, 0), c.attribute) << c.sequence + 1;
+    EXPECT_EQ(s.video.character(0, 0), 'X');
+    EXPECT_EQ(s.video.attribute(0, 0), c.attribute);
   }
 }
 

@@ -32,11 +32,13 @@ int RunFrom(const Folder& folder) {
   return pc::RunProgram(m, shell::RunZorvane);
 }
 
-// A whole run of the program in `folder`/bin/, with `folder`/home/ as HOME.
-int RunInstalled(const Folder& folder, const std::string& script, bool with_home = true) {
+// A whole run of the program in `folder`/bin/, with `folder`/home/ as HOME
+// (and `folder`/xdg/ as XDG_CONFIG_HOME when asked).
+int RunInstalled(const Folder& folder, const std::string& script, bool with_home = true, bool with_xdg = false) {
   pc::MachineConfig c;
   c.arguments = {folder.File("bin/zorvane")};
-  if (with_home) c.environment = {"HOME=" + folder.File("home")};
+  if (with_home) c.environment.push_back("HOME=" + folder.File("home"));
+  if (with_xdg) c.environment.push_back("XDG_CONFIG_HOME=" + folder.File("xdg"));
   PauseWatchingHost host(Parse(script));
   pc::Machine m(host, c);
   return pc::RunProgram(m, shell::RunZorvane);
@@ -129,28 +131,37 @@ TEST(SettingsFile, AFileThisUserMayNotWriteStaysAsItIs) {
   EXPECT_EQ(folder.Names(), std::set<std::string>{"Zorvane!.ini"});
 }
 
-TEST(SettingsFile, TheProgramsFolderFirstThenTheUsersFolderAndWrittenWhereItWasRead) {
-  const std::string own = "bin/Zorvane!.ini", users = "home/.config/zorvane/Zorvane!.ini";
+TEST(SettingsFile, APortableCopyBesideTheProgramElseTheUsersSettingsFolder) {
+  const std::string own = "bin/Zorvane!.ini", users = "home/.config/zorvane/Zorvane!.ini",
+                    xdg = "xdg/zorvane/Zorvane!.ini";
   constexpr int kWritten = 12;  // the ten lines and the section of the program's own settings
+  const std::pair<std::string, int> none{"", 0};
   struct {
     const char* what;
-    bool own_there, users_there, folder_read_only, with_home;
-    std::pair<std::string, int> own_after, users_after;  // plot colour, lines; {"", 0}: no file
+    bool own_there, users_there, folder_read_only, with_home, with_xdg;
+    // Plot colour and lines of each file afterwards; {"", 0}: no file.
+    std::pair<std::string, int> own_after, users_after, xdg_after;
   } cases[] = {
-      {"both there: the program's own", true, true, false, true, {"12", kWritten}, {"13", 3}},
-      {"both there, read-only folder: still the program's own", true, true, true, true, {"12", 3}, {"13", 3}},
-      {"only the user's", false, true, false, true, {"", 0}, {"13", kWritten}},
-      {"none, a folder that may be written", false, false, false, true, {"15", kWritten}, {"", 0}},
-      {"none, a read-only folder: the user's folder", false, false, true, true, {"", 0}, {"15", kWritten}},
-      {"none, a read-only folder and no HOME: nowhere", false, false, true, false, {"", 0}, {"", 0}},
+      {"a portable copy beside the program: read and written there", true, true, false, true, false,
+       {"12", kWritten}, {"13", 3}, none},
+      {"a portable copy in a read-only folder: kept as it is", true, true, true, true, false, {"12", 3}, {"13", 3}, none},
+      {"none beside it: the user's", false, true, false, true, false, none, {"13", kWritten}, none},
+      {"none anywhere: made in ~/.config/zorvane, never beside the program", false, false, false, true, false, none,
+       {"15", kWritten}, none},
+      {"none anywhere, a read-only folder: the same", false, false, true, true, false, none, {"15", kWritten}, none},
+      {"XDG_CONFIG_HOME set: its zorvane folder, not ~/.config", false, true, false, true, true, none, {"13", 3},
+       {"15", kWritten}},
+      {"no HOME and no XDG_CONFIG_HOME: nowhere", false, false, false, false, false, none, none, none},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     Folder folder;
     chmod(folder.path.c_str(), 0777);
     fs::create_directories(folder.File("bin"));
-    fs::create_directories(folder.File("home"));
-    chmod(folder.File("home").c_str(), 0777);
+    for (const char* home : {"home", "xdg"}) {
+      fs::create_directories(folder.File(home));
+      chmod(folder.File(home).c_str(), 0777);
+    }
     if (c.own_there) folder.Write(own, "7\r\n3\r\n12\r\n", 0666);
     if (c.users_there) {
       folder.Write(users, "7\r\n3\r\n13\r\n", 0666);
@@ -161,12 +172,13 @@ TEST(SettingsFile, TheProgramsFolderFirstThenTheUsersFolderAndWrittenWhereItWasR
     const int code = RunInChild([&] {
       if (!BecomeOrdinaryUser()) return kChildCannot;
       if (c.folder_read_only && access(folder.File("bin").c_str(), W_OK) == 0) return kChildCannot;
-      return RunInstalled(folder, "key x\nkey q\n", c.with_home);
+      return RunInstalled(folder, "key x\nkey q\n", c.with_home, c.with_xdg);
     });
     if (code == kChildCannot) GTEST_SKIP() << "cannot run as a user who may not write the folder";
     EXPECT_EQ(code, 0) << "the run ends";
-    EXPECT_EQ(PlotColourAndLines(folder, own), c.own_after) << "the program's folder";
-    EXPECT_EQ(PlotColourAndLines(folder, users), c.users_after) << "the user's folder";
+    EXPECT_EQ(PlotColourAndLines(folder, own), c.own_after) << "beside the program";
+    EXPECT_EQ(PlotColourAndLines(folder, users), c.users_after) << "~/.config/zorvane";
+    EXPECT_EQ(PlotColourAndLines(folder, xdg), c.xdg_after) << "$XDG_CONFIG_HOME/zorvane";
     EXPECT_EQ(fs::exists(folder.File("home/.config")), c.users_there || c.users_after.second > 0)
         << "the user's folder is made only to be written";
   }

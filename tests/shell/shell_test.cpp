@@ -160,6 +160,7 @@ TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten)
   TempFolder dir;
   pc::MachineConfig c;
   c.arguments = {dir.File("zorvane")};
+  c.environment = {"XDG_CONFIG_HOME=" + dir.File("config")};
   PauseWatchingHost host(Parse("key x\nkey q\n"));
   pc::Machine m(host, c);
   m.keyboard.set_flags(pc::key_flags::kCapsLock);
@@ -168,7 +169,7 @@ TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten)
   EXPECT_EQ(pc::RunProgram(m, shell::RunZorvane), 0);
   EXPECT_FALSE(caps_while_running);
   EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock);
-  EXPECT_TRUE(fs::exists(dir.File("Zorvane!.ini")));
+  EXPECT_TRUE(fs::exists(dir.File("config/zorvane/Zorvane!.ini")));
   EXPECT_EQ(m.keyboard.typematic_rate_code(), 0) << "the fastest repeat at start-up";
 }
 
@@ -195,11 +196,12 @@ TEST(Program, TheCloseButtonIsQ) {
   TempFolder quiet;
   pc::MachineConfig qc;
   qc.arguments = {quiet.File("zorvane")};
+  qc.environment = {"XDG_CONFIG_HOME=" + quiet.File("config")};
   PauseWatchingHost qhost(Parse("key x\n"));
   pc::Machine qm(qhost, qc);
   qhost.on_idle = [&] { qm.set_exit_requested(true); };
   EXPECT_EQ(pc::RunProgram(qm, shell::RunZorvane), 0);
-  EXPECT_TRUE(fs::exists(quiet.File("Zorvane!.ini")));
+  EXPECT_TRUE(fs::exists(quiet.File("config/zorvane/Zorvane!.ini")));
 }
 
 TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
@@ -214,11 +216,41 @@ TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
   EXPECT_TRUE(m.keyboard.flags() & pc::key_flags::kCapsLock) << "Caps Lock given back";
 }
 
+TEST(Program, AFirstStartHasTheExampleAsFunctionUAndEListsTheUsersCopy) {
+  TempFolder f;
+  f.Write("usr/share/zorvane/ZORVANE!.FRM", "N  Example map\r\nx = y\r\ny = x\r\n");
+  f.Write("work/.keep", "");
+  pc::MachineConfig c;
+  c.arguments = {f.File("usr/bin/zorvane"), "NOMOUSE"};
+  c.environment = {"HOME=" + f.File("home")};
+  // F's list, then E's picker, from a current folder of the user's own.
+  PauseWatchingHost host(Parse("key x\nkey f\nkey Esc\nkey Esc\nkey e\nkey Esc\nkey q\n"));
+  std::vector<std::string> screens;
+  const int code = RunInChild([&] {
+    if (chdir(f.File("work").c_str()) != 0) return 1;
+    pc::Machine m(host, c);
+    host.on_idle = [&] { screens.push_back(ScreenText(m)); };
+    if (pc::RunProgram(m, shell::RunZorvane) != 0) return 2;
+    auto shown = [&](const std::string& text) {
+      for (const std::string& s : screens)
+        if (s.find(text) != std::string::npos) return true;
+      return false;
+    };
+    if (!shown(" U. EXAMPLE MAP")) return 3;
+    if (!shown("/home/.config/zorvane/*.frm") || !shown(" ZORVANE!.FRM ")) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "2: the run failed, 3: F did not list the example, 4: E did not list the user's copy";
+  EXPECT_EQ(f.Content("home/.config/zorvane/ZORVANE!.FRM"), "N  Example map\r\nx = y\r\ny = x\r\n");
+  EXPECT_EQ(f.Names().count("work/ZORVANE!.FRM"), 0u) << "nothing made in the current folder";
+}
+
 TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
   for (int code : {205, 203}) {
     TempFolder dir;
     pc::MachineConfig c;
     c.arguments = {dir.File("zorvane")};
+    c.environment = {"XDG_CONFIG_HOME=" + dir.File("config")};
     PauseWatchingHost host(Parse("key x\nkey n\n"));
     pc::Machine m(host, c);
     bool raised = false;
@@ -236,7 +268,7 @@ TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
     EXPECT_NE(all.find("The error was encountered at segment: 18"), std::string::npos);
     EXPECT_NE(all.find("                              offset: 52"), std::string::npos);
     EXPECT_EQ(all.find("Do you want to do this? (Y/N)") != std::string::npos, code != 203) << code;
-    EXPECT_FALSE(fs::exists(dir.File("Zorvane!.ini"))) << "an abnormal end writes no settings";
+    EXPECT_FALSE(fs::exists(dir.File("config/zorvane/Zorvane!.ini"))) << "an abnormal end writes no settings";
   }
 }
 

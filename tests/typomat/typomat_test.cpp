@@ -19,8 +19,9 @@ struct Recording : typomat::RepeatSetter {
   }
 };
 
+// The usage text names the project's version, the one --version prints.
 const std::string kUsage =
-    "\nTypomat 1.0\n"
+    "\nTypomat " ZORVANE_VERSION "\n"
     "Changes the keyboard delay and repeat rate on extended keyboards\n"
     "\n"
     "Usage: Typomat DE RR\n"

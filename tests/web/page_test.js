@@ -3,9 +3,10 @@
 // The native program's script host draws each screen first; the page, opened
 // in headless chromium on a server of this test's own, must then show the
 // same pixels after the same keys: the start-up page, the graphics screen,
-// an orbit, the command screen, a picture saved with S (its PNG too), a
-// setting changed in G and kept across a
-// reload (the start-up page in the new menu colours), a file uploaded, kept
+// an orbit, the command screen, a picture saved with S (its PNG too), the
+// stored files listed when the page loads and after S, a setting changed in
+// G and kept across a new start from the button that the end of the program
+// shows (the start-up page in the new menu colours), a file uploaded, kept
 // and downloaded, and no page errors.
 // Every step waits for the page's picture to match, never for a time.
 const { execFileSync } = require('child_process');
@@ -151,6 +152,45 @@ async function WaitForPicture(browser, work, name, picture) {
   console.log('ok: the page shows ' + name);
 }
 
+// Resolves once the page's "Stored files" list holds every one of `names`,
+// as the page filled it by itself (nothing here asks it to).
+async function WaitForListed(browser, what, names) {
+  const listed = browser.evaluate(`new Promise((resolve) => {
+    const list = document.getElementById("files");
+    const check = () => ${JSON.stringify(names)}.every((n) => [...list.options].some((o) => o.value === n));
+    if (check()) { resolve(true); return; }
+    new MutationObserver(() => { if (check()) resolve(true); }).observe(list, { childList: true });
+  })`);
+  let timer;
+  const gave_up = new Promise((resolve) => { timer = setTimeout(() => resolve(false), kGiveUpMs); });
+  const ok = await Promise.race([listed, gave_up]);
+  clearTimeout(timer);
+  if (!ok) {
+    const shown = await browser.evaluate(`[...document.getElementById("files").options].map((o) => o.value).join(" ")`);
+    throw new Error('the stored files list ' + what + ' shows "' + shown + '", not ' + names.join(' '));
+  }
+  console.log('ok: the stored files list ' + what + ' shows ' + names.join(' '));
+}
+
+// After Q the page says plainly that the program has ended, over its last
+// picture, with a button that starts it again.
+async function CheckEndedAndStartAgain(browser) {
+  const ended = await browser.evaluate(`(() => {
+    const box = document.getElementById("ended"), button = document.getElementById("restart");
+    const r = box.getBoundingClientRect(), canvas = document.getElementById("screen").getBoundingClientRect();
+    return JSON.stringify({ shown: !box.hidden && getComputedStyle(box).display !== "none",
+                            covers: r.width >= canvas.width && r.height >= canvas.height,
+                            text: box.textContent, button: button.textContent });
+  })()`);
+  const e = JSON.parse(ended);
+  if (!e.shown || !e.covers || !e.text.includes('Zorvane has ended.') || e.button !== 'Start Zorvane again')
+    throw new Error('after Q the page shows ' + ended);
+  console.log('ok: the page shows that the program has ended');
+  const before = await browser.evaluate('performance.timeOrigin');
+  await browser.evaluate(`(() => { document.getElementById("restart").click(); return true; })()`);
+  await browser.loaded(() => true, before);
+}
+
 // A user function file uploaded with the button is stored under its own
 // name, kept across a reload, and comes back the same from Download.
 async function UploadAndDownload(browser, work) {
@@ -211,11 +251,12 @@ async function CheckSavedPicture(browser) {
 
 async function Main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-page-test-'));
-  // The native program from a link of its own, so that its settings file is this folder's.
+  // The native program from a link of its own, with a settings folder of this test's own.
   fs.symlinkSync(path.resolve(zorvane), path.join(work, 'zorvane'));
   const Script = (name, lines) => {
     fs.writeFileSync(path.join(work, name), lines.join('\n') + '\n');
-    execFileSync(path.join(work, 'zorvane'), ['--script', name], { cwd: work, stdio: 'ignore', env: { PATH: process.env.PATH } });
+    execFileSync(path.join(work, 'zorvane'), ['--script', name],
+                 { cwd: work, stdio: 'ignore', env: { PATH: process.env.PATH, XDG_CONFIG_HOME: path.join(work, 'config') } });
   };
   Script('first', ['png start.png', 'key Space', 'png graphics.png', 'key Space', 'png orbit.png',
                    'mouse 200 100', 'png mouse.png', 'click left', 'png click.png', 'key Esc',
@@ -238,6 +279,7 @@ async function Main() {
     await browser.send('Emulation.setDeviceMetricsOverride', { width: 640, height: 600, deviceScaleFactor: 1, mobile: false });
     await browser.navigate(`http://127.0.0.1:${server.address().port}/`);
     await WaitForPicture(browser, work, 'start', Picture('start'));
+    await WaitForListed(browser, 'when the page has loaded', ['ZORVANE!.FRM']);
     await Press(browser, 'Space');
     await WaitForPicture(browser, work, 'graphics', Picture('graphics'));
     await Press(browser, 'Space');
@@ -254,16 +296,17 @@ async function Main() {
     await Press(browser, 's', 'Enter', 'x');
     await WaitForPicture(browser, work, 'saved', Picture('saved'));
     await CheckSavedPicture(browser);
+    await WaitForListed(browser, 'after S', ['Zorvane1.gph', 'Zorvane1.inf', 'Zorvane1.png']);
     await Press(browser, 'g', 'Down', 'Down', 'Down', 'Ctrl+End', '1', 'Enter');
     await WaitForPicture(browser, work, 'command2', Picture('command2'));
     // The picture is saved: Q ends the program without asking.
     await Press(browser, 'q');
     const code = await browser.evaluate(`new Promise((resolve) => {
       if (Module.zorvaneExitCode !== undefined) resolve(Module.zorvaneExitCode);
-      else Module.onZorvaneEnd = resolve; }).then((code) => Module.zorvaneStored().then(() => code))`);
+      else { const page = Module.onZorvaneEnd; Module.onZorvaneEnd = (c) => { page(c); resolve(c); }; } }).then((code) => Module.zorvaneStored().then(() => code))`);
     if (code !== 0) throw new Error('the program ended with ' + code);
     console.log('ok: the program ended and its files are stored');
-    await browser.reload();
+    await CheckEndedAndStartAgain(browser);
     await WaitForPicture(browser, work, 'start2', Picture('start2'));
     await UploadAndDownload(browser, work);
     if (errors.length > 0) throw new Error('the page reported errors:\n' + errors.join('\n'));

@@ -152,6 +152,8 @@ EM_ASYNC_JS(void, zv_mount_storage, (const char* folder_utf8), {
     if (error) console.warn("zorvane: the stored files could not be read", error);
     resolve();
   }));
+  // The page lists the stored files: when they are read, and after each store.
+  const listed = () => { if (Module.onZorvaneFiles) Module.onZorvaneFiles(); };
   let dirty = false, syncing = null;
   const settled = [];
   const sync = () => {
@@ -161,7 +163,7 @@ EM_ASYNC_JS(void, zv_mount_storage, (const char* folder_utf8), {
     syncing = new Promise((resolve) => FS.syncfs(false, (error) => {
       if (error) console.warn("zorvane: the files could not be stored", error);
       resolve();
-    })).then(() => { syncing = null; sync(); });
+    })).then(() => { syncing = null; listed(); sync(); });
   };
   const changed = () => { dirty = true; setTimeout(sync, 0); };
   for (const name of ["close", "unlink", "rename", "rmdir", "mkdir", "truncate"]) {
@@ -176,6 +178,7 @@ EM_ASYNC_JS(void, zv_mount_storage, (const char* folder_utf8), {
   Module.zorvaneStored = () => new Promise((resolve) => { settled.push(resolve); sync(); });
   Module.zorvaneFolder = folder;
   Module.zorvaneChanged = changed;
+  listed();
 });
 
 EM_JS(void, zv_ended, (int code), {

@@ -51,6 +51,9 @@ constexpr char kPathSeparator = '/';
 // given when `creating`, or matched to a case-insensitive namesake.
 uint16_t ResolveDosPath(std::string_view path, bool creating, std::string& host_path);
 
+// True when both paths find one and the same file (links followed).
+bool SameDosFile(std::string_view a, std::string_view b);
+
 // Renames a file (a case-insensitive namesake of `to` is replaced); removes one.
 uint16_t DosRename(std::string_view from, std::string_view to);
 uint16_t DosErase(std::string_view path);
@@ -206,6 +209,13 @@ class Dos {
   // the request set for the program. On a machine that runs no child
   // programs the result is 1 (invalid function).
   uint16_t Exec(std::string_view path, std::string_view command_line);
+  // Where Exec looks for a program, for a message: "NAME in each folder of
+  // PATH (...)" for a name without a slash, else "the file PATH"; each name
+  // matched in any case.
+  static std::string ProgramSearch(std::string_view path);
+  // A line on the standard error handle, the host's (code page 437 text,
+  // written as UTF-8).
+  void WriteErrorLine(std::string_view line) const;
   // High byte how the last child ended (0 normal, 1 Ctrl-C, 2 device error),
   // low byte its exit code.
   uint16_t DosExitCode() const { return exit_status_; }

@@ -21,7 +21,9 @@ std::string ConfigFolder(pc::Machine& machine);
 // user); a failure shows when a file is written there.
 void MakeConfigFolder(pc::Machine& machine);
 
-// PREFIX/share/doc/zorvane/ for a program in PREFIX/bin/, as installed.
+// The folder of the example user function file that comes with the program:
+// PREFIX/share/zorvane/ for a program in PREFIX/bin/, as installed; the
+// source tree's packaging/ for a program in the build tree it was built in.
 std::string ExampleFolder(pc::Machine& machine);
 
 // The file that a user function file name opens. The default name
@@ -29,5 +31,17 @@ std::string ExampleFolder(pc::Machine& machine);
 // program's folder, the settings folder and the examples' folder, in this
 // order; any other name is itself.
 std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name);
+
+// When `name` is the default user function file's and that is in none of the
+// user's places (the current folder, the program's, the settings folder), the
+// example is copied into the settings folder: Function U is there from the
+// first start, and E edits the user's own copy. A copy that fails leaves the
+// example to be read where it is.
+void CopyExampleUserFunctionFile(pc::Machine& machine, const std::string& name);
+
+// The name the settings keep for a user function file that E chose: the
+// default name where that finds the very same file (a path may be too long
+// for the loader), else the path.
+std::string UserFunctionFileName(pc::Machine& machine, const std::string& path);
 
 }  // namespace program

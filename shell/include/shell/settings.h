@@ -20,18 +20,18 @@ uint16_t WriteSettings(program::Program& p, const std::string& path);
 // alone; the setting in the file stays as it is.
 void TakePngWord(program::Program& p);
 
-// The settings file of a run: the one in the program's folder when it is
-// there (a copy of the program keeps its own); else the one in the user's
-// settings folder when that is there; else none yet, and the end of the run
-// makes one in the program's folder, or in the settings folder when the
-// program's folder may not be written (an installed program's).
+// The settings file of a run: the one beside the program when it is there (a
+// portable copy keeps its own, read and written there); else the one in the
+// user's settings folder, read when it is there and written there at the end.
+// None is ever made beside the program: an installed program's folder is not
+// the user's. Without a settings folder (no HOME) there is none.
 struct SettingsPlace {
-  std::string path;      // read at the start, written at the end
-  std::string fallback;  // written when `path` cannot be; empty when none
+  std::string path;       // read at the start, written at the end; empty: none
+  bool in_config_folder;  // its folders are made before it is written
 };
 SettingsPlace FindSettings(pc::Machine& machine);
-// WriteSettings at the place; its fallback (with its folders made) when the
-// first path's folder or file may not be written.
+// WriteSettings at the place, its folders made first where they are the
+// user's settings folder.
 uint16_t SaveSettings(program::Program& p, const SettingsPlace& place);
 
 }  // namespace shell

@@ -5,13 +5,13 @@
 zorvane=$(realpath "$1")
 test_name=window.zorvane
 . "$(dirname "$(realpath "$0")")/lib.sh"
-# Started through a link here, so that its settings file is this folder's.
+# Started through a link here, with a settings folder of this test's own.
 ln -s "$zorvane" zorvane
-# The settings of the user who runs the tests stay out of it.
 export XDG_CONFIG_HOME="$work/.config"
+settings="$XDG_CONFIG_HOME/zorvane/Zorvane!.ini"
 printf 'png start-ref.png\nkey x\nkey Esc\npng command-ref.png\nkey q\n' > ref.script
 "$work/zorvane" --script ref.script >/dev/null 2>&1
-rm -f Zorvane!.ini
+rm -f "$settings"
 start_window "$work/zorvane" Zorvane NOMOUSE
 expect_text_screen start.png start-ref.png "the start-up page"
 xdotool key x
@@ -21,5 +21,6 @@ xdotool key Escape
 expect_text_screen command.png command-ref.png "the command screen"
 xdotool key q
 expect_exit 0
-[ -f Zorvane!.ini ] || fail "no settings file beside the link"
+[ -f "$settings" ] || fail "no settings file in the settings folder"
+[ -e Zorvane!.ini ] && fail "a settings file beside the program"
 finish

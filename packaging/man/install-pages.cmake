@@ -1,0 +1,19 @@
+# Run by the install: the manual pages with the version and this install's
+# folders (CMAKE_INSTALL_PREFIX is the install's own here), gzipped into
+# MANDIR/man1. Given VERSION, SOURCE, OUT, GZIP, DATADIR and MANDIR.
+foreach(folder DATADIR MANDIR)
+  if(NOT IS_ABSOLUTE "${${folder}}")
+    set(${folder} "${CMAKE_INSTALL_PREFIX}/${${folder}}")
+  endif()
+endforeach()
+set(EXAMPLE_FOLDER "${DATADIR}/zorvane")
+file(MAKE_DIRECTORY "${OUT}")
+foreach(page zorvane.1 typomat.1)
+  configure_file("${SOURCE}/${page}" "${OUT}/${page}" @ONLY)
+  execute_process(COMMAND "${GZIP}" -9 -n -c "${page}" OUTPUT_FILE "${page}.gz" WORKING_DIRECTORY "${OUT}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${page}: ${status}")
+  endif()
+  file(INSTALL "${OUT}/${page}.gz" DESTINATION "${MANDIR}/man1")
+endforeach()
