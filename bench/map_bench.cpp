@@ -215,7 +215,7 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
     render::RenderProgress progress;
     benchmark::DoNotOptimize(render::RenderPicture(job, progress).lit.data());
     auto t1 = Clock::now();
-    RunPlain(plain, id, kRenderPoints * kRenderIterations);
+    RunPlain(plain, s.letter, kRenderPoints * kRenderIterations);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(frame.data());
     const double r = std::chrono::duration<double>(t1 - t0).count();
