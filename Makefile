@@ -8,7 +8,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
-	libmuparser-dev
+	libmuparser-dev libasmjit-dev
 # The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
 # tests run it in tmux and read sixels back with libsixel, symbols with chafa.
 DEBIAN_PACKAGES += libchafa-dev libtermkey-dev tmux libsixel-dev chafa

@@ -12,7 +12,7 @@ template <class Map>
 [[gnu::flatten]] std::optional<LyapunovExponents> ExponentsOf(RunState& run, int32_t transient, int32_t iterations,
                                                               const std::atomic<bool>& stop) {
   const Map map;
-  const maps::MapParams params(run.vital);
+  const maps::MapParams params(run);
   WorldPoint point = run.vital.current;
   TangentFrame frame;
   const int64_t total = int64_t(std::max(transient, 0)) + std::max(iterations, 0);

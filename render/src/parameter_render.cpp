@@ -115,7 +115,7 @@ void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
   for (int i = first; i < end; ++i) {
     SetParameter(run.vital, job.across.name, CellCentre(job.across, i, job.size.width_px));
     SetParameter(run.vital, job.up.name, up);
-    params.emplace_back(run.vital);
+    params.emplace_back(run);
   }
   std::vector<PixelOutcome> outcomes(pixels);
   if (job.use_vector_unit && job.vital.function_id == core::kFunctionE && !job.lyapunov) {
@@ -154,7 +154,7 @@ template <class Map>
   const Map map;
   const int height = job.size.height_px;
   SetParameter(run.vital, job.parameter.name, CellCentre(job.parameter, column, job.size.width_px));
-  const core::maps::MapParams params(run.vital);
+  const core::maps::MapParams params(run);
   const core::GraphicsWindow& w = job.vital.window;
   const double top = job.vertical_y ? w.ymax : w.xmax, bottom = job.vertical_y ? w.ymin : w.xmin;
   const double rows_per_unit = height / (top - bottom);

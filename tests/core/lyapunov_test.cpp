@@ -32,7 +32,7 @@ struct TangentFixture : ::testing::Test {
   core::Jacobian Tangent(int16_t id, double x, double y, core::WorldPoint& to) {
     run.random.Seed(5);
     to = {x, y};
-    return core::WithMap(id, [&](auto map) { return map.Tangent(run, core::maps::MapParams(run.vital), to); });
+    return core::WithMap(id, [&](auto map) { return map.Tangent(run, core::maps::MapParams(run), to); });
   }
   // Central differences of the map; the 6-byte rounding of the new point
   // (about 2e-12 of it) is what limits their agreement.

@@ -14,11 +14,16 @@ constexpr double kLimit = kOverflowValue;     // the user function's guard value
 constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
 
 // The parameters a map reads, copied out of the run state for a loop (see
-// InsideMapping for why).
+// InsideMapping for why), and Function U's as its evaluation reads them,
+// with its machine code where it has one.
 struct MapParams {
-  explicit MapParams(const VitalInfo& v)
-      : a(v.a), b(v.b), c(v.c), d(v.d), mu(v.mu), cos_mu(v.cos_mu), sin_mu(v.sin_mu) {}
+  explicit MapParams(const RunState& run)
+      : a(run.vital.a), b(run.vital.b), c(run.vital.c), d(run.vital.d), mu(run.vital.mu), cos_mu(run.vital.cos_mu),
+        sin_mu(run.vital.sin_mu), user{run.vital.a, run.vital.b, run.vital.c, run.vital.d, run.vital.mu},
+        user_entry(run.user_function.machine_code.entry) {}
   double a, b, c, d, mu, cos_mu, sin_mu;
+  UserParameters user;
+  UserMachineEntry user_entry;
 };
 
 // The escape guard: a point has escaped when a coordinate's magnitude reaches
@@ -134,7 +139,12 @@ inline void M(RunState&, const MapParams&, WorldPoint& p, double) {
 
 // The evaluator guards the point itself, with the limit of U's row.
 inline void User(RunState& run, const MapParams& v, WorldPoint& p, double) {
-  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+  if (v.user_entry != nullptr) {
+    const UserPoint image = v.user_entry(p.x, p.y, &v.user, &run.random);
+    p = {Real48::Held(image.x), Real48::Held(image.y)};
+  } else {
+    InterpretUserFunction(run.user_function, v.user, run.random, p);
+  }
 }
 
 

@@ -64,8 +64,9 @@ struct RenderCanvas {
 
 // Every start point's own pixel when strictly inside the window, then its
 // iteration count of steps, each iterate strictly inside plotted (with
-// Function F its mirror image too). The points are taken one by one by the
-// threads; what each plots does not depend on which thread or when, so the
+// Function F its mirror image too). The threads take the points two by two
+// and iterate both in one loop (F's one by one); what each plots does not
+// depend on which thread, when, or beside which other point, so the
 // canvas is the same for any thread count: an OR of the lit pixels, a sum of
 // the hits. The random generator that Function F and Function U's rn and
 // intran draw from is seeded per start point (from its number), and F's look
