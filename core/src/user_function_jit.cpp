@@ -164,10 +164,25 @@ class Compiler {
     a_.movsd(kX, field(offsetof(UserSteps, x)));
     a_.movsd(kY, field(offsetof(UserSteps, y)));
     parameters_ = x86::rbx;
+    // The parameters do not change in a batch: their test against the
+    // overflow value is made once, its outcome the bound x and y are
+    // measured against (0 sends every point to the general code).
+    a_.xorpd(kScratch0, kScratch0);
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(kScratch0, kScratch1);
+    }
+    a_.movsd(kScratch1, Constant(kOverflowValue));
+    a_.cmpsd(kScratch0, kScratch1, 1);  // all ones where below
+    a_.andpd(kScratch0, kScratch1);
+    a_.movsd(Slot(kInputBoundSlot), kScratch0);
     a_.test(left, left);
     a_.jle(end);
+    a_.align(asmjit::AlignMode::kCode, 32);
     a_.bind(step);
-    Evaluation(finish);
+    Evaluation(finish, true);
     a_.bind(finish);
     a_.movapd(kX, x86::xmm0);
     a_.movapd(kY, x86::xmm1);
@@ -235,10 +250,13 @@ class Compiler {
 
  private:
 
-  // x and y in kX and kY; jumps to `finish` with the image in xmm0 and xmm1.
-  void Evaluation(const Label& finish) {
+  // x and y in kX and kY; ends at `finish` (bound right after it) with the
+  // image in xmm0 and xmm1. With `parameters_tested` the parameters' test is
+  // in the bound of Slot(kInputBoundSlot).
+  void Evaluation(const Label& finish, bool parameters_tested = false) {
     const Label general = a_.newLabel();
     done_ = finish;
+    finish_follows_ = true;
     // The largest magnitude of the inputs: at the overflow value or above, the general code.
     a_.movapd(kScratch0, kX);
     a_.maxsd(kScratch0, kY);  // no NaN: either order
@@ -246,13 +264,13 @@ class Compiler {
     a_.minsd(kScratch1, kY);
     a_.xorpd(kScratch1, Constant128(0x8000000000000000));
     a_.maxsd(kScratch0, kScratch1);  // max(|x|, |y|) as max(x, y, -min(x, y))
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5 && !parameters_tested; ++i) {
       if (!parameters_read_[size_t(i)]) continue;
       a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
       a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
       a_.maxsd(kScratch0, kScratch1);
     }
-    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.ucomisd(kScratch0, parameters_tested ? Slot(kInputBoundSlot) : Constant(kOverflowValue));
     a_.jae(general);
     if (calls_) {
       a_.movsd(Slot(kXSlot), kX);
@@ -277,6 +295,7 @@ class Compiler {
       }
       inputs_below_overflow_ = false;
       done_ = finish;
+      finish_follows_ = false;
       Body();
       a_.bind(escaped);
       a_.movsd(x86::xmm0, Constant(kEscapeValue));
@@ -289,18 +308,27 @@ class Compiler {
   static constexpr int kRegisters = 10;
   static constexpr int kMaxDepth = CompiledExpression::kMaxCodes;
   static constexpr int kXSlot = kMaxDepth + 1, kYSlot = kMaxDepth + 2, kNewXSlot = kMaxDepth + 3;
-  // The slots and 8 more: with the two registers pushed the stack is then
-  // aligned to 16 bytes at each call, as the calling convention asks.
-  static constexpr int kFrameBytes = 8 * (kNewXSlot + 1) + 8;
+  static constexpr int kInputBoundSlot = kMaxDepth + 4;
+  // The slots, and 8 more where their count is even: with the registers
+  // pushed (an even count) the stack is then aligned to 16 bytes at each
+  // call, as the calling convention asks.
+  static constexpr int kFrameBytes = 8 * (kInputBoundSlot + 1) + ((kInputBoundSlot + 1) % 2 == 0 ? 8 : 0);
   static_assert(kFrameBytes % 16 == 8);
   inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
   inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
 
-  // Where a value on the stack came from, for the guards of *.
+  // Where a value on the stack came from, for the guards of *, and a bound
+  // of its magnitude, for the tests of the rounding.
   struct Source {
     enum Kind : uint8_t { kComputed, kInput, kConstant } kind = kComputed;
     double value = 0;  // of a constant
+    double bound = kUnbounded;
   };
+  static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  // The bound of a result from its exact value's bound: the double's
+  // rounding, the 6-byte real's and the bound's own, with room to spare.
+  static double Widened(double bound) { return bound * (1 + 0x1p-30); }
+  double BoundAt(int depth) const { return depth >= 1 ? sources_[size_t(depth)].bound : 0; }
 
   bool Inline(int16_t code) const {
     return code == kOpNeg || code == kOpAbs || code == kOpInv || code == kOpSqr || code == kOpSqrt ||
@@ -359,21 +387,27 @@ class Compiler {
       if (e == 0 && calls_) a_.movsd(Slot(kNewXSlot), kNewX);
     }
     a_.movapd(x86::xmm0, kNewX);
-    a_.jmp(done_);
+    if (!finish_follows_) a_.jmp(done_);
   }
 
   // The value rounded to the 6-byte real as RoundToReal48 rounds it: the
   // fraction's 13 low bits rounded off in place where the exponent leaves
   // room, else (zero, the smallest and the largest magnitudes) in the cold
-  // part, on its bits.
-  void Round(const x86::Xmm& v) {
+  // part, on its bits. The test is RoundToReal48's, on the bits without the
+  // sign; below 2^126, a bound of |v| tells, only its lower end.
+  void Round(const x86::Xmm& v, double bound = kUnbounded) {
+    constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53, kExponents = uint64_t(254) << 53;
     const Label cold = a_.newLabel(), back = a_.newLabel();
     a_.movq(x86::rax, v);
-    a_.shr(x86::rax, 52);
-    a_.and_(x86::eax, 0x7FF);
-    a_.sub(x86::eax, 1023 - 128);
-    a_.cmp(x86::eax, 254);
-    a_.jae(cold);
+    a_.add(x86::rax, x86::rax);
+    if (bound < 0x1p126) {
+      a_.cmp(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
+      a_.jb(cold);
+    } else {
+      a_.sub(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
+      a_.cmp(x86::rax, Constant(std::bit_cast<double>(kExponents)));
+      a_.jae(cold);
+    }
     a_.paddq(v, Constant128(0x1000));
     a_.pand(v, Constant128(~kDroppedBits));
     a_.bind(back);
@@ -456,16 +490,16 @@ class Compiler {
     const int depth = ++depth_;
     const x86::Xmm target = InRegister(depth) ? Register(depth) : kScratch0;
     Source& source = sources_[size_t(depth)];
-    source = {Source::kInput};
+    source = {Source::kInput, 0, inputs_below_overflow_ ? kOverflowValue : kUnbounded};
     switch (code) {
       case kOpX: a_.movapd(target, kX); break;
       case kOpY: a_.movapd(target, kY); break;
       case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu:
         a_.movsd(target, x86::qword_ptr(parameters_, int32_t((code - kOpA) * sizeof(double))));
         break;
-      case kOpPi: source = {Source::kConstant, guarded::kPi}; break;
-      case kOpE: source = {Source::kConstant, guarded::kE}; break;
-      case kOpNumber: source = {Source::kConstant, constant}; break;
+      case kOpPi: source = {Source::kConstant, guarded::kPi, guarded::kPi}; break;
+      case kOpE: source = {Source::kConstant, guarded::kE, guarded::kE}; break;
+      case kOpNumber: source = {Source::kConstant, constant, std::fabs(constant)}; break;
       case kOpRn:
         source = {Source::kComputed};
         SaveBelow(depth);
@@ -491,6 +525,10 @@ class Compiler {
     const int right_depth = depth_, left_depth = depth_ - 1;
     const int result_depth = depth_ > 1 ? depth_ - 1 : 1;
     const bool guard_right = MayOverflow(right_depth), guard_left = MayOverflow(std::max(left_depth, 0));
+    const double left_bound = BoundAt(left_depth), right_bound = BoundAt(right_depth);
+    double bound = kUnbounded;
+    if (code == kOpAdd || code == kOpSubtract) bound = Widened(left_bound + right_bound);
+    if (code == kOpMultiply) bound = Widened(std::max(left_bound * right_bound, kOverflowValue));
     depth_ = result_depth;
     sources_[size_t(result_depth)] = {Source::kComputed};
     if (const BinaryPointer routine = BinaryRoutineOf(code)) {
@@ -565,13 +603,15 @@ class Compiler {
         break;
       }
     }
-    Round(left);
+    Round(left, bound);
+    sources_[size_t(result_depth)].bound = bound;
     a_.bind(done);
     Store(result_depth, left);
   }
 
   void ApplyFunction(int16_t code) {
     const int depth = depth_ > 0 ? depth_ : 1;
+    const double argument_bound = BoundAt(depth_);
     sources_[size_t(depth)] = {Source::kComputed};
     if (!Inline(code)) {
       SaveBelow(depth);
@@ -622,7 +662,15 @@ class Compiler {
         a_.subsd(v, kScratch0);
         break;
     }
-    Round(v);
+    double bound = kUnbounded;
+    switch (code) {
+      case kOpNeg: case kOpAbs: case kOpInt: bound = Widened(argument_bound); break;
+      case kOpSqr: bound = Widened(argument_bound * argument_bound); break;
+      case kOpSqrt: bound = Widened(std::sqrt(argument_bound) + 1); break;
+      case kOpFrac: bound = 1; break;
+    }
+    Round(v, bound);
+    sources_[size_t(depth)].bound = bound;
     a_.bind(done);
     Store(depth, v);
   }
@@ -636,6 +684,7 @@ class Compiler {
   x86::Gp parameters_;
   bool inputs_below_overflow_ = false;
   Label done_;
+  bool finish_follows_ = false;
   int depth_ = 0;
   int expression_ = 0;
   std::array<Source, kMaxDepth + 1> sources_{};

@@ -170,9 +170,15 @@ TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
                             {"X=SQRT(X)", "Y=INV(Y)"},
                             {"X=FRAC(X)", "Y=INT(Y)"},
                             {"X=X/0", "Y=Y*Y"},
-                            {"X=A*X", "Y=B*Y-C*D"}};
+                            {"X=A*X", "Y=B*Y-C*D"},
+                            {"X=X*Y", "Y=X+0"},  // ties of either sign, just below and above them
+                            {"X=X*X*1E5", "Y=Y*Y*1E6"}};  // below 2^126 for any input that has no guard, or not
   const double points[][2] = {{0, 0}, {1e16, -1e16}, {core::kOverflowValue, 1}, {2e16, 0}, {1, -3e16},
-                              {0x1p-128, -0x1p-127}, {3e38, -3e38}, {-0.5, 0.5}};
+                              {0x1p-128, -0x1p-127}, {3e38, -3e38}, {-0.5, 0.5},
+                              {1 + 0x1p-20, 1 + 0x1p-20}, {-1 - 0x1p-20, 1 + 0x1p-20},
+                              {1 + 0x1000p-52, -1 - 0x1000p-52}, {1 + 0xFFFp-52, 1 + 0x1001p-52},
+                              {0x1p-64, -0x1p-65}, {std::nextafter(0x1p-128, 0.0), 0x1p-64 * (1 + 0x1p-39)},
+                              {9.99e15, -9.99e15}, {9.2e15, 0x1.fffffffffp+52}};
   const core::UserParameters parameters[] = {{2, 3, 5, 7, 30}, {1e16, -1e16, 0, 0, 0}, {0, -2e16, 1e16, 1, 0}};
   for (const auto& l : lines) {
     core::UserFunction f;
@@ -196,13 +202,20 @@ TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
 // The batch runs Function U in the machine code's own loop of steps and
 // plots: the same orbit and the same picture as the interpreter's, in either
 // orientation, with random numbers, calls, the stack beyond the registers
-// and points that escape.
+// and points that escape, and a parameter at the overflow value, which
+// sends every point through the guards.
 TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
   if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
-  const char* lines[][2] = {{"X=A-B*Y-X*X+RN/1000", "Y=X"},
-                            {"X=SIN(A*Y)-COS(B*X)", "Y=SIN(C*X)-COS(D*Y)"},
-                            {"X=X*X-Y*Y+C", "Y=2*X*Y+D"},  // escapes: (1e8, 1e8) and back
-                            {"X=SIN(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X*0.3)))))))))))", "Y=(X#2+Y|3+INTRAN(3))/4"}};
+  struct Lines {
+    const char* x;
+    const char* y;
+    double c;
+  };
+  const Lines lines[] = {{"X=A-B*Y-X*X+RN/1000", "Y=X", 0.3},
+                         {"X=SIN(A*Y)-COS(B*X)", "Y=SIN(C*X)-COS(D*Y)", 0.3},
+                         {"X=X*X-Y*Y+C", "Y=2*X*Y+D", 0.3},  // escapes: (1e8, 1e8) and back
+                         {"X=SIN(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X*0.3)))))))))))", "Y=(X#2+Y|3+INTRAN(3))/4", 0.3},
+                         {"X=A-B*Y-X*X+C*X/1E18", "Y=X", 1e16}};
   struct Run {
     std::vector<uint8_t> pixels;
     uint64_t x, y;
@@ -214,12 +227,12 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
         TestMachine t;
         OpenGraphics(t.machine, pc::driver::kVga, 2);
         core::RunState run(t.machine);
-        core::CompileExpressionLine(l[0], 0, run.user_function);
-        core::CompileExpressionLine(l[1], 1, run.user_function);
+        core::CompileExpressionLine(l.x, 0, run.user_function);
+        core::CompileExpressionLine(l.y, 1, run.user_function);
         if (machine_code) core::CompileToMachineCode(run.user_function);
         EXPECT_EQ(run.user_function.machine_code.steps != nullptr, machine_code);
         core::VitalInfo& v = run.vital;
-        v.a = 1.4, v.b = -0.3, v.c = 0.3, v.d = 0.6;
+        v.a = 1.4, v.b = -0.3, v.c = l.c, v.d = 0.6;
         v.window = {-1.5, 1.5, -2, 2};
         core::SetOrientation(v, horizontal, t.machine.graphics);
         core::FitWindowToAspect(v);
@@ -232,10 +245,10 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
         return Run{std::vector<uint8_t>(pixels.begin(), pixels.end()), Bits(v.current.x), Bits(v.current.y)};
       };
       const Run compiled = batch(true), interpreted = batch(false);
-      EXPECT_EQ(compiled.x, interpreted.x) << l[0];
-      EXPECT_EQ(compiled.y, interpreted.y) << l[1];
-      EXPECT_TRUE(compiled.pixels == interpreted.pixels) << l[0] << " " << l[1];
-      EXPECT_NE(std::count(compiled.pixels.begin(), compiled.pixels.end(), 14), 0) << l[0] << ": nothing plotted";
+      EXPECT_EQ(compiled.x, interpreted.x) << l.x;
+      EXPECT_EQ(compiled.y, interpreted.y) << l.y;
+      EXPECT_TRUE(compiled.pixels == interpreted.pixels) << l.x << " " << l.y;
+      EXPECT_NE(std::count(compiled.pixels.begin(), compiled.pixels.end(), 14), 0) << l.x << ": nothing plotted";
     }
 }
 
