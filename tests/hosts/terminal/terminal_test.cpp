@@ -173,6 +173,9 @@ TEST(InputDecoder, KeysBecomeThePcKeystrokesOfTheWindow) {
       {"\x1b[1;5F", Key(0, 0x75, kf::kCtrl)},
       {"\x1b[H", Key(0, mc::kHome)},
       {"\x1b[F", Key(0, mc::kEnd)},
+      {"\x1b[1~", Key(0, mc::kHome)},  // as tmux sends them, whatever TERM says
+      {"\x1b[4~", Key(0, mc::kEnd)},
+      {"\x1b[1;5~", Key(0, 0x77, kf::kCtrl)},
       {"\x1b[5~", Key(0, mc::kPgUp)},
       {"\x1b[6~", Key(0, mc::kPgDn)},
       {"\x1b[2~", Key(0, mc::kIns)},
