@@ -8,10 +8,12 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
 	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
-	libmuparser-dev
+	libmuparser-dev libasmjit-dev
 # The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
 # tests run it in tmux and read sixels back with libsixel, symbols with chafa.
 DEBIAN_PACKAGES += libchafa-dev libtermkey-dev tmux libsixel-dev chafa
+# The test of render's strips spreads its jobs with GNU parallel.
+DEBIAN_PACKAGES += parallel
 # Installing and packaging, and their tests: the package's dependencies
 # (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
 # manual pages' rendering.

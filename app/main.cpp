@@ -5,18 +5,23 @@
 #include <vector>
 
 #include "app/launch.h"
-#include "shell/main_program.h"
-#include "shell/render_command.h"
+#include "main_program/main_program.h"
+#include "jobs/parameter_commands.h"
+#include "jobs/render_command.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) == "render") return shell::RenderMain(argc, argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "render") return jobs::RenderMain(argc, argv);
+  if (std::optional<int> status = jobs::ParameterCommandMain(argc, argv)) return *status;
   return app::RunOnDesktop(
       {argv, argv + argc},
       {.title = "Zorvane",
        .version = ZORVANE_VERSION,
        .usage = {.words = "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
                           "MAN, NOMOUSE, NOPNG, NOSOUND).\n",
-                 .commands_usage = shell::RenderUsage,
-                 .commands_help = shell::RenderHelp()},
-       .program = shell::RunZorvane});
+                 .commands_usage =
+                     [](std::string_view name) {
+                       return jobs::RenderUsage(name) + jobs::ParameterCommandsUsage(name);
+                     },
+                 .commands_help = jobs::RenderHelp() + jobs::ParameterCommandsHelp()},
+       .program = main_program::RunZorvane});
 }

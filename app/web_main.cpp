@@ -1,6 +1,6 @@
 // zorvane on a web page: the program on the page's machine, its files in the
 // browser's storage.
-#include "shell/main_program.h"
+#include "main_program/main_program.h"
 #include "web/page.h"
 
 int main() {
@@ -9,5 +9,5 @@ int main() {
   // file is kept there.
   pc::MachineConfig config = web::PageMachineConfig("/zorvane/zorvane", {});
   config.environment.push_back("XDG_CONFIG_HOME=/");
-  return web::RunPage(std::move(config), {"/zorvane", "/examples"}, shell::RunZorvane);
+  return web::RunPage(std::move(config), {"/zorvane", "/examples"}, main_program::RunZorvane);
 }

@@ -3,7 +3,8 @@
 // plot into the framebuffer, the poll after every iterate), beside a baseline
 // measured in the same run: the same formula plainly on doubles, without
 // guards, dispatch, rounding or poll, plotting into a plain array. The
-// kernel's counter vs_baseline is its rate over the baseline's.
+// kernel's counter vs_baseline is its rate over the baseline's, and so is the
+// render's kernel's (BM_RenderKernel: render::RenderPicture on one thread).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "core/maps.h"
 #include "core/orbit.h"
 #include "core/window.h"
+#include "render/render.h"
 #include "support/quiet_host.h"
 
 namespace {
@@ -185,10 +187,52 @@ void BM_BatchKernel(benchmark::State& state, const Setup& s) {
   state.counters["vs_baseline"] = kernel_s > 0 ? baseline_s / kernel_s : 0;
 }
 
+// The render's kernel on one thread: kRenderPoints start points near the
+// map's own (two orbits at a time where the render pairs them), each
+// kRenderIterations iterates, on a 640 x 480 canvas, beside the same
+// baseline running as many iterates. vs_baseline is the render's rate over
+// the baseline's.
+constexpr int kRenderPoints = 4;
+constexpr int32_t kRenderIterations = 1 << 18;
+
+void BM_RenderKernel(benchmark::State& state, const Setup& s) {
+  using Clock = std::chrono::steady_clock;
+  Bench b(s);
+  Plain plain(b, s);
+  std::vector<uint8_t> frame(640 * 480);
+  plain.pixels = frame.data();
+  render::RenderJob job;
+  job.vital = b.run.vital;
+  const int16_t id = core::FunctionIdOf(s.letter);
+  job.vital.function_id = id;
+  job.vital.iteration_count = kRenderIterations;
+  for (int k = 0; k < kRenderPoints; ++k) job.vital.stack.entry(k + 1).start = {s.x + k * 1e-3, s.y - k * 1e-3};
+  job.vital.stack.point_count = kRenderPoints;
+  job.size = {640, 480};
+  double render_s = 0, baseline_s = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    render::RenderProgress progress;
+    benchmark::DoNotOptimize(render::RenderPicture(job, progress).lit.data());
+    auto t1 = Clock::now();
+    RunPlain(plain, s.letter, kRenderPoints * kRenderIterations);
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(frame.data());
+    const double r = std::chrono::duration<double>(t1 - t0).count();
+    render_s += r;
+    baseline_s += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(r);
+  }
+  state.SetItemsProcessed(state.iterations() * kRenderPoints * kRenderIterations);
+  state.counters["vs_baseline"] = render_s > 0 ? baseline_s / render_s : 0;
+}
+
 const bool registered = [] {
   for (const Setup& s : kSetups) {
     benchmark::RegisterBenchmark((std::string("BM_ApplyMap/") + s.letter).c_str(), BM_ApplyMap, s);
     benchmark::RegisterBenchmark((std::string("BM_BatchKernel/") + s.letter).c_str(), BM_BatchKernel, s)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark((std::string("BM_RenderKernel/") + s.letter).c_str(), BM_RenderKernel, s)
         ->UseManualTime();
   }
   return true;

@@ -9,7 +9,7 @@
 
 #include "core/real48.h"
 #include "program/program.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 #include "support/quiet_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietHost host;
   pc::Machine machine(host, {});
   program::Program p(machine);
-  shell::ReadSettings(p, path);
+  program::ReadSettings(p, path);
   const core::VitalInfo& v = p.run.vital;
   if (v.menu_text_colour < 0 || v.menu_text_colour > 15 || v.plot_colour < 0 || v.plot_colour > 255) __builtin_trap();
   if (!(v.aspect_ratio >= core::R48(1e-8) && v.aspect_ratio <= core::R48(1e8))) __builtin_trap();

@@ -1,14 +1,16 @@
 // Any bytes as a user function file: the load ends without waiting for a
 // key (read to its end, or stopped at the message the first byte names, as
 // Escape stops it), every message it hands back is one the file can give,
-// the code and constant lists stay within their 150 entries and the
-// evaluator gives every point a value.
+// the code and constant lists stay within their 150 entries, the evaluator
+// gives every point a value, and the machine code made at the load gives
+// the interpreter's bits and draws the same random numbers.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,11 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (numbers != e.constant_count) __builtin_trap();
   }
-  core::RandomGenerator random;
+  if (core::MachineCodeAvailable() && u.machine_code.entry == nullptr) __builtin_trap();
+  core::RandomGenerator random, random_interpreted;
   const core::UserParameters params{2, -1, 0.5, 0, 30};
-  for (core::WorldPoint point : {core::WorldPoint{0, 0}, core::WorldPoint{1.5, -0.25}, core::WorldPoint{-3e15, 7}}) {
+  for (const core::WorldPoint start : {core::WorldPoint{0, 0}, core::WorldPoint{1.5, -0.25},
+                                       core::WorldPoint{-3e15, 7}, core::WorldPoint{1e16, -0.9999999},
+                                       core::WorldPoint{0.9999999, 2e-39}}) {
+    core::WorldPoint point = start, interpreted = start;
     core::EvaluateUserFunction(u, params, random, point);
+    core::InterpretUserFunction(u, params, random_interpreted, interpreted);
     if (!std::isfinite(double(point.x)) || !std::isfinite(double(point.y))) __builtin_trap();
+    if (std::memcmp(&point, &interpreted, sizeof point) != 0) __builtin_trap();
+    if (random.Random() != random_interpreted.Random()) __builtin_trap();
   }
   return 0;
 }

@@ -138,6 +138,8 @@ void UserFunctionFileReader::Finish() {
   if (!opened_) return;  // not available from the start, or finished
   opened_ = false;
   core::UserFunction& f = p_.run.user_function;
+  // The codes as far as they were compiled, also of a file not available.
+  if (p_.machine().dos.GetEnv("ZORVANE_JIT") != "0") core::CompileToMachineCode(f);
   if (file_.Close() != 0 || !readable_) {
     f.title = kNotAvailable;
     return;

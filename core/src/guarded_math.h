@@ -17,6 +17,8 @@ inline constexpr double kZeroDivisor = R48(0.00001);
 inline constexpr double kZeroArgument = R48(0.001);  // ARCSEC and ARCCSC of 0
 inline constexpr double kLn10 = R48(2.302585093);
 inline constexpr double kHalfPi = std::numbers::pi / 2;
+// The values of the operands PI and E.
+inline constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
 
 [[gnu::always_inline]] inline double Exp(double x) {
   if (x > 36) return kOverflowValue;

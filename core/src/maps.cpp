@@ -8,7 +8,7 @@
 namespace core {
 
 void ApplyMap(RunState& run, int16_t function_id) {
-  WithMap(function_id, [&](auto map) { map(run, maps::MapParams(run.vital), run.vital.current); });
+  WithMap(function_id, [&](auto map) { map(run, maps::MapParams(run), run.vital.current); });
 }
 
 namespace maps {

@@ -8,6 +8,28 @@
 namespace core {
 namespace {
 
+// Function U's steps in the machine code of its function, where it has
+// some: the loop below with the map and the plot made one.
+bool UserMachineSteps(RunState& run, int32_t count) {
+  const UserStepsEntry steps = run.user_function.machine_code.steps;
+  if (steps == nullptr) return false;
+  const maps::MapParams params(run);
+  const InsideMapping window(run.vital);
+  const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
+  UserSteps record{run.vital.current.x, run.vital.current.y, &params.user, &run.random,
+                   window.xmin, window.xmax, window.ymin, window.ymax, window.scale_x, window.scale_y,
+                   screen.pixels, screen.width, screen.height, count,
+                   uint8_t(uint8_t(run.vital.plot_colour) & screen.colour_mask), window.x_horizontal};
+  steps(&record);
+  run.vital.current = {Real48::Held(record.x), Real48::Held(record.y)};
+  return true;
+}
+
+template <class Map>
+constexpr bool kIsUser = false;
+template <size_t Row>
+constexpr bool kIsUser<MapOf<maps::User, Row>> = true;
+
 // `count` steps of one map, each iterate plotted, with no poll in between. A
 // function of its own for each map (noinline), so that no caller's inlining
 // budget reaches it, with everything it calls inlined (flatten) whatever its
@@ -15,13 +37,15 @@ namespace {
 // functions, F's roots, the user's function).
 template <class Map>
 [[gnu::noinline, gnu::flatten]] void Steps(RunState& run, int32_t count) {
+  if constexpr (kIsUser<Map>)
+    if (UserMachineSteps(run, count)) return;
   constexpr bool mirror = Map::kMirrored;
   const Map map;
   // The point, the parameters, the window and the screen are kept here, out
   // of memory that a plotted pixel might share as far as the compiler knows.
   // (The loop changes neither the mode nor the window.)
   WorldPoint point = run.vital.current;
-  const maps::MapParams params(run.vital);
+  const maps::MapParams params(run);
   const InsideMapping window(run.vital);
   const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
   const uint8_t colour = uint8_t(run.vital.plot_colour) & screen.colour_mask;

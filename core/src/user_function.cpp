@@ -3,7 +3,6 @@
 #include "core/user_function.h"
 
 #include <cstdlib>
-#include <numbers>
 
 #include "core/run_state.h"
 #include "guarded_math.h"
@@ -92,6 +91,7 @@ std::vector<CompileMessage> CompileExpressionLine(std::string_view line, int coo
   if (words.empty()) words.push_back("");
 
   CompiledExpression& compiled = function.expressions[size_t(coordinate & 1)];
+  function.machine_code = {};
   for (std::string_view word : words) {
     const int16_t code = OpcodeOfWord(word);
     double value = 0;
@@ -203,8 +203,8 @@ template <int16_t kCode>
 
 }  // namespace
 
-void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
-                          WorldPoint& point) {
+void InterpretUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
+                           WorldPoint& point) {
   const double x = point.x, y = point.y;
   if (std::fabs(x) > kOverflowValue || std::fabs(y) > kOverflowValue) {
     point = {kEscapeValue, kEscapeValue};
@@ -219,14 +219,23 @@ void EvaluateUserFunction(const UserFunction& function, const UserParameters& pa
   operands[kOpC] = parameters.c;
   operands[kOpD] = parameters.d;
   operands[kOpMu] = parameters.mu;
-  static constexpr double kPi = R48(std::numbers::pi), kE = R48(2.718281828);
-  operands[kOpPi] = kPi;
-  operands[kOpE] = kE;
+  operands[kOpPi] = guarded::kPi;
+  operands[kOpE] = guarded::kE;
   EvaluationStack stack;
   stack.slots[0] = 0;
   const double new_x = Run(function.expressions[0], operands, random, stack);
   const double new_y = Run(function.expressions[1], operands, random, stack);
   point = {Real48::Held(new_x), Real48::Held(new_y)};
+}
+
+void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
+                          WorldPoint& point) {
+  if (const UserMachineEntry entry = function.machine_code.entry) {
+    const UserPoint image = entry(point.x, point.y, &parameters, &random);
+    point = {Real48::Held(image.x), Real48::Held(image.y)};
+  } else {
+    InterpretUserFunction(function, parameters, random, point);
+  }
 }
 
 void EvaluateUserFunction(RunState& run, WorldPoint& point) {

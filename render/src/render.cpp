@@ -9,6 +9,7 @@
 
 #include "core/maps.h"
 #include "core/window.h"
+#include "no_host.h"
 
 namespace render {
 namespace {
@@ -23,16 +24,6 @@ std::optional<int> Side(std::string_view digits) {
   if (error != std::errc{} || end != digits.data() + digits.size() || v < 1 || v > kMaxSide) return std::nullopt;
   return v;
 }
-
-// The machine that the maps are handed with their run state: nothing of it
-// is used but the screen that Function F looks at, which stays blank.
-struct NoHost : pc::Host {
-  uint32_t ClockMs() override { return 0; }
-  uint32_t PollBudgetSpent(pc::Machine&) override { return 1u << 30; }
-  void Idle(pc::Machine&) override {}
-  void Delay(pc::Machine&, uint32_t) override {}
-  void Sound(uint32_t) override {}
-};
 
 // The canvas as the threads write it. For a plot each thread sets bits in a
 // bitmap of its own (an eighth of a byte canvas, so that more of it stays in
@@ -85,7 +76,7 @@ template <class Map, class Plot>
   const core::InsideMapping window = mapping;
   const Map map;
   core::WorldPoint point = run.vital.current;
-  const core::maps::MapParams params(run.vital);
+  const core::maps::MapParams params(run);
   auto plot = [&](double x, double y) {
     if (!window.StrictlyInside(x, y)) return;
     put(window.PixelInside(x, y));
@@ -98,27 +89,70 @@ template <class Map, class Plot>
   run.vital.current = point;
 }
 
+// Two orbits in one loop, each as Steps makes it (its own run state, so its
+// own random numbers): the arithmetic of one waits for its last result while
+// the other's goes on. The plots of the two only add to the canvas, in
+// whatever order.
+template <class Map, class Plot>
+[[gnu::noinline, gnu::flatten]] void PairedSteps(core::RunState& run, core::RunState& other, int32_t count,
+                                                 const core::InsideMapping& mapping, Plot put) {
+  const core::InsideMapping window = mapping;
+  const Map map;
+  core::WorldPoint point = run.vital.current, other_point = other.vital.current;
+  const core::maps::MapParams params(run);  // the two runs differ only in their points and generators
+  auto plot = [&](double x, double y) {
+    if (!window.StrictlyInside(x, y)) return;
+    put(window.PixelInside(x, y));
+  };
+  for (int32_t n = 0; n < count; ++n) {
+    map(run, params, point);
+    map(other, params, other_point);
+    plot(point.x, point.y);
+    plot(other_point.x, other_point.y);
+  }
+  run.vital.current = point;
+  other.vital.current = other_point;
+}
+
+// Function F looks at the screen, which its own iterates change: one
+// orbit at a time.
+template <class Map>
+constexpr bool kPaired = !Map::kMirrored;
+
 template <class Map, class Plot>
 void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machine& machine, Plot put,
                   std::atomic<int>& next_point, RenderProgress& progress) {
-  auto run = std::make_unique<core::RunState>(machine);
-  run->vital = fitted;
-  run->user_function = job.user_function;
+  std::unique_ptr<core::RunState> runs[2];
+  for (std::unique_ptr<core::RunState>& run : runs) {
+    run = std::make_unique<core::RunState>(machine);
+    run->vital = fitted;
+    run->user_function = job.user_function;
+  }
   const core::InsideMapping window(fitted);
   const int count = fitted.stack.point_count;
-  for (int i; (i = next_point.fetch_add(1)) < count && !progress.stop.load(std::memory_order_relaxed);) {
-    const core::WorldPoint start = fitted.stack.entries[size_t(i)].start;
-    run->random.Seed(uint64_t(i) + 1);
-    run->vital.current = start;
-    if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
+  // Points are taken two at a time (the last alone when they are odd).
+  constexpr int kTaken = kPaired<Map> ? 2 : 1;
+  for (int i; (i = next_point.fetch_add(kTaken)) < count && !progress.stop.load(std::memory_order_relaxed);) {
+    const int points = std::min(kTaken, count - i);
+    for (int k = 0; k < points; ++k) {
+      const core::WorldPoint start = fitted.stack.entries[size_t(i + k)].start;
+      runs[k]->random.Seed(uint64_t(i + k) + 1);
+      runs[k]->vital.current = start;
+      if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
+    }
     int32_t left = fitted.iteration_count;
     while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
       const int32_t steps = std::min(left, kChunk);
-      Steps<Map>(*run, steps, window, put);
+      if constexpr (kPaired<Map>) {
+        if (points == 2) PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        else Steps<Map>(*runs[0], steps, window, put);
+      } else {
+        Steps<Map>(*runs[0], steps, window, put);
+      }
       left -= steps;
-      progress.iterates_done.fetch_add(uint64_t(steps), std::memory_order_relaxed);
+      progress.iterates_done.fetch_add(uint64_t(steps) * uint64_t(points), std::memory_order_relaxed);
     }
-    if (left <= 0) progress.points_done.fetch_add(1, std::memory_order_relaxed);
+    if (left <= 0) progress.points_done.fetch_add(points, std::memory_order_relaxed);
   }
 }
 
@@ -203,6 +237,14 @@ uint8_t DensityLevel(uint64_t hits, uint64_t most_hits) {
   return uint8_t(1 + std::lround(254 * std::log(double(hits)) / std::log(double(most_hits))));
 }
 
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour) {
+  std::vector<pc::Rgb> palette;
+  auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
+  for (int level = 0; level < 256; ++level)
+    palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+  return palette;
+}
+
 std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts) {
   pc::PngPicture picture;
   picture.width_px = canvas.size.width_px;
@@ -210,16 +252,17 @@ std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_co
   picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
   picture.texts = std::move(texts);
   std::vector<uint8_t> levels;
-  if (canvas.hits.empty()) {
+  if (!canvas.palette.empty()) {
+    picture.palette = canvas.palette;
+    picture.indices = canvas.indices;
+  } else if (canvas.hits.empty()) {
     picture.palette = {pc::Rgb{0, 0, 0}, plot_colour};
     picture.indices = canvas.lit;
   } else {
     const uint64_t most = *std::max_element(canvas.hits.begin(), canvas.hits.end());
     levels.resize(canvas.hits.size());
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = DensityLevel(canvas.hits[i], most);
-    auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
-    for (int level = 0; level < 256; ++level)
-      picture.palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+    picture.palette = DensityPalette(plot_colour);
     picture.indices = levels;
   }
   return pc::EncodePng(picture);

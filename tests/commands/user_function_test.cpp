@@ -20,7 +20,8 @@ namespace {
 // The program with a user function file of the given lines in the current
 // folder (a temporary one: the loader keeps 35 characters of the name).
 struct UserFileRun : ProgramRun {
-  UserFileRun(const std::string& content, std::string_view script) : ProgramRun(script, {"VGA2", "NOMOUSE"}) {
+  UserFileRun(const std::string& content, std::string_view script, pc::MachineConfig config = {})
+      : ProgramRun(script, {"VGA2", "NOMOUSE"}, std::move(config)) {
     folder.Write("T.FRM", content);
     std::filesystem::current_path(folder.path);
     StartUp();
@@ -155,6 +156,33 @@ TEST(LoadUserFunctionFile, EachLoadReplacesTheLastAndAMissingFileIsNotAvailable)
   ASSERT_EQ(r.Load(), 0);
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
+}
+
+// Machine code where the processor has a compiler, unless the environment
+// says ZORVANE_JIT=0; the interpreter's orbit either way.
+TEST(LoadUserFunctionFile, MachineCodeUnlessTheEnvironmentSaysNo) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool machine_code;
+  } cases[] = {{{}, true}, {{"ZORVANE_JIT=1"}, true}, {{"ZORVANE_JIT=0"}, false}};
+  std::vector<core::WorldPoint> ends;
+  for (const Case& c : cases) {
+    pc::MachineConfig config;
+    config.environment = c.environment;
+    UserFileRun r("x = a - b*y - x*x\ny = x\n", "", config);
+    ASSERT_EQ(r.Load(), 0);
+    EXPECT_EQ(r.p.run.user_function.machine_code.entry != nullptr, c.machine_code && core::MachineCodeAvailable())
+        << (c.environment.empty() ? "" : c.environment[0]);
+    r.p.run.vital.a = 1.4;
+    r.p.run.vital.b = -0.3;
+    r.p.run.vital.current = {0.1, 0.1};
+    for (int i = 0; i < 1000; ++i) core::ApplyMap(r.p.run, core::kUserFunction);
+    ends.push_back(r.p.run.vital.current);
+  }
+  for (const core::WorldPoint& end : ends) {
+    EXPECT_EQ(end.x, ends[0].x);
+    EXPECT_EQ(end.y, ends[0].y);
+  }
 }
 
 TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadOnlyAsFarAsAFileCouldBe) {

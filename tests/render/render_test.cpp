@@ -47,7 +47,18 @@ TEST(Render, AtTheScreenSizeHitsThePixelsThatTheBatchPlots) {
       {"C, the area-preserving quadratic map", 3, 1, 1, 1, 1, 76, {-1, 1, -1, 1}, 3000},
       {"E, z^2 + c", 5, -0.4, 0.6, 1, 1, 0, {-2, 2, -2, 2}, 300},
       {"U, the user's own (no random numbers)", core::kUserFunction, 1.4, 0.3, 1, 1, 0, {-1.5, 1.5, -0.5, 0.5}, 5000},
+      {"B", 2, 1, 1, 1, 1, 0, {-12, 12, -12, 12}, 3000},
+      {"G", 7, 2.1, 1, 1, 1, 0, {-1, 1, -1, 1}, 3000},
+      {"H", 8, -1, 0, 0, 0, 1, {-0.6, 0.6, -0.6, 0.6}, 3000},
+      {"I", 9, 3.7, 3.5, 1, 1, 0, {-1, 1, -1, 1}, 3000},
+      {"J", 10, 1.2, 2, 1, 1, 0, {-35, 35, -35, 35}, 3000},
+      {"K", 11, 0.3, 1, 1, 1, 0, {-20, 20, -20, 20}, 3000},
+      {"L", 12, 1.0 / 3, 4, 1, 1, 0, {-1.2, 1.2, -1.2, 1.2}, 3000},
+      {"M", 13, 1, 1, 1, 1, 0, {-8, 8, -8, 8}, 3000},
   };
+  // Every map but F (which looks at the screen) has its orbits iterated two
+  // at a time by the render: the pixels are those of one orbit after
+  // another, an odd last point included.
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.what);
     ProgramRun r("", {"VGA1"});
@@ -67,6 +78,7 @@ TEST(Render, AtTheScreenSizeHitsThePixelsThatTheBatchPlots) {
     core::FitWindowToAspect(v);
     core::ComputeWindowScale(v);
     GridStack(v, 6, 5);
+    v.stack.entry(++v.stack.point_count).start = {v.window.xmin / 3, v.window.ymax / 5};
     if (c.function_id == core::kUserFunction) CompileUser(r.p.run.user_function);
     r.Run([&] { commands::IterateStack(r.p, true); });
     const std::vector<uint8_t>& screen = r.machine.graphics.pixels();
@@ -86,8 +98,8 @@ TEST(Render, AtTheScreenSizeHitsThePixelsThatTheBatchPlots) {
     }
     EXPECT_GT(lit, 20) << "the case draws something";
     EXPECT_EQ(differing, 0);
-    EXPECT_EQ(progress.points_done.load(), 30);
-    EXPECT_EQ(progress.iterates_done.load(), uint64_t(30) * uint64_t(c.iterations));
+    EXPECT_EQ(progress.points_done.load(), 31);
+    EXPECT_EQ(progress.iterates_done.load(), uint64_t(31) * uint64_t(c.iterations));
   }
 }
 

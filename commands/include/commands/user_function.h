@@ -36,7 +36,8 @@ class UserFunctionFileReader {
   // Reads on to the next line that has something to say: its messages, or
   // none once the file is read to its end.
   std::vector<UserFunctionFileMessage> ReadOn();
-  // Ends the load where reading stands and gives Function U its title.
+  // Ends the load where reading stands: Function U's codes compiled to
+  // machine code (unless ZORVANE_JIT=0 is in the environment) and its title.
   void Finish();
 
  private:

@@ -14,11 +14,16 @@ constexpr double kLimit = kOverflowValue;     // the user function's guard value
 constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
 
 // The parameters a map reads, copied out of the run state for a loop (see
-// InsideMapping for why).
+// InsideMapping for why), and Function U's as its evaluation reads them,
+// with its machine code where it has one.
 struct MapParams {
-  explicit MapParams(const VitalInfo& v)
-      : a(v.a), b(v.b), c(v.c), d(v.d), mu(v.mu), cos_mu(v.cos_mu), sin_mu(v.sin_mu) {}
+  explicit MapParams(const RunState& run)
+      : a(run.vital.a), b(run.vital.b), c(run.vital.c), d(run.vital.d), mu(run.vital.mu), cos_mu(run.vital.cos_mu),
+        sin_mu(run.vital.sin_mu), user{run.vital.a, run.vital.b, run.vital.c, run.vital.d, run.vital.mu},
+        user_entry(run.user_function.machine_code.entry) {}
   double a, b, c, d, mu, cos_mu, sin_mu;
+  UserParameters user;
+  UserMachineEntry user_entry;
 };
 
 // The escape guard: a point has escaped when a coordinate's magnitude reaches
@@ -134,7 +139,112 @@ inline void M(RunState&, const MapParams&, WorldPoint& p, double) {
 
 // The evaluator guards the point itself, with the limit of U's row.
 inline void User(RunState& run, const MapParams& v, WorldPoint& p, double) {
-  EvaluateUserFunction(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+  if (v.user_entry != nullptr) {
+    const UserPoint image = v.user_entry(p.x, p.y, &v.user, &run.random);
+    p = {Real48::Held(image.x), Real48::Held(image.y)};
+  } else {
+    InterpretUserFunction(run.user_function, v.user, run.random, p);
+  }
+}
+
+
+// The Jacobian of each map, the derivatives of the new point by the old one,
+// at the point `from` that the step moved to `to`: zero in every coordinate
+// that its guard held at the limit, and for a piecewise formula (J's clamp,
+// M's |x|, F's choice of root) that of the branch taken.
+inline Jacobian JacobianA(const MapParams& v, const WorldPoint& from, const WorldPoint& to, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double dx_dy = -v.a * std::sin(from.y), cos_new_x = v.b * std::cos(to.x);
+  return {v.c, dx_dy, cos_new_x * v.c, v.d + cos_new_x * dx_dy};
+}
+
+inline Jacobian JacobianB(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  return {v.c, -v.a * std::sin(from.y), v.b * std::cos(from.x), v.d};
+}
+
+inline Jacobian JacobianC(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double x = from.x;
+  return {v.cos_mu + 2 * x * v.sin_mu, -v.sin_mu, v.sin_mu - 2 * x * v.cos_mu, v.cos_mu};
+}
+
+inline Jacobian JacobianD(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 0, 1, 0};
+  return {-2 * from.x, -v.b, 1, 0};
+}
+
+inline Jacobian JacobianE(const MapParams&, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  return {2 * from.x, -2 * from.y, 2 * from.y, 2 * from.x};
+}
+
+// Either root w of z - c has dw/dz = 1 / (2w), a complex number, whose
+// matrix is that of a turn and a scale.
+inline Jacobian JacobianF(const MapParams&, const WorldPoint& from, const WorldPoint& to, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {1, 0, 0, 1};
+  const double twice_norm = 2 * (to.x * to.x + to.y * to.y);
+  const double re = to.x / twice_norm, im = -to.y / twice_norm;
+  return {re, -im, im, re};
+}
+
+inline Jacobian JacobianG(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, -v.a * v.b * y, v.a * ((1 - v.b * x) - 2 * (1 - v.b) * y)};
+}
+
+inline Jacobian JacobianH(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double x = from.x, y = from.y;
+  return {0, 1, v.a + 2 * v.c * x + v.d * y, v.b + v.d * x + 2 * v.mu * y};
+}
+
+inline Jacobian JacobianI(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {};
+  const double x = from.x, y = from.y;
+  return {v.a * ((1 - 2 * x) - y), -v.a * x, v.b * y, v.b * x};
+}
+
+inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  const double x = from.x, y = from.y < -1 ? -1.0 : double(from.y);
+  if (Escaped(x, y, limit) || std::fabs(v.b) <= R48(1e-8)) return {0, 0, v.a, 0};
+  const double root = std::sqrt(1 + y);
+  const double grows = v.a * std::exp((1 - root) / v.b);
+  // Below y = -1 the clamp holds y still.
+  const double dx_dy = from.y > -1 ? -(grows * x) / (2 * v.b * root) : 0.0;
+  return {grows, dx_dy, v.a - grows, -dx_dy};
+}
+
+inline Jacobian JacobianK(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
+  const double y = from.y, s = y * y + 1;
+  return {0, 1, -1, 2 * v.a + (1 - v.a) * 8 * y / (s * s)};
+}
+
+inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+  const double x = from.x, y = from.y;
+  Jacobian j;
+  if (!Escaped(x, y, limit)) j.xx = v.a * (1 - 2 * y), j.xy = 1 - 2 * v.a * x;
+  if (!Escaped(y, limit)) j.yy = v.b * (1 - 2 * y);
+  return j;
+}
+
+inline Jacobian JacobianM(const MapParams&, const WorldPoint& from, const WorldPoint&, double) {
+  return {RealSign(from.x), -1, 1, 0};
+}
+
+// A step that also gives the Jacobian at the point it moved from: the step
+// of a built-in map and its formula, or U's differentiation of its codes.
+template <void (*Step)(RunState&, const MapParams&, WorldPoint&, double),
+          Jacobian (*Formula)(const MapParams&, const WorldPoint&, const WorldPoint&, double)>
+Jacobian WithJacobian(RunState& run, const MapParams& k, WorldPoint& p, double limit) {
+  const WorldPoint from = p;
+  Step(run, k, p, limit);
+  return Formula(k, from, p, limit);
+}
+inline Jacobian UserTangent(RunState& run, const MapParams& v, WorldPoint& p, double) {
+  return EvaluateUserFunctionTangent(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
 }
 
 }  // namespace core::maps

@@ -3,6 +3,7 @@
 // file, compiled to postfix codes and run on a small stack of reals.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ namespace core {
 
 struct RunState;
 struct WorldPoint;
+
+// The derivatives of a map's new point (x', y') by its old one (x, y).
+struct Jacobian {
+  double xx = 0, xy = 0;  // dx'/dx, dx'/dy
+  double yx = 0, yy = 0;  // dy'/dx, dy'/dy
+};
 
 enum UserOpcode : int16_t {
   kOpX = 1, kOpY = 2, kOpAdd = 3, kOpSubtract = 4, kOpMultiply = 5, kOpDivide = 6,
@@ -52,10 +59,46 @@ struct UserFunctionDefaults {
   Real48 a, b, c, d, mu, xmin, xmax, ymin, ymax;
 };
 
+// As the run holds them (rounded once here, not at each evaluation).
+struct UserParameters {
+  Real48 a, b, c, d, mu;  // mu in degrees
+};
+
+// The image of a point as the machine code returns it, in two registers.
+struct UserPoint {
+  double x, y;
+};
+// Both code lists as machine code: what EvaluateUserFunction does, for a
+// point whose coordinates are held values, the image not yet stored.
+using UserMachineEntry = UserPoint (*)(double x, double y, const UserParameters* parameters, RandomGenerator* random);
+// The batch kernel's steps of Function U as machine code: `count` iterates
+// from (x, y), each strictly inside the window plotted, the last one left in
+// (x, y) (see core/orbit.h and InsideMapping).
+struct UserSteps {
+  double x, y;
+  const UserParameters* parameters;
+  RandomGenerator* random;
+  double xmin, xmax, ymin, ymax, scale_x, scale_y;
+  uint8_t* pixels;
+  uint32_t width, height;
+  int32_t count;
+  uint8_t colour;  // masked already
+  bool x_horizontal;
+};
+using UserStepsEntry = void (*)(UserSteps* steps);
+struct UserMachineCode {
+  UserMachineEntry entry = nullptr;
+  UserStepsEntry steps = nullptr;
+  std::shared_ptr<const void> memory;  // where the code lives, shared by copies
+};
+
 struct UserFunction {
   std::string title;
   std::array<CompiledExpression, 2> expressions;  // x', y'
   UserFunctionDefaults defaults;
+  // Made from the two lists by CompileToMachineCode; a change of the lists
+  // (CompileExpressionLine) drops it.
+  UserMachineCode machine_code;
 };
 
 // What compiling a line found, for the caller to show, in the order found.
@@ -87,14 +130,27 @@ double ApplyFunctionCode(int16_t code, double v, RandomGenerator& random);
 // Applies a binary operator code to its left and right operands.
 double ApplyBinaryCode(int16_t code, double left, double right);
 
-// As the run holds them (rounded once here, not at each evaluation).
-struct UserParameters {
-  Real48 a, b, c, d, mu;  // mu in degrees
-};
+// Compiles both code lists to machine code where this build has a compiler
+// for this processor (x86-64, not the web page), giving the interpreter's
+// bits for every list and point, RN and INTRAN drawing in the same order;
+// elsewhere, or when the compiler fails, the function keeps none and is
+// interpreted.
+void CompileToMachineCode(UserFunction& function);
+// True when this build can make machine code on this processor.
+bool MachineCodeAvailable();
 
-// Replaces the point by Function U's image of it.
+// Replaces the point by Function U's image of it: the machine code where the
+// function has one, else the interpreter.
 void EvaluateUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
                           WorldPoint& point);
+// The same, and the derivatives of the new point by the old one: forward
+// differentiation of every code (a piecewise guard as the branch it takes).
+// The new point is the one EvaluateUserFunction gives, to the bit.
+Jacobian EvaluateUserFunctionTangent(const UserFunction& function, const UserParameters& parameters,
+                                     RandomGenerator& random, WorldPoint& point);
+// The same by the interpreter alone.
+void InterpretUserFunction(const UserFunction& function, const UserParameters& parameters, RandomGenerator& random,
+                           WorldPoint& point);
 // The same with the run's function, parameters and generator.
 void EvaluateUserFunction(RunState& run, WorldPoint& point);
 

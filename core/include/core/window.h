@@ -59,8 +59,8 @@ struct InsideMapping {
   bool StrictlyInside(double x, double y) const { return xmin < x && x < xmax && ymin < y && y < ymax; }
   // PixelOf for a point inside the window: both products lie in 0 .. the
   // span, where SaturatingRound is this one addition.
+  static constexpr double kJustBelowHalf = 0.5 - 0x1p-54;
   Pixel PixelInside(double x, double y) const {
-    constexpr double kJustBelowHalf = 0.5 - 0x1p-54;
     double r = (ymax - y) * scale_y;
     if (x_horizontal) return {int16_t((x - xmin) * scale_x + kJustBelowHalf), int16_t(r + kJustBelowHalf)};
     return {int16_t(r + kJustBelowHalf), int16_t((xmax - x) * scale_x + kJustBelowHalf)};

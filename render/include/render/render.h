@@ -57,13 +57,16 @@ struct RenderCanvas {
   RenderSize size;
   std::vector<uint8_t> lit;     // plot: 1 for every pixel hit, rows top first
   std::vector<uint64_t> hits;   // density: iterates that fell on each pixel
+  std::vector<pc::Rgb> palette;  // a finished picture: an index into it for each pixel
+  std::vector<uint8_t> indices;
   bool stopped = false;         // by the stop request: a partial picture
 };
 
 // Every start point's own pixel when strictly inside the window, then its
 // iteration count of steps, each iterate strictly inside plotted (with
-// Function F its mirror image too). The points are taken one by one by the
-// threads; what each plots does not depend on which thread or when, so the
+// Function F its mirror image too). The threads take the points two by two
+// and iterate both in one loop (F's one by one); what each plots does not
+// depend on which thread, when, or beside which other point, so the
 // canvas is the same for any thread count: an OR of the lit pixels, a sum of
 // the hits. The random generator that Function F and Function U's rn and
 // intran draw from is seeded per start point (from its number), and F's look
@@ -76,9 +79,13 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress);
 // 255 when the most is 1).
 uint8_t DensityLevel(uint64_t hits, uint64_t most_hits);
 
+// The density's 256 colours: step L is the plot colour times L / 255.
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour);
+
 // The canvas as an indexed PNG of square pixels (pHYs 1:1): black and the
 // plot colour, or for density 256 steps from black to the plot colour (step
-// L is the colour times L / 255); with these text chunks.
+// L is the colour times L / 255), or a finished picture in its own palette;
+// with these text chunks.
 std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts);
 
 }  // namespace render

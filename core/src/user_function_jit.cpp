@@ -1,0 +1,691 @@
+// Function U's two code lists compiled to x86-64 machine code at load time,
+// computing what the interpreter (user_function.cpp) computes, bit for bit.
+#include "core/user_function.h"
+
+#if defined(ZORVANE_MACHINE_CODE)
+#include <asmjit/x86.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "core/window.h"
+#include "guarded_math.h"
+#endif
+
+namespace core {
+
+#if !defined(ZORVANE_MACHINE_CODE)
+
+bool MachineCodeAvailable() { return false; }
+void CompileToMachineCode(UserFunction& function) { function.machine_code = {}; }
+
+#else
+
+namespace {
+
+namespace x86 = asmjit::x86;
+using asmjit::Label;
+
+// The routines the code calls for what it does not compute itself: the
+// guarded routines the interpreter runs, each with its code fixed, the
+// result held as the interpreter holds it.
+template <int16_t kCode>
+double FunctionRoutine(double v, RandomGenerator* random) {
+  return Real48(guarded::Function(kCode, v, *random));
+}
+template <int16_t kCode>
+double BinaryRoutine(double left, double right) {
+  return Real48(guarded::Binary(kCode, left, right));
+}
+double RandomRoutine(RandomGenerator* random) { return Real48(random->Random()); }
+
+using FunctionPointer = double (*)(double, RandomGenerator*);
+template <int16_t... kCodes>
+constexpr std::array<FunctionPointer, kOpE + 1> FunctionTable() {
+  std::array<FunctionPointer, kOpE + 1> table{};
+  ((table[size_t(kCodes)] = &FunctionRoutine<kCodes>), ...);
+  return table;
+}
+constexpr std::array<FunctionPointer, kOpE + 1> kFunctionRoutines =
+    FunctionTable<kOpCos, kOpSin, kOpTan, kOpCot, kOpInv, kOpNeg, kOpArctan, kOpArccot, kOpArcsin, kOpArccos,
+                  kOpArcsec, kOpArccsc, kOpSec, kOpCsc, kOpSinh, kOpCosh, kOpTanh, kOpCoth, kOpSech, kOpCsch,
+                  kOpArcsinh, kOpArccosh, kOpArctanh, kOpFrac, kOpInt, kOpRound, kOpAbs, kOpIntran, kOpLogn,
+                  kOpExp, kOpExp10, kOpLog, kOpSqr, kOpSqrt, kOpSgn>();
+
+using BinaryPointer = double (*)(double, double);
+BinaryPointer BinaryRoutineOf(int16_t code) {
+  switch (code) {
+    case kOpPower: return &BinaryRoutine<kOpPower>;
+    case kOpIntegerDivide: return &BinaryRoutine<kOpIntegerDivide>;
+    case kOpRemainder: return &BinaryRoutine<kOpRemainder>;
+    default: return nullptr;
+  }
+}
+
+bool IsOperand(int16_t code) {
+  switch (code) {
+    case kOpX: case kOpY: case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu: case kOpPi: case kOpE:
+    case kOpNumber: case kOpRn:
+      return true;
+    default: return false;
+  }
+}
+bool IsBinary(int16_t code) {
+  switch (code) {
+    case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide: case kOpPower: case kOpIntegerDivide:
+    case kOpRemainder:
+      return true;
+    default: return false;
+  }
+}
+bool IsFunction(int16_t code) { return code > 0 && code <= kOpE && kFunctionRoutines[size_t(code)] != nullptr; }
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+// The parameters in the order of their codes, A to MU, a double each.
+static_assert(sizeof(Real48) == sizeof(double) && sizeof(UserParameters) == 5 * sizeof(double));
+static_assert(offsetof(UserParameters, mu) == (kOpMu - kOpA) * sizeof(double));
+
+// The evaluation stack's depth after each code is the same for every point,
+// so each depth has a place of its own: the first ten in xmm0..xmm9, the
+// rest in slots of the frame, where the values in registers are also kept
+// across calls (every xmm register is the callee's to change). x, y and the
+// finished x' stay in xmm10..xmm12; xmm13..xmm15 are scratch. Depth 0 is the
+// stack's bottom, 0.
+//
+// The points are held values, so no value on the stack is ever NaN. The code
+// comes twice: first for points where x, y and the parameters the lists read
+// are all below the overflow value, so that no product of them needs its
+// guard, then with every guard, for the rest (the escaped points included).
+class Compiler {
+ public:
+  Compiler(x86::Assembler& a, const UserFunction& function, bool has_round)
+      : a_(a), function_(function), has_round_(has_round) {
+    for (const CompiledExpression& e : function.expressions) {
+      int depth = 0;
+      const int count = std::min<int>(e.code_count, CompiledExpression::kMaxCodes);
+      for (int position = 1; position <= count; ++position) {
+        const int16_t code = e.codes[size_t(position)];
+        if (IsOperand(code)) ++depth;
+        else if (IsBinary(code)) depth = depth > 1 ? depth - 1 : 1;
+        else if (IsFunction(code)) depth = std::max(depth, 1);
+        deepest_ = std::max(deepest_, depth);
+        calls_ = calls_ || code == kOpRn || BinaryRoutineOf(code) != nullptr || (IsFunction(code) && !Inline(code));
+        if (code >= kOpA && code <= kOpMu) parameters_read_[size_t(code - kOpA)] = true;
+      }
+    }
+    framed_ = calls_ || deepest_ > kRegisters;
+  }
+
+  // One evaluation, x and y in xmm0 and xmm1 and the image there too.
+  void Entry() {
+    const bool framed = framed_;
+    const Label finish = a_.newLabel();
+    if (framed) {
+      a_.push(x86::rbx);
+      a_.push(x86::r12);
+      a_.sub(x86::rsp, kFrameBytes);
+      a_.mov(x86::rbx, x86::rdi);
+      a_.mov(x86::r12, x86::rsi);
+    }
+    parameters_ = framed ? x86::rbx : x86::rdi;
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    Evaluation(finish);
+    a_.bind(finish);
+    if (framed) {
+      a_.add(x86::rsp, kFrameBytes);
+      a_.pop(x86::r12);
+      a_.pop(x86::rbx);
+    }
+    a_.ret();
+  }
+
+  // The batch's steps (core/src/orbit.cpp) on a UserSteps record: the
+  // evaluation, then the plot of the image strictly inside the window,
+  // `count` times, the point in xmm10 and xmm11 from step to step.
+  void Steps() {
+    const x86::Gp record = x86::r13, pixels = x86::r14, left = x86::r15;
+    auto field = [&](size_t offset) { return x86::qword_ptr(record, int32_t(offset)); };
+    const Label step = a_.newLabel(), plotted = a_.newLabel(), finish = a_.newLabel(), end = a_.newLabel();
+    const Label turned = a_.newLabel(), put = a_.newLabel();
+    for (const x86::Gp& r : {x86::rbx, x86::r12, x86::r13, x86::r14, x86::r15, x86::rbp}) a_.push(r);
+    a_.sub(x86::rsp, kFrameBytes);
+    a_.mov(record, x86::rdi);
+    a_.mov(x86::rbx, x86::qword_ptr(record, offsetof(UserSteps, parameters)));
+    a_.mov(x86::r12, x86::qword_ptr(record, offsetof(UserSteps, random)));
+    a_.mov(pixels, x86::qword_ptr(record, offsetof(UserSteps, pixels)));
+    a_.movsxd(left, x86::dword_ptr(record, offsetof(UserSteps, count)));
+    a_.movsd(kX, field(offsetof(UserSteps, x)));
+    a_.movsd(kY, field(offsetof(UserSteps, y)));
+    parameters_ = x86::rbx;
+    a_.test(left, left);
+    a_.jle(end);
+    a_.bind(step);
+    Evaluation(finish);
+    a_.bind(finish);
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    // InsideMapping::StrictlyInside, then PixelInside and Plotter::PutPixel.
+    a_.ucomisd(kX, field(offsetof(UserSteps, xmin)));
+    a_.jbe(plotted);
+    a_.movsd(kScratch0, field(offsetof(UserSteps, xmax)));
+    a_.ucomisd(kScratch0, kX);
+    a_.jbe(plotted);
+    a_.ucomisd(kY, field(offsetof(UserSteps, ymin)));
+    a_.jbe(plotted);
+    a_.movsd(kScratch1, field(offsetof(UserSteps, ymax)));
+    a_.ucomisd(kScratch1, kY);
+    a_.jbe(plotted);
+    a_.subsd(kScratch1, kY);
+    a_.mulsd(kScratch1, field(offsetof(UserSteps, scale_y)));
+    a_.addsd(kScratch1, Constant(InsideMapping::kJustBelowHalf));
+    a_.cmp(x86::byte_ptr(record, offsetof(UserSteps, x_horizontal)), 0);
+    a_.je(turned);
+    a_.movapd(kScratch0, kX);
+    a_.subsd(kScratch0, field(offsetof(UserSteps, xmin)));
+    a_.mulsd(kScratch0, field(offsetof(UserSteps, scale_x)));
+    a_.addsd(kScratch0, Constant(InsideMapping::kJustBelowHalf));
+    a_.cvttsd2si(x86::eax, kScratch0);
+    a_.cvttsd2si(x86::ecx, kScratch1);
+    a_.jmp(put);
+    a_.bind(turned);
+    a_.subsd(kScratch0, kX);
+    a_.mulsd(kScratch0, field(offsetof(UserSteps, scale_x)));
+    a_.addsd(kScratch0, Constant(InsideMapping::kJustBelowHalf));
+    a_.cvttsd2si(x86::eax, kScratch1);
+    a_.cvttsd2si(x86::ecx, kScratch0);
+    a_.bind(put);
+    a_.movsx(x86::eax, x86::ax);  // as the 16-bit pixel coordinates hold them
+    a_.movsx(x86::ecx, x86::cx);
+    a_.cmp(x86::eax, x86::dword_ptr(record, offsetof(UserSteps, width)));
+    a_.jae(plotted);
+    a_.cmp(x86::ecx, x86::dword_ptr(record, offsetof(UserSteps, height)));
+    a_.jae(plotted);
+    a_.mov(x86::edx, x86::dword_ptr(record, offsetof(UserSteps, width)));
+    a_.imul(x86::rdx, x86::rcx);
+    a_.add(x86::rdx, x86::rax);
+    a_.movzx(x86::ecx, x86::byte_ptr(record, offsetof(UserSteps, colour)));
+    a_.mov(x86::byte_ptr(pixels, x86::rdx), x86::cl);
+    a_.bind(plotted);
+    a_.dec(left);
+    a_.jnz(step);
+    a_.bind(end);
+    a_.movsd(field(offsetof(UserSteps, x)), kX);
+    a_.movsd(field(offsetof(UserSteps, y)), kY);
+    a_.add(x86::rsp, kFrameBytes);
+    for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
+    a_.ret();
+  }
+
+  // The cold parts and the constants, after all code.
+  void Finish() {
+    // By index, each taken out first: a cold part adds constants and cold parts.
+    for (size_t i = 0; i < cold_.size(); ++i) {
+      const std::function<void()> part = std::move(cold_[i]);
+      part();
+    }
+    EmitConstants();
+  }
+
+ private:
+
+  // x and y in kX and kY; jumps to `finish` with the image in xmm0 and xmm1.
+  void Evaluation(const Label& finish) {
+    const Label general = a_.newLabel();
+    done_ = finish;
+    // The largest magnitude of the inputs: at the overflow value or above, the general code.
+    a_.movapd(kScratch0, kX);
+    a_.maxsd(kScratch0, kY);  // no NaN: either order
+    a_.movapd(kScratch1, kX);
+    a_.minsd(kScratch1, kY);
+    a_.xorpd(kScratch1, Constant128(0x8000000000000000));
+    a_.maxsd(kScratch0, kScratch1);  // max(|x|, |y|) as max(x, y, -min(x, y))
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(kScratch0, kScratch1);
+    }
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(general);
+    if (calls_) {
+      a_.movsd(Slot(kXSlot), kX);
+      a_.movsd(Slot(kYSlot), kY);
+    }
+    inputs_below_overflow_ = true;
+    Body();
+
+    const Label escaped = a_.newLabel();
+    cold_.push_back([this, general, escaped, finish, parameters = parameters_] {
+      parameters_ = parameters;
+      a_.bind(general);
+      for (const x86::Xmm& v : {kX, kY}) {
+        a_.movapd(kScratch0, v);
+        a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+        a_.ucomisd(kScratch0, Constant(kOverflowValue));
+        a_.ja(escaped);
+      }
+      if (calls_) {
+        a_.movsd(Slot(kXSlot), kX);
+        a_.movsd(Slot(kYSlot), kY);
+      }
+      inputs_below_overflow_ = false;
+      done_ = finish;
+      Body();
+      a_.bind(escaped);
+      a_.movsd(x86::xmm0, Constant(kEscapeValue));
+      a_.movapd(x86::xmm1, x86::xmm0);
+      a_.jmp(finish);
+    });
+  }
+
+ private:
+  static constexpr int kRegisters = 10;
+  static constexpr int kMaxDepth = CompiledExpression::kMaxCodes;
+  static constexpr int kXSlot = kMaxDepth + 1, kYSlot = kMaxDepth + 2, kNewXSlot = kMaxDepth + 3;
+  // The slots and 8 more: with the two registers pushed the stack is then
+  // aligned to 16 bytes at each call, as the calling convention asks.
+  static constexpr int kFrameBytes = 8 * (kNewXSlot + 1) + 8;
+  static_assert(kFrameBytes % 16 == 8);
+  inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
+  inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
+
+  // Where a value on the stack came from, for the guards of *.
+  struct Source {
+    enum Kind : uint8_t { kComputed, kInput, kConstant } kind = kComputed;
+    double value = 0;  // of a constant
+  };
+
+  bool Inline(int16_t code) const {
+    return code == kOpNeg || code == kOpAbs || code == kOpInv || code == kOpSqr || code == kOpSqrt ||
+           (has_round_ && (code == kOpInt || code == kOpFrac));
+  }
+
+  static bool InRegister(int depth) { return depth >= 1 && depth <= kRegisters; }
+  static x86::Xmm Register(int depth) { return x86::xmm(uint32_t(depth - 1)); }
+  static x86::Mem Slot(int slot) { return x86::qword_ptr(x86::rsp, 8 * slot); }
+
+  x86::Mem Constant(double v) {
+    auto [it, added] = constants_.try_emplace(Bits(v));
+    if (added) it->second = a_.newLabel();
+    return x86::qword_ptr(it->second);
+  }
+  // A 16-byte constant (v in the low half), for the operations on whole registers.
+  x86::Mem Constant128(uint64_t v) {
+    auto [it, added] = constants128_.try_emplace(v);
+    if (added) it->second = a_.newLabel();
+    return x86::xmmword_ptr(it->second);
+  }
+  void EmitConstants() {
+    a_.align(asmjit::AlignMode::kData, 16);
+    for (const auto& [bits, label] : constants128_) {
+      a_.bind(label);
+      a_.embedUInt64(bits);
+      a_.embedUInt64(0);
+    }
+    for (const auto& [bits, label] : constants_) {
+      a_.bind(label);
+      a_.embedUInt64(bits);
+    }
+  }
+
+  // The value at a depth in a register: its own, or `scratch` loaded from its slot.
+  x86::Xmm Value(int depth, const x86::Xmm& scratch) {
+    if (depth == 0) {
+      a_.xorpd(scratch, scratch);
+      return scratch;
+    }
+    if (InRegister(depth)) return Register(depth);
+    a_.movsd(scratch, Slot(depth));
+    return scratch;
+  }
+  // Puts a value computed in `v` at a depth.
+  void Store(int depth, const x86::Xmm& v) {
+    if (!InRegister(depth)) a_.movsd(Slot(depth), v);
+    else if (Register(depth).id() != v.id()) a_.movapd(Register(depth), v);
+  }
+
+  void Body() {
+    for (int e = 0; e < 2; ++e) {
+      expression_ = e;
+      Expression(function_.expressions[size_t(e)]);
+      a_.movapd(e == 0 ? kNewX : x86::xmm1, Value(depth_, kScratch0));
+      if (e == 0 && calls_) a_.movsd(Slot(kNewXSlot), kNewX);
+    }
+    a_.movapd(x86::xmm0, kNewX);
+    a_.jmp(done_);
+  }
+
+  // The value rounded to the 6-byte real as RoundToReal48 rounds it: the
+  // fraction's 13 low bits rounded off in place where the exponent leaves
+  // room, else (zero, the smallest and the largest magnitudes) in the cold
+  // part, on its bits.
+  void Round(const x86::Xmm& v) {
+    const Label cold = a_.newLabel(), back = a_.newLabel();
+    a_.movq(x86::rax, v);
+    a_.shr(x86::rax, 52);
+    a_.and_(x86::eax, 0x7FF);
+    a_.sub(x86::eax, 1023 - 128);
+    a_.cmp(x86::eax, 254);
+    a_.jae(cold);
+    a_.paddq(v, Constant128(0x1000));
+    a_.pand(v, Constant128(~kDroppedBits));
+    a_.bind(back);
+    cold_.push_back([this, v, cold, back] {
+      const Label nan = a_.newLabel(), zero = a_.newLabel(), largest = a_.newLabel(), store = a_.newLabel();
+      a_.bind(cold);
+      a_.movq(x86::rax, v);
+      a_.mov(x86::rcx, x86::rax);
+      a_.btr(x86::rcx, 63);
+      a_.mov(x86::rdx, Bits(std::numeric_limits<double>::infinity()));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.ja(nan);
+      a_.mov(x86::rdx, Bits(kReal48Min));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jb(zero);
+      a_.mov(x86::rdx, Bits(kReal48Max));
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jae(largest);
+      a_.add(x86::rax, 0x1000);
+      a_.and_(x86::rax, int32_t(~kDroppedBits));
+      a_.mov(x86::rcx, x86::rax);
+      a_.btr(x86::rcx, 63);
+      a_.cmp(x86::rcx, x86::rdx);
+      a_.jbe(store);
+      a_.bind(largest);  // the largest magnitude, with the value's sign
+      a_.shr(x86::rax, 63);
+      a_.shl(x86::rax, 63);
+      a_.or_(x86::rax, x86::rdx);
+      a_.jmp(store);
+      a_.bind(nan);
+      a_.mov(x86::rax, Bits(kReal48Max));
+      a_.jmp(store);
+      a_.bind(zero);
+      a_.xor_(x86::eax, x86::eax);
+      a_.bind(store);
+      a_.movq(v, x86::rax);
+      a_.jmp(back);
+    });
+  }
+
+  // Jumps to `target` when v is 0 (either sign).
+  void JumpIfZero(const x86::Xmm& v, const Label& target) {
+    const Label not_zero = a_.newLabel();
+    a_.ucomisd(v, Constant(0.0));
+    a_.jp(not_zero);
+    a_.je(target);
+    a_.bind(not_zero);
+  }
+
+  // A call keeps nothing in the xmm registers: the depths below `depth`
+  // go to their slots before and come back after, with x, y and x'.
+  void SaveBelow(int depth) {
+    for (int k = 1; k < depth && k <= kRegisters; ++k) a_.movsd(Slot(k), Register(k));
+  }
+  void RestoreBelow(int depth) {
+    for (int k = 1; k < depth && k <= kRegisters; ++k) a_.movsd(Register(k), Slot(k));
+    a_.movsd(kX, Slot(kXSlot));
+    a_.movsd(kY, Slot(kYSlot));
+    if (expression_ == 1) a_.movsd(kNewX, Slot(kNewXSlot));
+  }
+  void Call(const void* routine) {
+    a_.mov(x86::rax, uint64_t(reinterpret_cast<uintptr_t>(routine)));
+    a_.call(x86::rax);
+  }
+
+  void Expression(const CompiledExpression& compiled) {
+    depth_ = 0;
+    int constant = 0;
+    const int count = std::min<int>(compiled.code_count, CompiledExpression::kMaxCodes);
+    for (int position = 1; position <= count; ++position) {
+      const int16_t code = compiled.codes[size_t(position)];
+      if (code == kOpNumber && constant < CompiledExpression::kMaxCodes) ++constant;
+      if (IsOperand(code)) Push(code, compiled.constants[size_t(constant)]);
+      else if (IsBinary(code)) Binary(code);
+      else if (IsFunction(code)) ApplyFunction(code);
+    }
+  }
+
+  void Push(int16_t code, double constant) {
+    const int depth = ++depth_;
+    const x86::Xmm target = InRegister(depth) ? Register(depth) : kScratch0;
+    Source& source = sources_[size_t(depth)];
+    source = {Source::kInput};
+    switch (code) {
+      case kOpX: a_.movapd(target, kX); break;
+      case kOpY: a_.movapd(target, kY); break;
+      case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu:
+        a_.movsd(target, x86::qword_ptr(parameters_, int32_t((code - kOpA) * sizeof(double))));
+        break;
+      case kOpPi: source = {Source::kConstant, guarded::kPi}; break;
+      case kOpE: source = {Source::kConstant, guarded::kE}; break;
+      case kOpNumber: source = {Source::kConstant, constant}; break;
+      case kOpRn:
+        source = {Source::kComputed};
+        SaveBelow(depth);
+        a_.mov(x86::rdi, x86::r12);
+        Call(reinterpret_cast<const void*>(&RandomRoutine));
+        Store(depth, x86::xmm0);
+        RestoreBelow(depth);
+        return;
+    }
+    if (source.kind == Source::kConstant) a_.movsd(target, Constant(source.value));
+    Store(depth, target);
+  }
+
+  // Whether the value at a depth needs the guard of *.
+  bool MayOverflow(int depth) const {
+    if (depth == 0) return false;
+    const Source& s = sources_[size_t(depth)];
+    if (s.kind == Source::kConstant) return std::fabs(s.value) >= kOverflowValue;
+    return s.kind == Source::kComputed || !inputs_below_overflow_;
+  }
+
+  void Binary(int16_t code) {
+    const int right_depth = depth_, left_depth = depth_ - 1;
+    const int result_depth = depth_ > 1 ? depth_ - 1 : 1;
+    const bool guard_right = MayOverflow(right_depth), guard_left = MayOverflow(std::max(left_depth, 0));
+    depth_ = result_depth;
+    sources_[size_t(result_depth)] = {Source::kComputed};
+    if (const BinaryPointer routine = BinaryRoutineOf(code)) {
+      SaveBelow(result_depth);
+      const x86::Xmm left = Value(left_depth < 0 ? 0 : left_depth, kScratch1);
+      const x86::Xmm right = Value(right_depth, kScratch2);
+      a_.movapd(kScratch1, left);
+      a_.movapd(x86::xmm1, right);
+      a_.movapd(x86::xmm0, kScratch1);
+      Call(reinterpret_cast<const void*>(routine));
+      Store(result_depth, x86::xmm0);
+      RestoreBelow(result_depth);
+      return;
+    }
+    // The left operand's own register takes the result where it has one;
+    // below depth 2 both operands are copies (depth 0 reads 0).
+    x86::Xmm left, right;
+    if (right_depth >= 2) {
+      left = Value(left_depth, kScratch1);
+      right = Value(right_depth, kScratch2);
+    } else {
+      a_.movapd(kScratch2, Value(right_depth, kScratch2));
+      right = kScratch2;
+      a_.xorpd(kScratch1, kScratch1);
+      left = kScratch1;
+    }
+    const Label done = a_.newLabel();
+    switch (code) {
+      case kOpAdd: a_.addsd(left, right); break;
+      case kOpSubtract: a_.subsd(left, right); break;
+      case kOpMultiply: {
+        const Label saturated = a_.newLabel();
+        if (guard_left || guard_right) {
+          // Neither is NaN: the larger magnitude decides.
+          a_.movapd(kScratch0, guard_right ? right : left);
+          a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+          if (guard_left && guard_right) {
+            const x86::Xmm other = kScratch1.id() == left.id() ? kScratch2 : kScratch1;
+            if (other.id() == right.id()) {
+              // Both scratch registers are taken by the operands: the two compares.
+              a_.ucomisd(kScratch0, Constant(kOverflowValue));
+              a_.jae(saturated);
+              a_.movapd(kScratch0, left);
+              a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+            } else {
+              a_.movapd(other, left);
+              a_.andpd(other, Constant128(0x7FFFFFFFFFFFFFFF));
+              a_.maxsd(kScratch0, other);
+            }
+          }
+          a_.ucomisd(kScratch0, Constant(kOverflowValue));
+          a_.jae(saturated);
+        }
+        a_.mulsd(left, right);
+        cold_.push_back([this, left, saturated, done] {
+          a_.bind(saturated);
+          a_.movsd(left, Constant(kOverflowValue));  // a held value
+          a_.jmp(done);
+        });
+        break;
+      }
+      case kOpDivide: {
+        const Label by_zero = a_.newLabel(), divided = a_.newLabel();
+        JumpIfZero(right, by_zero);
+        a_.divsd(left, right);
+        a_.bind(divided);
+        cold_.push_back([this, left, by_zero, divided] {
+          a_.bind(by_zero);
+          a_.divsd(left, Constant(guarded::kZeroDivisor));
+          a_.jmp(divided);
+        });
+        break;
+      }
+    }
+    Round(left);
+    a_.bind(done);
+    Store(result_depth, left);
+  }
+
+  void ApplyFunction(int16_t code) {
+    const int depth = depth_ > 0 ? depth_ : 1;
+    sources_[size_t(depth)] = {Source::kComputed};
+    if (!Inline(code)) {
+      SaveBelow(depth);
+      const x86::Xmm v = Value(depth_, kScratch1);
+      a_.movapd(x86::xmm0, v);
+      a_.mov(x86::rdi, x86::r12);
+      Call(reinterpret_cast<const void*>(kFunctionRoutines[size_t(code)]));
+      Store(depth, x86::xmm0);
+      RestoreBelow(depth);
+      depth_ = depth;
+      return;
+    }
+    x86::Xmm v = Value(depth_, kScratch1);
+    depth_ = depth;
+    const Label done = a_.newLabel();
+    switch (code) {
+      case kOpNeg:  // 0 of either sign is 0
+        a_.movapd(kScratch0, v);
+        a_.cmpsd(kScratch0, Constant(0.0), 4);  // not equal
+        a_.xorpd(v, Constant128(0x8000000000000000));
+        a_.andpd(v, kScratch0);
+        break;
+      case kOpAbs: a_.andpd(v, Constant128(0x7FFFFFFFFFFFFFFF)); break;
+      case kOpInv: {
+        const Label by_zero = a_.newLabel();
+        JumpIfZero(v, by_zero);
+        a_.movsd(kScratch0, Constant(1.0));
+        a_.divsd(kScratch0, v);
+        a_.movapd(v, kScratch0);
+        cold_.push_back([this, v, by_zero, done] {
+          a_.bind(by_zero);
+          a_.movsd(v, Constant(kOverflowValue));
+          a_.jmp(done);
+        });
+        break;
+      }
+      case kOpSqr: a_.mulsd(v, v); break;
+      case kOpSqrt:  // 0 for v <= 0
+        a_.movapd(kScratch0, v);
+        a_.cmpsd(kScratch0, Constant(0.0), 2);
+        a_.sqrtsd(v, v);
+        a_.andnpd(kScratch0, v);
+        a_.movapd(v, kScratch0);
+        break;
+      case kOpInt: a_.roundsd(v, v, 3); break;  // towards zero
+      case kOpFrac:
+        a_.roundsd(kScratch0, v, 3);
+        a_.subsd(v, kScratch0);
+        break;
+    }
+    Round(v);
+    a_.bind(done);
+    Store(depth, v);
+  }
+
+  x86::Assembler& a_;
+  const UserFunction& function_;
+  const bool has_round_;
+  bool calls_ = false, framed_ = false;
+  int deepest_ = 0;
+  std::array<bool, 5> parameters_read_{};
+  x86::Gp parameters_;
+  bool inputs_below_overflow_ = false;
+  Label done_;
+  int depth_ = 0;
+  int expression_ = 0;
+  std::array<Source, kMaxDepth + 1> sources_{};
+  std::vector<std::function<void()>> cold_;
+  std::map<uint64_t, Label> constants_, constants128_;
+};
+
+// A failure of the library (out of memory) is a function without code.
+struct QuietErrors : asmjit::ErrorHandler {
+  void handleError(asmjit::Error error, const char*, asmjit::BaseEmitter*) override { failed = failed || error != 0; }
+  bool failed = false;
+};
+
+}  // namespace
+
+bool MachineCodeAvailable() { return asmjit::CpuInfo::host().features().x86().hasSSE2(); }
+
+void CompileToMachineCode(UserFunction& function) {
+  function.machine_code = {};
+  if (!MachineCodeAvailable()) return;
+  auto runtime = std::make_shared<asmjit::JitRuntime>();
+  asmjit::CodeHolder holder;
+  QuietErrors errors;
+  if (holder.init(runtime->environment()) != asmjit::kErrorOk) return;
+  holder.setErrorHandler(&errors);
+  x86::Assembler assembler(&holder);
+  // Room before the entry: a sanitizer's check of a call through a pointer
+  // reads the bytes before the function.
+  assembler.embedUInt8(0xCC, 16);
+  const Label entry = assembler.newLabel();
+  assembler.bind(entry);
+  const Label steps = assembler.newLabel();
+  {
+    Compiler compiler(assembler, function, asmjit::CpuInfo::host().features().x86().hasSSE4_1());
+    compiler.Entry();
+    assembler.align(asmjit::AlignMode::kCode, 16);
+    assembler.bind(steps);
+    compiler.Steps();
+    compiler.Finish();
+  }
+  if (errors.failed) return;
+  void* code = nullptr;
+  if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;
+  function.machine_code.entry =
+      reinterpret_cast<UserMachineEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(entry));
+  function.machine_code.steps =
+      reinterpret_cast<UserStepsEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(steps));
+  function.machine_code.memory = std::move(runtime);
+}
+
+#endif
+
+}  // namespace core

@@ -1,0 +1,183 @@
+// The lyapunov and stitch commands: the first reads its graph as render does
+// and shares its points among threads; the second reads strips and writes one picture.
+#include "jobs/parameter_commands.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+#include "render/parameter_render.h"
+#include "render/picture_file.h"
+#include "render/strips.h"
+#include "render_job.h"
+#include "render_progress.h"
+
+namespace jobs {
+namespace {
+
+std::atomic<bool> interrupted{false};
+extern "C" void OnLyapunovInterrupt(int) { interrupted.store(true); }
+
+struct LyapunovWords {
+  std::string info_path;
+  std::optional<int32_t> iteration_count;
+  int32_t transient = 1000;
+  int thread_count = 0;  // 0: one per core
+};
+
+std::optional<std::string> ParseLyapunovWords(const std::vector<std::string>& words, LyapunovWords& r) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "--iterations" || w == "--transient" || w == "--threads") {
+      if (i + 1 >= words.size()) return w + " needs a value";
+      const std::string& value = words[++i];
+      const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--threads" ? 1 : 0;
+      int64_t n = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (value.empty() || error != std::errc{} || end != value.data() + value.size() || n < low || n > high)
+        return "bad " + w.substr(2) + " '" + value + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+      if (w == "--iterations") r.iteration_count = int32_t(n);
+      else if (w == "--transient") r.transient = int32_t(n);
+      else r.thread_count = int(n);
+    } else if (!w.empty() && w[0] == '-') {
+      return "unknown word '" + w + "'";
+    } else if (r.info_path.empty()) {
+      r.info_path = w;
+    } else {
+      return "unknown word '" + w + "' (one information file only)";
+    }
+  }
+  if (r.info_path.empty()) return "no information file (NAME.inf) given";
+  return std::nullopt;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
+
+}  // namespace
+
+int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
+                std::ostream& out, std::ostream& errors, bool show_progress) {
+  const std::string prefix = "zorvane lyapunov: ";
+  LyapunovWords r;
+  if (std::optional<std::string> error = ParseLyapunovWords(words, r)) {
+    errors << prefix << *error << "\n";
+    return 2;
+  }
+  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
+  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
+    errors << prefix << refusal->message << "\n";
+    return refusal->status;
+  }
+  const GraphRead& graph = std::get<GraphRead>(read);
+  for (const std::string& note : graph.notes) errors << prefix << note << "\n";
+  const int points = graph.vital.stack.point_count;
+  render::ParameterJob job;
+  job.vital = graph.vital;
+  job.user_function = graph.user_function;
+  job.thread_count = r.thread_count > 0 ? r.thread_count : int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<render::PointExponents> results;
+  const RenderWork work{points, uint64_t(points) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count))};
+  render::RenderProgress progress;
+  RunWithProgress(
+      [&](render::RenderProgress& shared) {
+        results = render::StartPointExponents(job, r.transient, shared);
+        return render::RenderCanvas{};
+      },
+      work, interrupt, show_progress ? &errors : nullptr, progress);
+
+  out << "# point\tx\ty\tlambda1\tlambda2\n";
+  int printed = 0;
+  for (int i = 0; i < points && results[size_t(i)].done; ++i, ++printed) {
+    const core::WorldPoint start = graph.vital.stack.entries[size_t(i)].start;
+    const std::optional<core::LyapunovExponents>& e = results[size_t(i)].exponents;
+    out << i + 1 << "\t" << Number(start.x) << "\t" << Number(start.y) << "\t"
+        << (e ? Number(e->largest) + "\t" + Number(e->smallest) : std::string("escaped")) << "\n";
+  }
+  out << std::flush;
+  if (printed < points) {
+    errors << prefix << "stopped after " << printed << " of " << points << " points\n";
+    return 130;
+  }
+  return 0;
+}
+
+int RunStitch(const std::vector<std::string>& words, std::ostream& errors) {
+  const std::string prefix = "zorvane stitch: ";
+  if (words.size() < 2) {
+    errors << prefix << "give the picture's name and its strips: OUT.png STRIP...\n";
+    return 2;
+  }
+  std::vector<std::vector<uint8_t>> strips;
+  for (size_t i = 1; i < words.size(); ++i) {
+    std::ifstream file(words[i], std::ios::binary);
+    if (!file) {
+      errors << prefix << "cannot read " << words[i] << "\n";
+      return 2;
+    }
+    strips.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::variant<std::vector<uint8_t>, std::string> stitched = render::StitchStrips(strips);
+  if (const std::string* refusal = std::get_if<std::string>(&stitched)) {
+    errors << prefix << *refusal << "\n";
+    return 2;
+  }
+  if (const int error = render::WritePictureFile(words[0], std::get<std::vector<uint8_t>>(stitched))) {
+    errors << prefix << "cannot write " << words[0] << ": " << std::strerror(error) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+std::string ParameterCommandsUsage(std::string_view program_name) {
+  const std::string n(program_name);
+  return "       " + n + " render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]\n" +
+         "       " + n + " render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]\n" +
+         "       " + n + " lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]\n" +
+         "       " + n + " stitch OUT.png STRIP.png...\n";
+}
+
+std::string ParameterCommandsHelp() {
+  return "render --plane P=LO:HI,Q=LO:HI  each pixel sets P (across) and Q (up) and iterates the\n"
+         "                 first start point: bounded orbits in the plot colour, escaped ones by when\n"
+         "  --escape R       the distance from the origin that counts as escaped (default 1e4)\n"
+         "  --colour lyapunov  bounded pixels by their largest Lyapunov exponent, blue < 0 < red\n"
+         "  --lyapunov-scale L the exponent at each end of that ramp (default 1)\n"
+         "  --transient N    iterates left out of the exponent (default: half of them)\n"
+         "render --orbit-diagram P=LO:HI  each column sets P and plots every start point's attractor\n"
+         "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
+         "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
+         "  --density        each column's hits on a logarithmic ramp\n"
+         "  --tile K/N       render only vertical strip K of N (0-based), for stitch\n"
+         "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
+         "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
+         "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
+         "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n";
+}
+
+std::optional<int> ParameterCommandMain(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view command = argv[1];
+  if (command == "stitch") return RunStitch({argv + 2, argv + argc}, std::cerr);
+  if (command != "lyapunov") return std::nullopt;
+  struct sigaction action {};
+  action.sa_handler = OnLyapunovInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  const int status =
+      RunLyapunov({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  signal(SIGINT, SIG_DFL);
+  return status;
+}
+
+}  // namespace jobs

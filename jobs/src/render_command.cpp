@@ -1,0 +1,77 @@
+// The render command in its three steps: the job read from the words and
+// the files (render_job), drawn with progress (render_progress), and the
+// picture written (render_picture).
+#include "jobs/render_command.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "render_job.h"
+#include "render_picture.h"
+#include "render_progress.h"
+
+namespace jobs {
+namespace {
+
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) { interrupted.store(true); }
+
+}  // namespace
+
+std::string RenderUsage(std::string_view program_name) {
+  std::string n(program_name);
+  return "       " + n + " render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]\n";
+}
+
+std::string RenderHelp() {
+  return "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
+         "                 at most 67108864 in all), without a display: its stack's start points,\n"
+         "                 function, parameters and window (widened to the shape W:H)\n"
+         "  --threads N      threads that share the points (default: one per core)\n"
+         "  --iterations N   iterations of each point in place of the graph's count\n"
+         "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
+         "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
+         "                 Ctrl-C stops it and writes the picture so far. Exit status: 0 written,\n"
+         "                 2 bad input (nothing written), 1 not written, 130 stopped.\n";
+}
+
+int RunRender(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
+              std::ostream& errors, bool show_progress) {
+  const std::string prefix = "zorvane render: ";
+  std::variant<RenderCommandJob, RenderRefusal> read = ReadRenderJob(words, argv0);
+  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
+    errors << prefix << refusal->message << "\n";
+    return refusal->status;
+  }
+  const RenderCommandJob& command = std::get<RenderCommandJob>(read);
+  for (const std::string& note : command.notes) errors << prefix << note << "\n";
+
+  render::RenderProgress progress;
+  const render::RenderCanvas canvas =
+      RunWithProgress(command.draw, command.work, interrupt, show_progress ? &errors : nullptr, progress);
+
+  if (std::optional<std::string> reason = WriteRenderPicture(command, canvas)) {
+    errors << prefix << "cannot write " << command.out_path << ": " << *reason << "\n";
+    return 1;
+  }
+  if (canvas.stopped) {
+    errors << prefix << "stopped after " << progress.points_done.load() << " of " << command.work.points << " "
+           << command.work.unit << "; the picture so far is in " << command.out_path << "\n";
+    return 130;
+  }
+  return 0;
+}
+
+int RenderMain(int argc, char** argv) {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  const int status = RunRender({argv + 2, argv + argc}, argv[0], interrupted, std::cerr, isatty(STDERR_FILENO) == 1);
+  signal(SIGINT, SIG_DFL);
+  return status;
+}
+
+}  // namespace jobs

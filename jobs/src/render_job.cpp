@@ -1,0 +1,378 @@
+#include "render_job.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "commands/errors.h"
+#include "commands/user_function.h"
+#include "core/info_file.h"
+#include "core/maps.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "render/picture_png.h"
+#include "program/settings.h"
+
+namespace jobs {
+namespace {
+
+// The end of a reading that waited for a key, which nobody would give.
+constexpr int kWaitedForAKey = 1000;
+
+// A host with nothing to deliver: reading the job shows nothing to answer.
+struct NoInputHost : pc::Host {
+  uint32_t ClockMs() override { return 0; }
+  uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
+  void Idle(pc::Machine&) override { throw pc::ProgramEnd{kWaitedForAKey}; }
+  void Delay(pc::Machine&, uint32_t) override {}
+  void Sound(uint32_t) override {}
+};
+
+struct RenderWords {
+  std::string info_path, out_path, size_text;
+  int thread_count = 0;  // 0: one per core
+  std::optional<int32_t> iteration_count;
+  bool density = false;
+  // The parameter pictures' words, as given.
+  std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
+  std::optional<int32_t> transient;
+};
+
+std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || v < low || v > high)
+    return std::nullopt;
+  return v;
+}
+
+// A decimal number (the C library reads it: the web's library has no
+// from_chars of a double) above 0 and at most `high`.
+std::optional<double> PositiveIn(const std::string& text, double high) {
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v > 0 && v <= high)) return std::nullopt;
+  return v;
+}
+
+// The words that take a value, and where each value goes.
+struct ValueWord {
+  const char* word;
+  std::string RenderWords::*text;
+};
+constexpr ValueWord kTextWords[] = {
+    {"--size", &RenderWords::size_text},     {"--plane", &RenderWords::plane},
+    {"--orbit-diagram", &RenderWords::orbit_diagram}, {"--coordinate", &RenderWords::coordinate},
+    {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
+    {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
+};
+
+// The message of a bad word with its value, or nothing.
+std::optional<std::string> TakeValue(const std::string& word, const std::string& value, RenderWords& r) {
+  for (const ValueWord& w : kTextWords)
+    if (word == w.word) {
+      r.*w.text = value;
+      return std::nullopt;
+    }
+  if (word == "-o") {
+    if (value.empty()) return "-o needs a file name, not ''";
+    r.out_path = value;
+  } else if (word == "--threads") {
+    const std::optional<int64_t> n = IntegerIn(value, 1, render::kMaxThreads);
+    if (!n) return "bad thread count '" + value + "' (1 to " + std::to_string(render::kMaxThreads) + ")";
+    r.thread_count = int(*n);
+  } else {
+    const std::optional<int64_t> n = IntegerIn(value, 0, INT32_MAX);
+    if (!n) return "bad " + std::string(word == "--transient" ? "transient" : "iteration") + " count '" + value +
+                   "' (0 to 2147483647)";
+    (word == "--transient" ? r.transient : r.iteration_count) = int32_t(*n);
+  }
+  return std::nullopt;
+}
+
+bool TakesValue(const std::string& w) {
+  for (const ValueWord& v : kTextWords)
+    if (w == v.word) return true;
+  return w == "--threads" || w == "--iterations" || w == "--transient" || w == "-o";
+}
+
+// The message of a bad command line, or nothing.
+std::optional<std::string> ParseRenderWords(const std::vector<std::string>& words, RenderWords& r) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (TakesValue(w)) {
+      if (i + 1 >= words.size()) return w + " needs a value";
+      if (std::optional<std::string> error = TakeValue(w, words[++i], r)) return error;
+    } else if (w == "--density") {
+      r.density = true;
+    } else if (!w.empty() && w[0] == '-') {
+      return "unknown word '" + w + "'";
+    } else if (r.info_path.empty()) {
+      r.info_path = w;
+    } else {
+      return "unknown word '" + w + "' (one information file only)";
+    }
+  }
+  if (r.info_path.empty()) return "no information file (NAME.inf) given";
+  if (r.size_text.empty()) return "no --size WxH given";
+  return std::nullopt;
+}
+
+// NAME.png beside NAME.inf (or NAME).
+std::string DefaultOutPath(const std::string& info_path) {
+  std::string base = info_path;
+  const size_t slash = base.rfind(pc::kPathSeparator);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+  return base + ".png";
+}
+
+std::string DosErrorText(uint16_t code) {
+  return "DOS error " + std::to_string(code) + " (" + commands::ErrorCodeText(int16_t(code)) + ")";
+}
+
+// The vital info of the information file as R reads it, with the checks of
+// a file that S wrote; the reason it is refused, or nothing.
+std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo& v) {
+  // One byte past the longest file that S writes, to see a longer one.
+  std::vector<uint8_t> bytes(core::kLongestInfoFileBytes + 1);
+  size_t count = 0;
+  pc::DosFile file;
+  uint16_t code = file.Open(path);
+  if (code == 0) {
+    file.LimitReading(bytes.size());
+    code = file.Read(bytes, count);
+  }
+  if (code != 0) return "cannot read " + path + ": " + DosErrorText(code);
+  bytes.resize(count);
+  const std::string foreign = path + " is not an information file: ";
+  switch (core::DecodeInfoFile(bytes, v)) {
+    case core::InfoFileStatus::kRead: break;
+    case core::InfoFileStatus::kEndedEarly: return foreign + "it ends before its last start point";
+    case core::InfoFileStatus::kBadPointCount: return foreign + "its point count is not 0 to 999";
+    case core::InfoFileStatus::kBadFunctionId:
+      return foreign + "its function is not 1 to " + std::to_string(core::kFunctionCount);
+  }
+  // R takes a shorter file, but one longer than S writes was not written by
+  // S (a random file can read as a small stack).
+  if (count > core::InfoFileBytes(v.stack.point_count))
+    return foreign + "it is longer than its " + std::to_string(v.stack.point_count) + " points need";
+  if (v.stack.point_count == 0) return path + " has no points on its stack";
+  return std::nullopt;
+}
+
+// A box's line as the terminal shows it: code page 437 made UTF-8, no blanks at the end.
+std::string TerminalText(const std::string& cp437) {
+  std::string text = pc::Cp437ToUtf8(cp437);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The user function file's messages as its box would say them, a line each.
+std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunctionFileMessage>& messages) {
+  std::vector<std::string> notes;
+  for (const commands::UserFunctionFileMessage& m : messages)
+    notes.push_back("the user function file: " + std::string(commands::kUserFunctionFileErrorTitle) + " | " +
+                    TerminalText("Line:  " + m.line) + " | " + TerminalText(commands::UserFunctionMessageText(m)));
+  return notes;
+}
+
+// The files of the job, read on the machine as the program reads them.
+std::optional<std::string> ReadFiles(program::Program& p, const std::string& info_path,
+                                     std::optional<int32_t> iteration_count, GraphRead& graph) {
+  core::VitalInfo& v = p.run.vital;
+  if (std::optional<std::string> refused = ReadInfoFile(info_path, v)) return refused;
+  if (iteration_count) v.iteration_count = *iteration_count;
+  const core::VitalInfo as_read = v;
+  program::ReadSettings(p, program::FindSettings(p.machine()).path);
+  if (as_read.function_id == core::kUserFunction) graph.notes = UserFunctionNotes(commands::LoadUserFunctionFile(p));
+  graph.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
+  graph.vital = as_read;
+  graph.vital.plot_colour = v.plot_colour;
+  graph.user_function = p.run.user_function;
+  return std::nullopt;
+}
+
+// The texts of the picture: the graph's vital info with the window fitted to
+// the picture, and what the parameter picture's words said.
+std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize size,
+                                      std::vector<pc::PngText> more) {
+  NoInputHost host;
+  pc::Machine machine(host, pc::MachineConfig{});
+  core::RunState described(machine);
+  described.vital = graph.vital;
+  render::FitWindowToPicture(described.vital, size);
+  described.user_function = graph.user_function;
+  std::vector<pc::PngText> texts = render::VitalInfoTexts(described);
+  texts.insert(texts.end(), more.begin(), more.end());
+  return texts;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
+
+// The message of parameter-picture words that do not go together, or nothing.
+std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSize size) {
+  const bool plane = !r.plane.empty(), diagram = !r.orbit_diagram.empty();
+  if (plane && diagram) return "--plane and --orbit-diagram are two pictures: give one";
+  if (!r.tile.empty() && !plane && !diagram) return "--tile needs --plane or --orbit-diagram";
+  if (!r.tile.empty() && !render::ParseStrip(r.tile, size.width_px))
+    return "bad tile '" + r.tile + "' (K/N: strip K of N, 0 <= K < N <= the width)";
+  if (!plane && (!r.colour.empty() || !r.escape.empty() || !r.lyapunov_scale.empty()))
+    return "--colour, --escape and --lyapunov-scale need --plane";
+  if (plane && r.density) return "--density needs --orbit-diagram or a plain render";
+  if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
+  if (!plane && !diagram && r.transient) return "--transient needs --plane or --orbit-diagram";
+  if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
+    return "bad colour '" + r.colour + "' (escape or lyapunov)";
+  if (!r.coordinate.empty() && r.coordinate != "x" && r.coordinate != "y")
+    return "bad coordinate '" + r.coordinate + "' (x or y)";
+  if (!r.escape.empty() && !PositiveIn(r.escape, core::kOverflowValue))
+    return "bad escape radius '" + r.escape + "' (above 0, at most 1e16)";
+  if (!r.lyapunov_scale.empty() && !PositiveIn(r.lyapunov_scale, 1e6))
+    return "bad Lyapunov scale '" + r.lyapunov_scale + "' (above 0, at most 1e6)";
+  for (const std::string* range : {&r.plane, &r.orbit_diagram}) {
+    if (range->empty()) continue;
+    const bool two = range == &r.plane;
+    const size_t comma = range->find(',');
+    const bool parsed = two ? comma != std::string::npos && render::ParseParameterRange(range->substr(0, comma)) &&
+                                  render::ParseParameterRange(range->substr(comma + 1))
+                            : render::ParseParameterRange(*range).has_value();
+    if (!parsed) {
+      return "bad range '" + *range + (two ? "' (P=LO:HI,Q=LO:HI" : "' (P=LO:HI") +
+             " with P one of a, b, c, d, mu and LO < HI)";
+    }
+    if (two && render::ParseParameterRange(range->substr(0, comma))->name ==
+                   render::ParseParameterRange(range->substr(comma + 1))->name)
+      return "bad range '" + *range + "' (two different parameters)";
+  }
+  return std::nullopt;
+}
+
+// What the parameter pictures share, from the words and the graph.
+void FillParameterJob(const RenderWords& r, const GraphRead& graph, const RenderCommandJob& command,
+                      render::ParameterJob& job) {
+  job.vital = graph.vital;
+  job.user_function = graph.user_function;
+  job.size = command.job.size;
+  job.thread_count = command.job.thread_count;
+  job.plot_colour = graph.plot_colour;
+  if (!r.tile.empty()) job.strip = *render::ParseStrip(r.tile, job.size.width_px);
+}
+
+std::vector<pc::PngText> StripTexts(const render::ParameterJob& job, std::vector<pc::PngText> texts) {
+  if (job.strip != render::Strip{})
+    texts.push_back({std::string(render::kStripText), render::StripTextValue(job.strip, job.size)});
+  return texts;
+}
+
+std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+  render::PlaneJob job;
+  FillParameterJob(r, graph, command, job);
+  const size_t comma = r.plane.find(',');
+  job.across = *render::ParseParameterRange(r.plane.substr(0, comma));
+  job.up = *render::ParseParameterRange(r.plane.substr(comma + 1));
+  if (!r.escape.empty()) job.escape_radius = *PositiveIn(r.escape, core::kOverflowValue);
+  job.lyapunov = r.colour == "lyapunov";
+  job.transient = r.transient ? *r.transient : job.vital.iteration_count / 2;
+  if (!r.lyapunov_scale.empty()) job.lyapunov_scale = *PositiveIn(r.lyapunov_scale, 1e6);
+  command.work = {job.size.height_px,
+                  uint64_t(job.size.height_px) * uint64_t(job.strip.EndColumn(job.size.width_px) -
+                                                          job.strip.FirstColumn(job.size.width_px)) *
+                      uint64_t(std::max(job.vital.iteration_count, 0)),
+                  "rows"};
+  command.draw = [job](render::RenderProgress& progress) { return render::RenderPlane(job, progress); };
+  std::vector<pc::PngText> texts = {
+      {"Plane", render::ParameterText(job.across) + "," + render::ParameterText(job.up)},
+      {"Escape radius", Number(job.escape_radius)}};
+  if (job.lyapunov) {
+    texts.push_back({"Lyapunov scale", Number(-job.lyapunov_scale) + ":" + Number(job.lyapunov_scale) +
+                                           " (largest exponent per iterate, blue to red)"});
+    texts.push_back({"Transient", std::to_string(job.transient)});
+  }
+  return StripTexts(job, texts);
+}
+
+std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+  render::OrbitDiagramJob job;
+  FillParameterJob(r, graph, command, job);
+  job.parameter = *render::ParseParameterRange(r.orbit_diagram);
+  job.vertical_y = r.coordinate == "y";
+  job.density = r.density;
+  if (r.transient) job.transient = *r.transient;
+  // The diagram's own default: a thousand iterates plotted after the transient.
+  if (!r.iteration_count) job.vital.iteration_count = 1000;
+  const int columns = job.strip.EndColumn(job.size.width_px) - job.strip.FirstColumn(job.size.width_px);
+  command.work = {columns,
+                  uint64_t(columns) * uint64_t(job.vital.stack.point_count) *
+                      uint64_t(int64_t(job.transient) + std::max(job.vital.iteration_count, 0)),
+                  "columns"};
+  command.draw = [job](render::RenderProgress& progress) { return render::RenderOrbitDiagram(job, progress); };
+  return StripTexts(job, {{"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
+                          {"Transient", std::to_string(job.transient)},
+                          {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
+}
+
+// A render of the saved graph's orbits, as the program draws them.
+void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+  render::RenderJob& job = command.job;
+  job.vital = graph.vital;
+  job.user_function = graph.user_function;
+  job.density = r.density;
+  const int points = job.vital.stack.point_count;
+  command.work = {points, uint64_t(points) * uint64_t(std::max(job.vital.iteration_count, 0))};
+  command.draw = [job](render::RenderProgress& progress) { return render::RenderPicture(job, progress); };
+}
+
+}  // namespace
+
+std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
+                                                 const std::string& argv0) {
+  NoInputHost host;
+  pc::Machine machine(host, pc::MachineConfigFor(argv0, {}));
+  program::Program p(machine);
+  GraphRead graph;
+  std::optional<std::string> refused;
+  const int end =
+      pc::RunProgram(machine, [&](pc::Machine&) { refused = ReadFiles(p, info_path, iteration_count, graph); });
+  if (end == kWaitedForAKey) return RenderRefusal{"reading the files waited for a key", 1};
+  if (refused) return RenderRefusal{*refused};
+  return graph;
+}
+
+std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
+                                                            const std::string& argv0) {
+  RenderWords r;
+  if (std::optional<std::string> error = ParseRenderWords(words, r)) return RenderRefusal{*error};
+  const std::optional<render::RenderSize> size = render::ParseRenderSize(r.size_text);
+  if (!size) {
+    return RenderRefusal{"bad size '" + r.size_text + "' (WxH, each 1 to " + std::to_string(render::kMaxSide) +
+                         ", at most " + std::to_string(render::kMaxPixels) + " pixels)"};
+  }
+  if (std::optional<std::string> error = CheckModeWords(r, *size)) return RenderRefusal{*error};
+  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
+  if (RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) return *refusal;
+  const GraphRead& graph = std::get<GraphRead>(read);
+
+  RenderCommandJob command;
+  command.out_path = r.out_path.empty() ? DefaultOutPath(r.info_path) : r.out_path;
+  command.notes = graph.notes;
+  command.plot_colour = graph.plot_colour;
+  command.job.size = *size;
+  command.job.thread_count =
+      r.thread_count > 0 ? r.thread_count : int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<pc::PngText> more;
+  if (!r.plane.empty()) more = PlaneRender(r, graph, command);
+  else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
+  else OrbitRender(r, graph, command);
+  command.texts = PictureTexts(graph, *size, std::move(more));
+  return command;
+}
+
+}  // namespace jobs

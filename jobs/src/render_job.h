@@ -1,0 +1,57 @@
+#pragma once
+// The render command's first step: its words and its files read into one
+// job, or the reason it is refused. Nothing is drawn or written here.
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "pc/graphics.h"
+#include "pc/png.h"
+#include "render/parameter_render.h"
+#include "render/render.h"
+#include "render_progress.h"
+
+namespace jobs {
+
+// A render as the command line orders it: what is drawn (a new kind of
+// picture is a new kind of job here, its own step in the middle, and the
+// same writing), where the picture goes and what it says of itself.
+struct RenderCommandJob {
+  render::RenderJob job;
+  // The drawing of the job's kind (the saved graph's orbits, the parameter
+  // plane, the orbit diagram) and what it comes to, for the progress bar.
+  std::function<render::RenderCanvas(render::RenderProgress&)> draw;
+  RenderWork work;
+  std::string out_path;
+  pc::Rgb plot_colour;
+  std::vector<pc::PngText> texts;   // the picture as rendered: its own window and iteration count
+  std::vector<std::string> notes;   // what the user function file said, a line each
+};
+
+// Bad input: one line to show, and the exit status (2), before anything is written.
+struct RenderRefusal {
+  std::string message;
+  int status = 2;
+};
+
+// A saved graph as the program reads it: the information file (its
+// iteration count replaced when one is given), the settings beside `argv0`
+// for the plot colour and the user function file, and Function U's codes.
+struct GraphRead {
+  core::VitalInfo vital;
+  core::UserFunction user_function;
+  pc::Rgb plot_colour;
+  std::vector<std::string> notes;  // what the user function file said, a line each
+};
+std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
+                                                 const std::string& argv0);
+
+// The job of these words (after "render") for a program started as `argv0`,
+// whose settings file (beside it) names the plot colour and the user
+// function file.
+std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
+                                                            const std::string& argv0);
+
+}  // namespace jobs

@@ -1,0 +1,110 @@
+#pragma once
+// Pictures over a map's parameters rather than its plane: the parameter plane
+// (which parameter pairs keep an orbit bounded, or how chaotic it is there)
+// and the orbit diagram (the attractor as one parameter grows), each drawn on
+// every core, one vertical strip of the picture or all of it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/lyapunov.h"
+#include "render/render.h"
+
+namespace render {
+
+// A parameter a picture runs over and its range, LO at the left or bottom.
+enum class ParameterName : uint8_t { kA, kB, kC, kD, kMu };
+struct ParameterRange {
+  ParameterName name = ParameterName::kA;
+  double low = 0, high = 1;
+};
+// "P=LO:HI" with P one of a, b, c, d, mu and LO < HI, else nothing.
+std::optional<ParameterRange> ParseParameterRange(std::string_view text);
+std::string ParameterText(const ParameterRange& range);
+// Sets one parameter as the run holds it (mu with its cosine and sine).
+void SetParameter(core::VitalInfo& vital, ParameterName name, double value);
+
+// Strip `index` of `count` of a picture `width` columns wide: its columns
+// are floor(index * width / count) .. floor((index + 1) * width / count) - 1.
+struct Strip {
+  int index = 0, count = 1;
+  int FirstColumn(int width) const { return int(int64_t(index) * width / count); }
+  int EndColumn(int width) const { return int(int64_t(index + 1) * width / count); }
+  bool operator==(const Strip&) const = default;
+};
+// "K/N" with 0 <= K < N <= the width's columns, else nothing.
+std::optional<Strip> ParseStrip(std::string_view text, int width);
+
+// What the parameter pictures share: the graph as read, the whole picture's
+// size, the strip of it drawn, the threads and the plot colour.
+struct ParameterJob {
+  core::VitalInfo vital;
+  core::UserFunction user_function;
+  RenderSize size;
+  Strip strip;
+  int thread_count = 1;
+  pc::Rgb plot_colour{255, 255, 255};
+};
+
+// Each pixel sets `across` (left to right) and `up` (bottom to top) to its
+// centre's values and iterates the graph's first start point up to its
+// iteration count; the pixel is bounded while the orbit stays within
+// `escape_radius` of the origin (and inside the map's escape limits).
+struct PlaneJob : ParameterJob {
+  ParameterRange across, up;
+  double escape_radius = 1e4;
+  // Bounded pixels by their largest Lyapunov exponent, measured after the
+  // first `transient` iterates, on a ramp from -lyapunov_scale (blue) to
+  // +lyapunov_scale (red).
+  bool lyapunov = false;
+  int32_t transient = 0;
+  double lyapunov_scale = 1;
+  // Function E's pixels several at a time through the vector unit where the
+  // processor has one (the same bits as one at a time).
+  bool use_vector_unit = true;
+};
+
+// Column i sets `parameter` to its centre's value; every start point is
+// iterated `transient` times unplotted, then the graph's iteration count
+// times, the chosen coordinate plotted up the picture over the window's
+// range of it (its maximum at the top).
+struct OrbitDiagramJob : ParameterJob {
+  ParameterRange parameter;
+  bool vertical_y = false;  // the coordinate plotted: x, or y
+  int32_t transient = 1000;
+  bool density = false;  // each column's hits on the logarithmic ramp of its own most-hit pixel
+};
+
+// The strip as a finished picture: the rows top first, an index into the
+// palette for each pixel. progress.points_done counts the rows (plane) or the
+// columns (diagram) done; a stop leaves the rest at index 0.
+RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress);
+RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& progress);
+
+// Both Lyapunov exponents of every start point's orbit (the graph's
+// iteration count measured after `transient` steps), the points shared out
+// among the threads; nothing for an orbit that escapes. A stop leaves the
+// points not done without `done`.
+struct PointExponents {
+  bool done = false;
+  std::optional<core::LyapunovExponents> exponents;
+};
+std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t transient, RenderProgress& progress);
+
+// The plane's palette: escaped pixels on a ramp of kEscapeLevels by the
+// iterate they escaped at, none of them the plot colour, then the plot
+// colour, or the Lyapunov ramp of kLyapunovLevels from blue to red.
+constexpr int kEscapeLevels = 128;
+constexpr int kLyapunovLevels = 128;
+std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov);
+// The escape ramp's index of an orbit that escaped at iterate n of `most` (1 .. most).
+uint8_t EscapeLevel(int32_t n, int32_t most);
+uint8_t LyapunovLevel(double largest_exponent, double scale);
+
+// The text that a strip's picture carries and a stitched one does not.
+constexpr std::string_view kStripText = "Strip";
+std::string StripTextValue(Strip strip, RenderSize whole);
+
+}  // namespace render

@@ -1,0 +1,304 @@
+// The parameter plane and the orbit diagram: pixels (a row at a time) or
+// columns shared among threads, each computed on its own, so the picture is
+// the same for any thread count and any split into strips.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "core/lyapunov.h"
+#include "core/maps.h"
+#include "no_host.h"
+#include "plane_vector.h"
+#include "render/parameter_render.h"
+
+namespace render {
+namespace {
+
+struct NamedParameter {
+  std::string_view name;
+  ParameterName parameter;
+};
+constexpr NamedParameter kParameters[] = {
+    {"a", ParameterName::kA}, {"b", ParameterName::kB}, {"c", ParameterName::kC},
+    {"d", ParameterName::kD}, {"mu", ParameterName::kMu},
+};
+
+std::optional<double> Decimal(std::string_view text) {
+  double v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(v))
+    return std::nullopt;
+  return v;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
+
+// The value at the centre of cell `i` of `cells` over the range.
+double CellCentre(const ParameterRange& r, int i, int cells) {
+  return r.low + (double(i) + 0.5) * (r.high - r.low) / double(cells);
+}
+
+// A run state of each thread's own, on a machine with a blank screen.
+struct ThreadRun {
+  explicit ThreadRun(const ParameterJob& job) : machine(host, pc::MachineConfig{}), run(machine) {
+    run.vital = job.vital;
+    run.user_function = job.user_function;
+  }
+  NoHost host;
+  pc::Machine machine;
+  core::RunState run;
+};
+
+// Runs `work(item, run)` for items 0 .. count - 1 on `threads` threads, each
+// item once, until the stop request; counts them in points_done.
+template <class Work>
+void ShareOut(const ParameterJob& job, int count, RenderProgress& progress, const Work& work) {
+  std::atomic<int> next{0};
+  auto run = [&] {
+    auto own = std::make_unique<ThreadRun>(job);
+    for (int i; !progress.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
+      work(i, own->run);
+      progress.points_done.fetch_add(1, std::memory_order_relaxed);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::clamp(job.thread_count, 1, std::clamp(count, 1, kMaxThreads)); ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+}
+
+// What one pixel's orbit did: the iterate it escaped at (0: bounded) and the
+// largest exponent of a bounded one.
+struct PixelOutcome {
+  int32_t escaped_at = 0;
+  double largest = 0;
+};
+
+template <class Map>
+[[gnu::flatten]] PixelOutcome PlanePixel(core::RunState& run, const core::maps::MapParams& params,
+                                         core::WorldPoint p, int32_t iterations, double radius_squared,
+                                         int32_t transient, bool lyapunov) {
+  const Map map;
+  core::TangentFrame frame;
+  for (int32_t n = 1; n <= iterations; ++n) {
+    if (lyapunov && n > transient) frame.Apply(map.Tangent(run, params, p));
+    else map(run, params, p);
+    const double x = p.x, y = p.y;
+    if (x * x + y * y > radius_squared || core::HasEscaped<Map>(p)) return {n, 0};
+  }
+  return {0, frame.Exponents().largest};
+}
+
+// A pixel's index in the plane's palette.
+uint8_t PlaneIndex(const PlaneJob& job, const PixelOutcome& o) {
+  if (o.escaped_at > 0) return EscapeLevel(o.escaped_at, job.vital.iteration_count);
+  return job.lyapunov ? uint8_t(kEscapeLevels + LyapunovLevel(o.largest, job.lyapunov_scale)) : uint8_t(kEscapeLevels);
+}
+
+// One row of the strip, its pixels' parameters set as the run holds them.
+void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
+  const int first = job.strip.FirstColumn(job.size.width_px), end = job.strip.EndColumn(job.size.width_px);
+  const int width = end - first;
+  const size_t pixels = size_t(width);
+  const core::WorldPoint start = job.vital.stack.entries[0].start;
+  const double radius_squared = job.escape_radius * job.escape_radius;
+  const double up = CellCentre(job.up, job.size.height_px - 1 - row, job.size.height_px);
+  std::vector<core::maps::MapParams> params;
+  params.reserve(pixels);
+  for (int i = first; i < end; ++i) {
+    SetParameter(run.vital, job.across.name, CellCentre(job.across, i, job.size.width_px));
+    SetParameter(run.vital, job.up.name, up);
+    params.emplace_back(run);
+  }
+  std::vector<PixelOutcome> outcomes(pixels);
+  if (job.use_vector_unit && job.vital.function_id == core::kFunctionE && !job.lyapunov) {
+    std::vector<double> a(pixels), b(pixels);
+    std::vector<int32_t> escaped_at(pixels);
+    for (size_t i = 0; i < params.size(); ++i) a[i] = params[i].a, b[i] = params[i].b;
+    EscapeIteratesOfE(a.data(), b.data(), width, start.x, start.y, job.vital.iteration_count, radius_squared,
+                      escaped_at.data());
+    for (size_t i = 0; i < outcomes.size(); ++i) outcomes[i].escaped_at = escaped_at[i];
+  } else {
+    core::WithMap(job.vital.function_id, [&](auto map) {
+      for (int i = 0; i < width; ++i) {
+        // F's and U's draws: the pixel's own sequence, whoever computes it.
+        run.random.Seed(uint64_t(row) * uint64_t(job.size.width_px) + uint64_t(first + i) + 1);
+        outcomes[size_t(i)] = PlanePixel<decltype(map)>(run, params[size_t(i)], start, job.vital.iteration_count,
+                                                        radius_squared, job.transient, job.lyapunov);
+      }
+    });
+  }
+  for (int i = 0; i < width; ++i) out[i] = PlaneIndex(job, outcomes[size_t(i)]);
+}
+
+RenderCanvas StripCanvas(const ParameterJob& job, std::vector<pc::Rgb> palette) {
+  RenderCanvas canvas;
+  canvas.size = {job.strip.EndColumn(job.size.width_px) - job.strip.FirstColumn(job.size.width_px),
+                 job.size.height_px};
+  canvas.palette = std::move(palette);
+  canvas.indices.assign(size_t(canvas.size.width_px) * size_t(canvas.size.height_px), 0);
+  return canvas;
+}
+
+// One column of the diagram: its hits counted, then made palette indices.
+template <class Map>
+[[gnu::flatten]] void DiagramColumn(const OrbitDiagramJob& job, core::RunState& run, int column, int strip_width,
+                                    uint8_t* out, std::vector<uint64_t>& hits) {
+  const Map map;
+  const int height = job.size.height_px;
+  SetParameter(run.vital, job.parameter.name, CellCentre(job.parameter, column, job.size.width_px));
+  const core::maps::MapParams params(run);
+  const core::GraphicsWindow& w = job.vital.window;
+  const double top = job.vertical_y ? w.ymax : w.xmax, bottom = job.vertical_y ? w.ymin : w.xmin;
+  const double rows_per_unit = height / (top - bottom);
+  hits.assign(size_t(height), 0);
+  for (int point = 0; point < job.vital.stack.point_count; ++point) {
+    run.random.Seed(uint64_t(column) * core::IterationStack::kMaxPoints + uint64_t(point) + 1);
+    core::WorldPoint p = job.vital.stack.entries[size_t(point)].start;
+    const int64_t transient = job.transient, total = transient + job.vital.iteration_count;
+    for (int64_t n = 0; n < total && !core::HasEscaped<Map>(p); ++n) {
+      map(run, params, p);
+      if (n < transient) continue;
+      const double row = (top - (job.vertical_y ? double(p.y) : double(p.x))) * rows_per_unit;
+      if (row >= 0 && row < height) ++hits[size_t(row)];
+    }
+  }
+  const uint64_t most = *std::max_element(hits.begin(), hits.end());
+  for (int r = 0; r < height; ++r) {
+    const uint64_t h = hits[size_t(r)];
+    out[size_t(r) * size_t(strip_width)] = job.density ? DensityLevel(h, most) : uint8_t(h > 0);
+  }
+}
+
+}  // namespace
+
+std::optional<ParameterRange> ParseParameterRange(std::string_view text) {
+  const size_t equals = text.find('='), colon = text.find(':', equals == std::string_view::npos ? 0 : equals);
+  if (equals == std::string_view::npos || colon == std::string_view::npos) return std::nullopt;
+  const std::string_view name = text.substr(0, equals);
+  const std::optional<double> low = Decimal(text.substr(equals + 1, colon - equals - 1));
+  const std::optional<double> high = Decimal(text.substr(colon + 1));
+  if (!low || !high || !(*low < *high)) return std::nullopt;
+  for (const NamedParameter& p : kParameters)
+    if (p.name == name) return ParameterRange{p.parameter, *low, *high};
+  return std::nullopt;
+}
+
+std::string ParameterText(const ParameterRange& range) {
+  for (const NamedParameter& p : kParameters)
+    if (p.parameter == range.name) return std::string(p.name) + "=" + Number(range.low) + ":" + Number(range.high);
+  return "";
+}
+
+void SetParameter(core::VitalInfo& vital, ParameterName name, double value) {
+  switch (name) {
+    case ParameterName::kA: vital.a = value; break;
+    case ParameterName::kB: vital.b = value; break;
+    case ParameterName::kC: vital.c = value; break;
+    case ParameterName::kD: vital.d = value; break;
+    case ParameterName::kMu: core::SetMu(vital, value); break;
+  }
+}
+
+std::optional<Strip> ParseStrip(std::string_view text, int width) {
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  int k = -1, n = 0;
+  const std::string_view ks = text.substr(0, slash), ns = text.substr(slash + 1);
+  auto [k_end, k_error] = std::from_chars(ks.data(), ks.data() + ks.size(), k);
+  auto [n_end, n_error] = std::from_chars(ns.data(), ns.data() + ns.size(), n);
+  if (ks.empty() || ns.empty() || k_error != std::errc{} || n_error != std::errc{} || k_end != ks.data() + ks.size() ||
+      n_end != ns.data() + ns.size() || n < 1 || n > width || k < 0 || k >= n)
+    return std::nullopt;
+  return Strip{k, n};
+}
+
+std::string StripTextValue(Strip strip, RenderSize whole) {
+  return std::to_string(strip.index) + "/" + std::to_string(strip.count) + " of " + std::to_string(whole.width_px) +
+         "x" + std::to_string(whole.height_px);
+}
+
+RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
+  RenderCanvas canvas = StripCanvas(job, PlanePalette(job.plot_colour, job.lyapunov));
+  const int width = canvas.size.width_px;
+  ShareOut(job, job.size.height_px, progress, [&](int row, core::RunState& run) {
+    PlaneRow(job, run, row, canvas.indices.data() + size_t(row) * size_t(width));
+    progress.iterates_done.fetch_add(uint64_t(width) * uint64_t(std::max(job.vital.iteration_count, 0)),
+                                     std::memory_order_relaxed);
+  });
+  canvas.stopped = progress.stop.load();
+  return canvas;
+}
+
+RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& progress) {
+  RenderCanvas canvas =
+      StripCanvas(job, job.density ? DensityPalette(job.plot_colour) : std::vector<pc::Rgb>{{0, 0, 0}, job.plot_colour});
+  const int first = job.strip.FirstColumn(job.size.width_px), width = canvas.size.width_px;
+  const uint64_t per_column = uint64_t(job.vital.stack.point_count) *
+                              uint64_t(std::max<int64_t>(0, int64_t(job.transient) + job.vital.iteration_count));
+  ShareOut(job, width, progress, [&](int i, core::RunState& run) {
+    std::vector<uint64_t> hits;
+    core::WithMap(job.vital.function_id, [&](auto map) {
+      DiagramColumn<decltype(map)>(job, run, first + i, width, canvas.indices.data() + i, hits);
+    });
+    progress.iterates_done.fetch_add(per_column, std::memory_order_relaxed);
+  });
+  canvas.stopped = progress.stop.load();
+  return canvas;
+}
+
+std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t transient, RenderProgress& progress) {
+  std::vector<PointExponents> results(size_t(std::max<int16_t>(job.vital.stack.point_count, 0)));
+  ShareOut(job, int(results.size()), progress, [&](int i, core::RunState& run) {
+    run.random.Seed(uint64_t(i) + 1);
+    run.vital.current = job.vital.stack.entries[size_t(i)].start;
+    results[size_t(i)].exponents =
+        core::OrbitExponents(run, job.vital.function_id, transient, job.vital.iteration_count, progress.stop);
+    results[size_t(i)].done = !progress.stop.load();
+    progress.iterates_done.fetch_add(uint64_t(transient) + uint64_t(std::max(job.vital.iteration_count, 0)),
+                                     std::memory_order_relaxed);
+  });
+  return results;
+}
+
+std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov) {
+  std::vector<pc::Rgb> palette;
+  for (int level = 0; level < kEscapeLevels; ++level) {
+    const double t = double(level) / (kEscapeLevels - 1);
+    pc::Rgb c{uint8_t(std::lround(8 + 40 * t)), uint8_t(std::lround(12 + 150 * t)), uint8_t(std::lround(40 + 200 * t))};
+    // The plot colour stands for the bounded pixels alone.
+    if (c == plot_colour) c.red = uint8_t(c.red ^ 1);
+    palette.push_back(c);
+  }
+  if (!lyapunov) {
+    palette.push_back(plot_colour);
+    return palette;
+  }
+  for (int level = 0; level < kLyapunovLevels; ++level) {
+    // From full blue through white at 0 to full red.
+    const double t = (level + 0.5) / kLyapunovLevels * 2 - 1;
+    const uint8_t fade = uint8_t(std::lround(255 * (1 - std::fabs(t))));
+    palette.push_back(t < 0 ? pc::Rgb{fade, fade, 255} : pc::Rgb{255, fade, fade});
+  }
+  return palette;
+}
+
+uint8_t EscapeLevel(int32_t n, int32_t most) {
+  if (most <= 1 || n >= most) return kEscapeLevels - 1;
+  return uint8_t(std::lround((kEscapeLevels - 1) * std::log(double(n)) / std::log(double(most))));
+}
+
+uint8_t LyapunovLevel(double largest_exponent, double scale) {
+  const double t = (largest_exponent / scale + 1) / 2;  // 0 at -scale, 1 at +scale
+  if (!(t > 0)) return 0;
+  return uint8_t(std::min<double>(kLyapunovLevels - 1, std::floor(t * kLyapunovLevels)));
+}
+
+}  // namespace render

@@ -1,0 +1,132 @@
+// Strips read back with libpng, checked to be the parts of one picture, and
+// their columns laid side by side.
+#include "render/strips.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "pc/png.h"
+#include "render/parameter_render.h"
+
+namespace render {
+namespace {
+
+// One strip as read: its palette, one index a pixel, its texts, and where it
+// stands in the whole picture.
+struct ReadStrip {
+  int width = 0, height = 0;
+  std::vector<pc::Rgb> palette;
+  std::vector<uint8_t> indices;
+  std::vector<pc::PngText> texts;  // without the strip's own
+  Strip strip;
+  RenderSize whole;
+};
+
+struct ByteSource {
+  const std::vector<uint8_t>& bytes;
+  size_t at = 0;
+};
+extern "C" void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+  if (count > source->bytes.size() - source->at) png_error(png, "cut short");
+  std::memcpy(out, source->bytes.data() + source->at, count);
+  source->at += count;
+}
+
+// The strip's place from its text: "K/N of WxH".
+bool ReadPlace(const std::string& value, ReadStrip& s) {
+  int k = 0, n = 0, w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(value.c_str(), "%d/%d of %dx%d%c", &k, &n, &w, &h, &end) != 4) return false;
+  s.strip = {k, n};
+  s.whole = {w, h};
+  return n >= 1 && n <= w && k >= 0 && k < n && h >= 1 && s.width == s.strip.EndColumn(w) - s.strip.FirstColumn(w) &&
+         s.height == h && StripTextValue(s.strip, s.whole) == value;
+}
+
+// Reads an indexed PNG of 8 bits or fewer a pixel into `s` (palette and texts
+// included); false for anything else.
+bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  ByteSource source{bytes};
+  bool read = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_set_read_fn(png, &source, ReadBytes);
+    png_read_info(png, info);
+    s.width = int(png_get_image_width(png, info));
+    s.height = int(png_get_image_height(png, info));
+    png_colorp colours = nullptr;
+    int colour_count = 0;
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+        png_get_PLTE(png, info, &colours, &colour_count) != 0 && int64_t(s.width) * s.height <= kMaxPixels) {
+      for (int i = 0; i < colour_count; ++i) s.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+      png_set_packing(png);
+      png_read_update_info(png, info);
+      s.indices.resize(size_t(s.width) * size_t(s.height));
+      for (int row = 0; row < s.height; ++row) png_read_row(png, s.indices.data() + size_t(row) * size_t(s.width), nullptr);
+      png_read_end(png, info);
+      png_textp texts = nullptr;
+      const int text_count = png_get_text(png, info, &texts, nullptr);
+      bool placed = false;
+      for (int i = 0; i < text_count; ++i) {
+        const std::string value(texts[i].text, texts[i].text_length ? texts[i].text_length : texts[i].itxt_length);
+        if (texts[i].key == kStripText) placed = ReadPlace(value, s);
+        else s.texts.push_back({texts[i].key, value});
+      }
+      read = placed;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return read;
+}
+
+bool SamePicture(const ReadStrip& a, const ReadStrip& b) {
+  auto same_text = [](const pc::PngText& x, const pc::PngText& y) { return x.key == y.key && x.value == y.value; };
+  return a.strip.count == b.strip.count && a.whole == b.whole && a.palette == b.palette &&
+         std::equal(a.texts.begin(), a.texts.end(), b.texts.begin(), b.texts.end(), same_text);
+}
+
+}  // namespace
+
+std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<std::vector<uint8_t>>& strips) {
+  std::vector<ReadStrip> read(strips.size());
+  for (size_t i = 0; i < strips.size(); ++i)
+    if (!Decode(strips[i], read[i])) return "file " + std::to_string(i + 1) + " is not a strip of a render";
+  if (read.empty()) return std::string("no strips given");
+  std::vector<const ReadStrip*> by_index(size_t(read[0].strip.count), nullptr);
+  for (const ReadStrip& s : read) {
+    if (!SamePicture(s, read[0])) return std::string("the strips are not all of one picture");
+    const ReadStrip*& slot = by_index[size_t(s.strip.index)];
+    if (slot != nullptr) return "strip " + std::to_string(s.strip.index) + " is given twice";
+    slot = &s;
+  }
+  for (size_t k = 0; k < by_index.size(); ++k)
+    if (by_index[k] == nullptr) return "strip " + std::to_string(k) + " of " + std::to_string(by_index.size()) + " is missing";
+
+  const RenderSize whole = read[0].whole;
+  std::vector<uint8_t> indices(size_t(whole.width_px) * size_t(whole.height_px));
+  for (const ReadStrip* s : by_index) {
+    const int first = s->strip.FirstColumn(whole.width_px);
+    for (int row = 0; row < whole.height_px; ++row)
+      std::copy_n(s->indices.begin() + ptrdiff_t(size_t(row) * size_t(s->width)), s->width,
+                  indices.begin() + ptrdiff_t(size_t(row) * size_t(whole.width_px) + size_t(first)));
+  }
+  pc::PngPicture picture;
+  picture.width_px = whole.width_px;
+  picture.height_px = whole.height_px;
+  picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
+  picture.palette = read[0].palette;
+  picture.indices = indices;
+  picture.texts = read[0].texts;
+  return pc::EncodePng(picture);
+}
+
+}  // namespace render

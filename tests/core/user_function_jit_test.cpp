@@ -1,0 +1,253 @@
+// Function U's machine code against the interpreter: random functions from
+// the file's grammar and random code lists, on random points and the guards'
+// edges, the same bits and the same random numbers drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/maps.h"
+#include "core/orbit.h"
+#include "core/run_state.h"
+#include "core/user_function.h"
+#include "core/window.h"
+#include "support/test_machine.h"
+
+namespace {
+
+// A small deterministic generator of its own, so that the cases are the
+// same with every standard library.
+struct Dice {
+  uint64_t state;
+  uint64_t Next() {
+    state += 0x9E3779B97F4A7C15ull;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return int(Next() % uint64_t(n)); }
+  double Uniform(double low, double high) { return low + (high - low) * double(Next() >> 11) * 0x1p-53; }
+  template <class T, size_t N>
+  const T& Pick(const T (&items)[N]) {
+    return items[size_t(Below(int(N)))];
+  }
+};
+
+// The values where the guards turn: the words of the file and the values
+// of points and parameters.
+constexpr const char* kNumberWords[] = {"0", "1", "2", "0.5", "3.5", "1E16", "1E15", "0.9999999", "0.99999995",
+                                        "1.0000001", "36", "37", "1E30", "1E38", "2147483648", "65536", "0.001",
+                                        "1E5", "1E-5", "1E308", "99999", "7", "1.5"};
+constexpr double kEdgeValues[] = {0, 1, -1, 1e16, -1e16, 2e16, 0.9999999, -0.9999999, 0.99999995, 1e15, -3e15,
+                                  36, -36, 36.5, 1e-38, 1e38, -1e38, 0.5, -0.5, 2.5, 2147483647.5, 65535.7, 3e9};
+
+constexpr const char* kFunctions[] = {"COS", "SIN", "TAN", "COT", "INV", "NEG", "ARCTAN", "ARCCOT", "ARCSIN",
+                                      "ARCCOS", "ARCSEC", "ARCCSC", "SEC", "CSC", "SINH", "COSH", "TANH", "COTH",
+                                      "SECH", "CSCH", "ARCSINH", "ARCCOSH", "ARCTANH", "FRAC", "INT", "ROUND",
+                                      "ABS", "INTRAN", "LOGN", "EXP", "EXP10", "LOG", "SQR", "SQRT", "SGN"};
+constexpr const char* kOperands[] = {"X", "Y", "A", "B", "C", "D", "MU", "PI", "E", "RN"};
+constexpr char kOperators[] = {'+', '-', '*', '/', '^', '#', '|'};
+
+// An expression of the file's grammar: operands, numbers, functions of a
+// group or an operand, unary minus, the seven operators, parentheses.
+std::string Expression(Dice& dice, int depth) {
+  auto primary = [&]() -> std::string {
+    const int kind = depth <= 0 ? dice.Below(2) : dice.Below(6);
+    if (kind == 0) return dice.Pick(kOperands);
+    if (kind == 1) return dice.Pick(kNumberWords);
+    if (kind == 2) return "(" + Expression(dice, depth - 1) + ")";
+    if (kind == 3) return std::string("-") + dice.Pick(kOperands);
+    if (kind == 4) return std::string(dice.Pick(kFunctions)) + dice.Pick(kOperands);
+    return std::string(dice.Pick(kFunctions)) + "(" + Expression(dice, depth - 1) + ")";
+  };
+  std::string text = primary();
+  for (int terms = dice.Below(4); terms > 0; --terms) text += dice.Pick(kOperators) + primary();
+  return text;
+}
+
+// Any codes at all (unassigned ones, operators short of operands, more
+// than ten values on the stack) with constants from the edges.
+void RandomCodes(Dice& dice, core::CompiledExpression& e) {
+  e.code_count = int16_t(dice.Below(core::CompiledExpression::kMaxCodes + 1));
+  const bool deep = dice.Below(2) == 0;  // mostly pushes first, for the stack beyond the registers
+  for (int i = 1; i <= e.code_count; ++i) {
+    int16_t code = int16_t(dice.Below(core::kOpE + 3) - 1);
+    if (deep && i < e.code_count / 2) code = dice.Below(3) == 0 ? int16_t(core::kOpNumber) : int16_t(core::kOpX);
+    e.codes[size_t(i)] = code;
+  }
+  e.constant_count = core::CompiledExpression::kMaxCodes;
+  for (int i = 1; i <= e.constant_count; ++i) e.constants[size_t(i)] = dice.Pick(kEdgeValues) * (dice.Below(2) ? 1 : -1);
+}
+
+double Coordinate(Dice& dice) {
+  switch (dice.Below(3)) {
+    case 0: return dice.Pick(kEdgeValues) * (dice.Below(2) ? 1 : -1);
+    case 1: return dice.Uniform(-3, 3);
+    default: return dice.Uniform(-1, 1) * std::pow(10.0, dice.Below(40) - 20);
+  }
+}
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Evaluates the function both ways at a few points from the same generator
+// state; a failure names what differs.
+void ExpectSameEverywhere(const core::UserFunction& f, Dice& dice, const std::string& what) {
+  ASSERT_NE(f.machine_code.entry, nullptr) << what;
+  const core::UserParameters params{Coordinate(dice), Coordinate(dice), Coordinate(dice), Coordinate(dice),
+                                    Coordinate(dice)};
+  for (int i = 0; i < 6; ++i) {
+    const core::WorldPoint start{Coordinate(dice), Coordinate(dice)};
+    core::RandomGenerator random_interpreted, random_compiled;
+    random_interpreted.Seed(dice.Next());
+    random_compiled = random_interpreted;
+    core::WorldPoint interpreted = start, compiled = start;
+    core::InterpretUserFunction(f, params, random_interpreted, interpreted);
+    core::EvaluateUserFunction(f, params, random_compiled, compiled);
+    ASSERT_EQ(Bits(compiled.x), Bits(interpreted.x))
+        << what << " at (" << double(start.x) << ", " << double(start.y) << "): " << double(compiled.x) << " against "
+        << double(interpreted.x);
+    ASSERT_EQ(Bits(compiled.y), Bits(interpreted.y))
+        << what << " at (" << double(start.x) << ", " << double(start.y) << "): " << double(compiled.y) << " against "
+        << double(interpreted.y);
+    ASSERT_EQ(random_compiled.Random(), random_interpreted.Random()) << what << ": the draws differ";
+  }
+}
+
+TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForFunctionsOfTheGrammar) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  Dice dice{26};
+  std::set<int16_t> codes_seen;
+  for (int n = 0; n < 3000; ++n) {
+    core::UserFunction f;
+    std::string lines;
+    for (int coordinate = 0; coordinate < 2; ++coordinate)
+      for (int line = dice.Below(3) == 0 ? 2 : 1; line > 0; --line) {
+        const std::string text = std::string(coordinate == 0 ? "X=" : "Y=") + Expression(dice, 3);
+        core::CompileExpressionLine(text, coordinate, f);
+        lines += text + "  ";
+      }
+    for (const core::CompiledExpression& e : f.expressions)
+      for (int i = 1; i <= e.code_count; ++i) codes_seen.insert(e.codes[size_t(i)]);
+    core::CompileToMachineCode(f);
+    ExpectSameEverywhere(f, dice, lines);
+    if (HasFatalFailure()) return;
+  }
+  // Every code of the table came up.
+  for (int16_t code = core::kOpX; code <= core::kOpE; ++code)
+    if ((code < 13 || code > 15) && (code < 22 || code > 27) && code != 36 && code != 60 && code != 61) {
+      EXPECT_TRUE(codes_seen.count(code)) << "code " << code << " never came up";
+    }
+}
+
+TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForAnyCodes) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  Dice dice{2026};
+  for (int n = 0; n < 2000; ++n) {
+    core::UserFunction f;
+    RandomCodes(dice, f.expressions[0]);
+    RandomCodes(dice, f.expressions[1]);
+    core::CompileToMachineCode(f);
+    ExpectSameEverywhere(f, dice, "random codes, case " + std::to_string(n));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The edges of the evaluator itself: no codes at all (0), escaped points and
+// those just inside, the rounding of the smallest and largest magnitudes,
+// zeros of either sign on the way, parameters at the overflow value.
+TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  const char* lines[][2] = {{"X=X", "Y=Y"},
+                            {"X=", "Y="},
+                            {"X=X*1E38*1E38", "Y=-Y*1E38*1E38"},
+                            {"X=X*1E-30", "Y=Y/1E30/1E30"},
+                            {"X=NEG(X)*0", "Y=ABS(Y)*(0-1)*0+0"},
+                            {"X=SQRT(X)", "Y=INV(Y)"},
+                            {"X=FRAC(X)", "Y=INT(Y)"},
+                            {"X=X/0", "Y=Y*Y"},
+                            {"X=A*X", "Y=B*Y-C*D"}};
+  const double points[][2] = {{0, 0}, {1e16, -1e16}, {core::kOverflowValue, 1}, {2e16, 0}, {1, -3e16},
+                              {0x1p-128, -0x1p-127}, {3e38, -3e38}, {-0.5, 0.5}};
+  const core::UserParameters parameters[] = {{2, 3, 5, 7, 30}, {1e16, -1e16, 0, 0, 0}, {0, -2e16, 1e16, 1, 0}};
+  for (const auto& l : lines) {
+    core::UserFunction f;
+    core::CompileExpressionLine(l[0], 0, f);
+    core::CompileExpressionLine(l[1], 1, f);
+    core::CompileToMachineCode(f);
+    ASSERT_NE(f.machine_code.entry, nullptr);
+    for (const auto& p : points)
+      for (const core::UserParameters& params : parameters) {
+        core::RandomGenerator random;
+        const core::WorldPoint start{p[0], p[1]};
+        core::WorldPoint compiled = start, interpreted = start;
+        core::EvaluateUserFunction(f, params, random, compiled);
+        core::InterpretUserFunction(f, params, random, interpreted);
+        EXPECT_EQ(Bits(compiled.x), Bits(interpreted.x)) << l[0] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
+        EXPECT_EQ(Bits(compiled.y), Bits(interpreted.y)) << l[1] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
+      }
+  }
+}
+
+// The batch runs Function U in the machine code's own loop of steps and
+// plots: the same orbit and the same picture as the interpreter's, in either
+// orientation, with random numbers, calls, the stack beyond the registers
+// and points that escape.
+TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  const char* lines[][2] = {{"X=A-B*Y-X*X+RN/1000", "Y=X"},
+                            {"X=SIN(A*Y)-COS(B*X)", "Y=SIN(C*X)-COS(D*Y)"},
+                            {"X=X*X-Y*Y+C", "Y=2*X*Y+D"},  // escapes: (1e8, 1e8) and back
+                            {"X=SIN(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X*0.3)))))))))))", "Y=(X#2+Y|3+INTRAN(3))/4"}};
+  struct Run {
+    std::vector<uint8_t> pixels;
+    uint64_t x, y;
+    bool operator==(const Run&) const = default;
+  };
+  for (const auto& l : lines)
+    for (const core::Horizontal horizontal : {core::Horizontal::kX, core::Horizontal::kY}) {
+      auto batch = [&](bool machine_code) {
+        TestMachine t;
+        OpenGraphics(t.machine, pc::driver::kVga, 2);
+        core::RunState run(t.machine);
+        core::CompileExpressionLine(l[0], 0, run.user_function);
+        core::CompileExpressionLine(l[1], 1, run.user_function);
+        if (machine_code) core::CompileToMachineCode(run.user_function);
+        EXPECT_EQ(run.user_function.machine_code.steps != nullptr, machine_code);
+        core::VitalInfo& v = run.vital;
+        v.a = 1.4, v.b = -0.3, v.c = 0.3, v.d = 0.6;
+        v.window = {-1.5, 1.5, -2, 2};
+        core::SetOrientation(v, horizontal, t.machine.graphics);
+        core::FitWindowToAspect(v);
+        core::ComputeWindowScale(v);
+        v.plot_colour = 14;
+        v.current = {0.1, 0.1};
+        run.random.Seed(5);
+        core::IterateOrbit(run, core::kUserFunction, 50000, [] { return false; });
+        const auto pixels = t.machine.graphics.pixels();
+        return Run{std::vector<uint8_t>(pixels.begin(), pixels.end()), Bits(v.current.x), Bits(v.current.y)};
+      };
+      const Run compiled = batch(true), interpreted = batch(false);
+      EXPECT_EQ(compiled.x, interpreted.x) << l[0];
+      EXPECT_EQ(compiled.y, interpreted.y) << l[1];
+      EXPECT_TRUE(compiled.pixels == interpreted.pixels) << l[0] << " " << l[1];
+      EXPECT_NE(std::count(compiled.pixels.begin(), compiled.pixels.end(), 14), 0) << l[0] << ": nothing plotted";
+    }
+}
+
+// A change of the lists drops the code made from the earlier ones.
+TEST(UserFunctionMachineCode, ANewLineDropsTheCode) {
+  core::UserFunction f;
+  core::CompileExpressionLine("X=X+1", 0, f);
+  core::CompileToMachineCode(f);
+  EXPECT_EQ(f.machine_code.entry != nullptr, core::MachineCodeAvailable());
+  core::CompileExpressionLine("X=X+2", 0, f);
+  EXPECT_EQ(f.machine_code.entry, nullptr);
+  EXPECT_EQ(f.machine_code.steps, nullptr);
+}
+
+}  // namespace

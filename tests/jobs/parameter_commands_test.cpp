@@ -1,0 +1,191 @@
+// `zorvane lyapunov`, the parameter pictures of `zorvane render` and `zorvane
+// stitch` as a user meets them: their output, Ctrl-C, and bad input refused
+// with one line and status 2 before anything is written.
+#include "jobs/parameter_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "core/info_file.h"
+#include "jobs/render_command.h"
+#include "support/png_reader.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string InfoOf(const core::VitalInfo& v) {
+  const std::vector<uint8_t> bytes = core::EncodeInfoFile(v);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Henon's attractor (a = 1.4, b = 0.3) from two points on it and one far out.
+core::VitalInfo Henon() {
+  core::VitalInfo v;
+  v.function_id = 4;
+  v.a = 1.4;
+  v.b = -0.3;
+  v.window = {-1.5, 1.5, -1.5, 1.5};
+  v.iteration_count = 100000;
+  v.stack.point_count = 3;
+  v.stack.entry(1).start = {0.1, 0.1};
+  v.stack.entry(2).start = {5, 5};
+  v.stack.entry(3).start = {-0.25, 0.5};
+  return v;
+}
+
+struct Commands {
+  explicit Commands(const TempFolder& folder) : folder(folder) { folder.Write("graph.inf", InfoOf(Henon())); }
+  int Lyapunov(std::vector<std::string> words) {
+    out.str(""), errors.str("");
+    return jobs::RunLyapunov(words, folder.File("zorvane"), interrupt, out, errors, false);
+  }
+  int Render(std::vector<std::string> words) {
+    errors.str("");
+    return jobs::RunRender(words, folder.File("zorvane"), interrupt, errors, false);
+  }
+  const TempFolder& folder;
+  std::atomic<bool> interrupt{false};
+  std::ostringstream out, errors;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+  return fields;
+}
+
+TEST(LyapunovCommand, BothExponentsOfEachPointATabbedLineEach) {
+  TempFolder folder;
+  Commands run(folder);
+  ASSERT_EQ(run.Lyapunov({folder.File("graph.inf"), "--threads", "2"}), 0) << run.errors.str();
+  std::istringstream lines(run.out.str());
+  std::string header, first, second, third, more;
+  std::getline(lines, header), std::getline(lines, first), std::getline(lines, second), std::getline(lines, third);
+  EXPECT_EQ(header, "# point\tx\ty\tlambda1\tlambda2");
+  EXPECT_FALSE(std::getline(lines, more)) << more;
+  const std::vector<std::string> f = Fields(first);
+  ASSERT_EQ(f.size(), 5u) << first;
+  EXPECT_EQ(f[0] + " " + f[1] + " " + f[2], "1 0.1 0.1");
+  EXPECT_NEAR(std::stod(f[3]), 0.41922, 0.003);
+  EXPECT_NEAR(std::stod(f[3]) + std::stod(f[4]), std::log(0.3), 1e-9);
+  EXPECT_EQ(second, "2\t5\t5\tescaped");
+  EXPECT_EQ(Fields(third).size(), 5u) << third;
+
+  // The same for one thread; --iterations and --transient change the numbers.
+  const std::string all = run.out.str();
+  ASSERT_EQ(run.Lyapunov({folder.File("graph.inf"), "--threads", "1"}), 0);
+  EXPECT_EQ(run.out.str(), all);
+  ASSERT_EQ(run.Lyapunov({folder.File("graph.inf"), "--iterations", "50", "--transient", "0"}), 0);
+  EXPECT_NE(run.out.str(), all);
+  EXPECT_EQ(run.errors.str(), "");
+}
+
+TEST(LyapunovCommand, CtrlCPrintsThePointsDoneAndBadInputIsRefused) {
+  TempFolder folder;
+  Commands run(folder);
+  run.interrupt = true;
+  EXPECT_EQ(run.Lyapunov({folder.File("graph.inf")}), 130);
+  EXPECT_EQ(run.out.str(), "# point\tx\ty\tlambda1\tlambda2\n");
+  EXPECT_EQ(run.errors.str(), "zorvane lyapunov: stopped after 0 of 3 points\n");
+  run.interrupt = false;
+
+  const std::string g = folder.File("graph.inf");
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{}, "no information file"},
+      {{folder.File("missing.inf")}, "cannot read"},
+      {{g, "--transient"}, "--transient needs a value"},
+      {{g, "--iterations", "-1"}, "bad iterations '-1'"},
+      {{g, "--threads", "0"}, "bad threads '0'"},
+      {{g, "--size", "10x10"}, "unknown word '--size'"},
+      {{g, g}, "one information file only"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run.Lyapunov(c.words), 2) << c.message;
+    EXPECT_EQ(run.out.str(), "") << c.message;
+    const std::string said = run.errors.str();
+    EXPECT_EQ(said.rfind("zorvane lyapunov: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
+  TempFolder folder;
+  Commands run(folder);
+  const std::string g = folder.File("graph.inf");
+  ASSERT_EQ(run.Render({g, "--plane", "a=0:1.5,b=-0.4:0.4", "--size", "30x20", "--iterations", "300", "--colour",
+                        "lyapunov", "-o", folder.File("plane.png")}),
+            0)
+      << run.errors.str();
+  ReadPng png = ReadPngFile(folder.File("plane.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 30);
+  EXPECT_EQ(png.texts.at("Plane"), "a=0:1.5,b=-0.4:0.4");
+  EXPECT_EQ(png.texts.at("Lyapunov scale"), "-1:1 (largest exponent per iterate, blue to red)");
+  EXPECT_EQ(png.texts.at("Transient"), "150") << "half the iterations";
+
+  ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--coordinate", "y", "--size", "40x30", "--transient", "50",
+                        "--density", "-o", folder.File("diagram.png")}),
+            0)
+      << run.errors.str();
+  png = ReadPngFile(folder.File("diagram.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.texts.at("Orbit diagram"), "a=0:1.4, y");
+  EXPECT_EQ(png.texts.at("Iterations plotted"), "1000") << "the diagram's own default";
+  EXPECT_EQ(png.texts.count("Strip"), 0u);
+
+  // A tile: its own columns, and its place among the strips.
+  ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--size", "40x30", "--tile", "2/3", "-o",
+                        folder.File("strip.png")}),
+            0);
+  png = ReadPngFile(folder.File("strip.png"));
+  EXPECT_EQ(png.width, 40 - 26);
+  EXPECT_EQ(png.texts.at("Strip"), "2/3 of 40x30");
+
+  run.interrupt = true;
+  EXPECT_EQ(run.Render({g, "--plane", "a=0:1.5,b=-0.4:0.4", "--size", "30x20", "-o", folder.File("stopped.png")}), 130);
+  EXPECT_NE(run.errors.str().find("stopped after 0 of 20 rows"), std::string::npos) << run.errors.str();
+  EXPECT_TRUE(ReadPngFile(folder.File("stopped.png")).ok);
+}
+
+TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
+  TempFolder folder;
+  Commands run(folder);
+  const std::string g = folder.File("graph.inf");
+  std::vector<std::string> strips = {folder.File("whole.png")};
+  ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--size", "41x30", "-o", folder.File("one.png")}), 0);
+  for (const char* k : {"0", "1", "2"}) {
+    strips.push_back(folder.File(std::string("s") + k + ".png"));
+    ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--size", "41x30", "--tile", std::string(k) + "/3", "-o",
+                          strips.back()}),
+              0);
+  }
+  std::ostringstream errors;
+  ASSERT_EQ(jobs::RunStitch(strips, errors), 0) << errors.str();
+  EXPECT_EQ(folder.Content("whole.png"), folder.Content("one.png"));
+
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{folder.File("out.png")}, "give the picture's name and its strips"},
+      {{folder.File("out.png"), folder.File("none.png")}, "cannot read"},
+      {{folder.File("out.png"), strips[1], strips[2]}, "strip 2 of 3 is missing"},
+      {{folder.File("out.png"), g}, "file 1 is not a strip of a render"},
+  };
+  for (const auto& c : cases) {
+    errors.str("");
+    EXPECT_EQ(jobs::RunStitch(c.words, errors), 2) << c.message;
+    EXPECT_EQ(errors.str().rfind("zorvane stitch: ", 0), 0u) << errors.str();
+    EXPECT_NE(errors.str().find(c.message), std::string::npos) << errors.str();
+  }
+  EXPECT_EQ(folder.Names().count("out.png"), 0u);
+}
+
+}  // namespace

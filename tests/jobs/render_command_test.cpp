@@ -1,0 +1,204 @@
+// `zorvane render` as a user meets it: a picture of the saved graph, and bad
+// input refused with one line and status 2 before anything is written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "support/png_reader.h"
+#include "core/info_file.h"
+#include "core/maps.h"
+#include "render/render.h"
+#include "jobs/render_command.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string InfoOf(const core::VitalInfo& v) {
+  const std::vector<uint8_t> bytes = core::EncodeInfoFile(v);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+core::VitalInfo Henon(int points) {
+  core::VitalInfo v;
+  v.function_id = 4;
+  v.a = 1.4;
+  v.b = -0.3;
+  v.window = {-1.5, 1.5, -1.5, 1.5};
+  v.iteration_count = 2000;
+  v.stack.point_count = int16_t(points);
+  for (int i = 1; i <= points; ++i) v.stack.entry(i).start = {0.01 * i, -0.02 * i};
+  return v;
+}
+
+struct RenderRun {
+  explicit RenderRun(const TempFolder& folder) : folder(folder) {}
+  int operator()(std::vector<std::string> words) {
+    errors.str("");
+    return jobs::RunRender(words, folder.File("zorvane"), interrupt, errors, false);
+  }
+  const TempFolder& folder;
+  std::atomic<bool> interrupt{false};
+  std::ostringstream errors;
+};
+
+TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoOf(Henon(12)));
+  RenderRun render(folder);
+  ASSERT_EQ(render({folder.File("graph.inf"), "--size", "320x200", "--threads", "3"}), 0) << render.errors.str();
+  EXPECT_EQ(render.errors.str(), "") << "no progress bar off a terminal";
+  const ReadPng png = ReadPngFile(folder.File("graph.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+  EXPECT_EQ(png.texts.at("Points"), "12");
+  EXPECT_EQ(png.texts.at("Iterations"), "2000");
+  EXPECT_EQ(png.texts.at("Window").substr(0, 10), "xmin=-2.4 ") << "widened to 320:200";
+  int white = 0;
+  for (const pc::Rgb& c : png.pixels) white += c == pc::Rgb{255, 255, 255};
+  EXPECT_GT(white, 100) << "the plot colour of the default settings";
+
+  // --iterations and -o, and the same picture from one thread.
+  ASSERT_EQ(render({folder.File("graph.inf"), "--size", "320x200", "--threads", "1", "-o", folder.File("one.png")}), 0);
+  EXPECT_EQ(folder.Content("one.png"), folder.Content("graph.png"));
+  ASSERT_EQ(render({folder.File("graph.inf"), "--iterations", "10", "--size", "320x200", "-o", folder.File("ten.png"),
+                    "--density"}),
+            0);
+  EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.at("Iterations"), "10");
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+
+  // A picture that cannot be written: the host's reason, status 1.
+  const struct {
+    std::string out;
+    const char* reason;
+  } unwritable[] = {
+      {folder.File("no/such/folder/x.png"), "No such file or directory"},
+      {folder.path, "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : unwritable) {
+    EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", c.out}), 1) << c.out;
+    EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + c.out + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+}
+
+// R's reading: the records after the start points may be missing, and take
+// the values they start with (endpoints the start points, Function A, 1.0).
+TEST(RenderCommand, AFileCutAfterItsStartPointsIsReadAsRReadsIt) {
+  TempFolder folder;
+  const int points = 12;
+  folder.Write("cut.inf", InfoOf(Henon(points)).substr(0, 6 * (8 + 2 * points) + 3));
+  RenderRun render(folder);
+  ASSERT_EQ(render({folder.File("cut.inf"), "--size", "64x48"}), 0) << render.errors.str();
+  const ReadPng png = ReadPngFile(folder.File("cut.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.texts.at("Function").substr(0, 2), "A:");
+  EXPECT_EQ(png.texts.at("Parameters"), "a=1 b=1 c=1 d=1 mu=0");
+  EXPECT_EQ(png.texts.at("Points"), "12");
+}
+
+TEST(RenderCommand, CtrlCWritesThePictureSoFar) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoOf(Henon(12)));
+  RenderRun render(folder);
+  render.interrupt = true;
+  EXPECT_EQ(render({folder.File("graph.inf"), "--size", "64x48"}), 130);
+  EXPECT_NE(render.errors.str().find("stopped after"), std::string::npos) << render.errors.str();
+  EXPECT_TRUE(ReadPngFile(folder.File("graph.png")).ok);
+}
+
+TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
+  TempFolder folder;
+  const std::string info = InfoOf(Henon(12));
+  folder.Write("graph.inf", info);
+  folder.Write("cut.inf", info.substr(0, 6 * 8 + 6 * 5));  // ends inside the start points
+  // Reads as one point and function A, but is longer than that: not S's.
+  folder.Write("random.inf", std::string(200, '\xA7'));
+  folder.Write("empty.inf", InfoOf(Henon(0)));
+  folder.Write("full.inf", InfoOf(Henon(999)) + "!");  // a full stack's file and a byte more
+  core::VitalInfo bad_function = Henon(2);
+  bad_function.function_id = int16_t(core::kFunctionCount + 1);  // the first id no map has
+  folder.Write("function.inf", InfoOf(bad_function));
+  const std::string g = folder.File("graph.inf");
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{folder.File("missing.inf"), "--size", "64x48"}, "cannot read"},
+      {{folder.File("cut.inf"), "--size", "64x48"}, "ends before its last start point"},
+      {{folder.File("random.inf"), "--size", "64x48"}, "is not an information file"},
+      {{folder.File("full.inf"), "--size", "64x48"}, "longer than its 999 points need"},
+      {{folder.File("function.inf"), "--size", "64x48"}, "its function is not 1 to "},
+      {{folder.File("empty.inf"), "--size", "64x48"}, "has no points"},
+      {{"C:GRAPH.INF", "--size", "64x48"}, "DOS error 15"},
+      {{g, "--size", "0x0"}, "bad size '0x0'"},
+      {{g, "--size", "100000x100000"}, "bad size"},
+      {{g, "--size"}, "--size needs a value"},
+      {{g}, "no --size"},
+      {{"--size", "64x48"}, "no information file"},
+      {{g, "--size", "64x48", "--frobnicate"}, "unknown word '--frobnicate'"},
+      {{g, "--size", "64x48", "other.inf"}, "unknown word 'other.inf'"},
+      {{g, "--size", "64x48", "--threads", "0"}, "bad thread count"},
+      {{g, "--size", "64x48", "--threads", "lots"}, "bad thread count"},
+      {{g, "--size", "64x48", "--iterations", "-1"}, "bad iteration count"},
+      {{g, "--size", "64x48", "-o", ""}, "-o needs a file name"},
+      {{g, "--size", "64x48", "--plane", "a=0:1"}, "bad range 'a=0:1'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,a=0:1"}, "two different parameters"},
+      {{g, "--size", "64x48", "--plane", "a=1:0,b=0:1"}, "LO < HI"},
+      {{g, "--size", "64x48", "--orbit-diagram", "q=0:1"}, "bad range 'q=0:1'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--orbit-diagram", "a=0:1"}, "give one"},
+      {{g, "--size", "64x48", "--tile", "0/2"}, "--tile needs --plane or --orbit-diagram"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "2/2"}, "bad tile '2/2'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "0/65"}, "bad tile"},
+      {{g, "--size", "64x48", "--colour", "lyapunov"}, "need --plane"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--colour", "red"}, "bad colour 'red'"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--escape", "0"}, "bad escape radius"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--density"}, "--density needs"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
+      {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
+      {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
+  };
+  for (const auto& c : cases) {
+    RenderRun render(folder);
+    SCOPED_TRACE(c.words.size() > 1 ? c.words[0] + " " + c.words[1] : c.words[0]);
+    EXPECT_EQ(render(c.words), 2);
+    const std::string said = render.errors.str();
+    EXPECT_EQ(said.rfind("zorvane render: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  EXPECT_EQ(folder.Names(),
+            (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "full.inf", "function.inf"}));
+}
+
+TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
+  TempFolder folder;
+  // The settings name the file (line 6); it is looked for in the current folder.
+  folder.Write("zorvane!.ini", "7\r\n3\r\n12\r\n 1.3333333333E+00\r\nY\r\nmine.frm\r\n(none)\r\n11\r\n0\r\nY\r\n");
+  folder.Write("mine.frm", "N Mine\r\nx = y + 1 - a*x*x\r\ny = b*x\r\nwhat is this\r\n");
+  core::VitalInfo v = Henon(6);
+  v.function_id = core::kUserFunction;
+  v.b = 0.3;
+  folder.Write("u.inf", InfoOf(v));
+  const std::string was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  RenderRun render(folder);
+  const int status = render({"u.inf", "--size", "200x100"});
+  std::filesystem::current_path(was);
+  ASSERT_EQ(status, 0) << render.errors.str();
+  const ReadPng png = ReadPngFile(folder.File("u.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.texts.at("Function"), "U: MINE") << "the title as F lists it";
+  int lit = 0;
+  for (const pc::Rgb& c : png.pixels) lit += c == pc::TextModeColour(12);
+  EXPECT_GT(lit, 50) << "plotted in the settings' plot colour";
+  EXPECT_EQ(render.errors.str(),
+            "zorvane render: the user function file: Error In User Function File | Line:  WHATISTHIS | "
+            "Error: Unable to understand this line\n")
+      << "each box the file gave, on standard error";
+}
+
+}  // namespace
