@@ -3,9 +3,9 @@
 # the machine's terminal as in the window, as the script host's dumps show
 # them: O from the graphics screen, the "Shell to DOS" box and the shell's
 # prompt on row 14, a command typed to it and its answer, exit and a key back
-# to the picture as it was; then E with an external editor (set with G) that
-# (named in the settings) that shows a screen of its own and adds the line
-# typed to the file, and the command screen with the file's function in use.
+# to the picture as it was; then E with an external editor (named in the
+# settings) that shows a screen of its own and adds the line typed to the
+# file, and the command screen with the file's function in use.
 #   child.sh ZORVANE COLUMNS ROWS
 zorvane=$(realpath "$1")
 columns=$2
