@@ -1,10 +1,12 @@
 #include "main_program/main_program.h"
 
+#include <pthread.h>
+#include <ucontext.h>
+
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <new>
-#include <ucontext.h>
 
 #include "commands/abnormal_end.h"
 #include "commands/auxiliary.h"
@@ -29,8 +31,19 @@ namespace {
 sigjmp_buf crash_return;
 volatile sig_atomic_t crash_code = 0;
 volatile uintptr_t crash_address = 0;
+// The jump goes back on the program's own thread only. A crash on another
+// (a host's) is handed to the handler that was there before the program's
+// (a host's, which gives its terminal back), else to the default end.
+pthread_t program_thread;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction before_program[NSIG];
 
 void OnCrash(int signal, siginfo_t*, void* context) {
+  if (!pthread_equal(pthread_self(), program_thread)) {
+    sigaction(signal, &before_program[signal], nullptr);
+    raise(signal);
+    return;
+  }
   crash_code = signal == SIGFPE ? 200 : 216;  // division by zero; General Protection fault
 #if defined(__x86_64__)
   crash_address = uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
@@ -45,7 +58,12 @@ void CatchCrashes() {
   action.sa_sigaction = OnCrash;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &action, nullptr);
+  program_thread = pthread_self();
+  for (int s : kCrashSignals) {
+    struct sigaction previous {};
+    sigaction(s, &action, &previous);
+    if (previous.sa_sigaction != OnCrash) before_program[s] = previous;  // not a run's before this one
+  }
 }
 
 // The error place as the report shows it: two 16-bit halves of the address.

@@ -118,11 +118,11 @@ void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
     params.emplace_back(run);
   }
   std::vector<PixelOutcome> outcomes(pixels);
-  if (job.use_vector_unit && job.vital.function_id == core::kFunctionE && !job.lyapunov) {
+  if (job.path != PlanePath::kOnePixel && job.vital.function_id == core::kFunctionE && !job.lyapunov) {
     std::vector<double> a(pixels), b(pixels);
     std::vector<int32_t> escaped_at(pixels);
     for (size_t i = 0; i < params.size(); ++i) a[i] = params[i].a, b[i] = params[i].b;
-    EscapeIteratesOfE(a.data(), b.data(), width, start.x, start.y, job.vital.iteration_count, radius_squared,
+    EscapeIteratesOfE(job.path, a.data(), b.data(), width, start.x, start.y, job.vital.iteration_count, radius_squared,
                       escaped_at.data());
     for (size_t i = 0; i < outcomes.size(); ++i) outcomes[i].escaped_at = escaped_at[i];
   } else {

@@ -1,6 +1,7 @@
 // The group kernel of plane_vector.cpp, included once by each file that
-// compiles it for an instruction set (plane_vector_x86.cpp): everything here
-// is internal to the file that includes it, so each copy keeps its own code.
+// compiles it for an instruction set (plane_vector_avx512.cpp and
+// plane_vector_avx2.cpp too): everything here is internal to the file that
+// includes it, so each copy keeps its own code.
 // Contracting a product and a sum into one fused operation would change the
 // bits, so those files are compiled without it (CMakeLists.txt).
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "support/test_machine.h"
@@ -124,6 +125,35 @@ TEST_F(TangentFixture, TheHenonAttractorsExponents) {
     ASSERT_TRUE(e.has_value()) << id;
     EXPECT_NEAR(e->largest, 0.41922, 0.003) << id;
     EXPECT_NEAR(e->largest + e->smallest, std::log(0.3), 1e-9) << id;
+  }
+}
+
+// A Jacobian that crushes a direction stretches it by 0: an exponent of
+// -inf, and the frame goes on measuring the other.
+TEST_F(TangentFixture, CrushedDirectionsHaveExponentMinusInfinity) {
+  std::atomic<bool> stop{false};
+  constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    int16_t id;
+    Params p;
+    core::WorldPoint start;
+    int32_t transient;
+    double largest, smallest;
+  } cases[] = {
+      // x' = 0.5 - x^2, y' = x: rank one; the fixed point at (sqrt 3 - 1) / 2
+      // stretches by 2x (to within the 1/n of where the measured vector starts).
+      {"Henon with b = 0", 4, {0.5, 0}, {0.1, 0.1}, 1000, std::log(std::sqrt(3.0) - 1), kMinusInfinity},
+      {"E at c = 0 from the origin", 5, {0, 0}, {0, 0}, 0, kMinusInfinity, kMinusInfinity},
+  };
+  for (const auto& c : cases) {
+    Set(c.p);
+    run.vital.current = c.start;
+    const std::optional<core::LyapunovExponents> e = core::OrbitExponents(run, c.id, c.transient, 1000, stop);
+    ASSERT_TRUE(e.has_value()) << c.what;
+    if (std::isinf(c.largest)) EXPECT_EQ(e->largest, c.largest) << c.what;
+    else EXPECT_NEAR(e->largest, c.largest, 1e-3) << c.what;
+    EXPECT_EQ(e->smallest, c.smallest) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "main_program/main_program.h"
 #include "support/program_fixture.h"
@@ -34,6 +35,31 @@ TEST(Program, ACrashSignalBecomesItsRunTimeError) {
     EXPECT_NE(ScreenText(m).find(c.text), std::string::npos) << c.code;
     signal(c.signal, SIG_DFL);
   }
+}
+
+volatile sig_atomic_t handler_before_saw = 0;
+void HandlerBefore(int signal) { handler_before_saw = signal; }
+
+TEST(Program, ACrashOnAnotherThreadGoesToTheHandlerThereBeforeTheProgram) {
+  // A host's thread cannot jump back into the program; its host's handler
+  // (the terminal's gives the terminal back) takes the crash.
+  signal(SIGSEGV, HandlerBefore);
+  TempFolder folder;
+  pc::MachineConfig config;
+  config.arguments = {folder.File("zorvane")};
+  PauseWatchingHost host(Parse("key x\nkey q\nkey y\n"));
+  pc::Machine m(host, config);
+  bool raised = false;
+  host.on_idle = [&] {
+    if (!raised) {
+      raised = true;
+      std::thread([] { std::raise(SIGSEGV); }).join();
+    }
+  };
+  EXPECT_EQ(pc::RunProgram(m, main_program::RunZorvane), 0) << ScreenText(m);
+  EXPECT_EQ(handler_before_saw, SIGSEGV);
+  EXPECT_EQ(ScreenText(m).find("runtime"), std::string::npos) << ScreenText(m);
+  signal(SIGSEGV, SIG_DFL);
 }
 
 TEST(Program, TheOfferAfterACrashSavesTheGraphForReal) {

@@ -62,20 +62,26 @@ TEST(ParameterPlane, FunctionEFromTheOriginIsTheMandelbrotSet) {
           << row << " " << column;
 }
 
-TEST(ParameterPlane, TheVectorPathGivesTheOnePixelPathsBits) {
+// Each vector kernel against the one-pixel path, so against each other.
+struct VectorKernel : ::testing::TestWithParam<render::PlanePath> {};
+
+TEST_P(VectorKernel, GivesTheOnePixelPathsBits) {
+  if (!render::PlanePathRuns(GetParam())) GTEST_SKIP() << "this processor has no such vector unit";
   // Odd widths leave a group short of lanes; a small radius and a start off
   // the origin go through the other tests of the escape; near the boundary
   // (the seahorse valley) orbits escape late, after their last bits have
-  // grown into the escape iterate.
+  // grown into the escape iterate; a strip starts its rows at another column.
   struct Case {
     int side;
     double radius;
     core::WorldPoint start;
     render::ParameterRange across, up;
+    render::Strip strip;
   } cases[] = {
-      {67, 1e4, {0, 0}, {ParameterName::kA, -2, 0.5}, {ParameterName::kB, -1.25, 1.25}},
-      {33, 2.0, {0.25, -0.5}, {ParameterName::kA, -2, 0.5}, {ParameterName::kB, -1.25, 1.25}},
-      {41, 1e4, {0, 0}, {ParameterName::kA, -0.76, -0.74}, {ParameterName::kB, 0.09, 0.11}},
+      {67, 1e4, {0, 0}, {ParameterName::kA, -2, 0.5}, {ParameterName::kB, -1.25, 1.25}, {}},
+      {33, 2.0, {0.25, -0.5}, {ParameterName::kA, -2, 0.5}, {ParameterName::kB, -1.25, 1.25}, {}},
+      {41, 1e4, {0, 0}, {ParameterName::kA, -0.76, -0.74}, {ParameterName::kB, 0.09, 0.11}, {}},
+      {41, 1e4, {0, 0}, {ParameterName::kA, -0.76, -0.74}, {ParameterName::kB, 0.09, 0.11}, {1, 3}},
   };
   for (const Case& c : cases) {
     render::PlaneJob job = Mandelbrot(c.side, 2000);
@@ -83,12 +89,22 @@ TEST(ParameterPlane, TheVectorPathGivesTheOnePixelPathsBits) {
     job.vital.stack.entries[0].start = c.start;
     job.across = c.across;
     job.up = c.up;
-    job.use_vector_unit = false;
+    job.strip = c.strip;
+    job.path = render::PlanePath::kOnePixel;
     const render::RenderCanvas one = Plane(job);
-    job.use_vector_unit = true;
-    EXPECT_EQ(Plane(job).indices, one.indices) << c.side;
+    job.path = GetParam();
+    EXPECT_EQ(Plane(job).indices, one.indices) << c.side << " " << c.radius;
   }
 }
+
+std::string KernelName(const ::testing::TestParamInfo<render::PlanePath>& info) {
+  constexpr const char* kNames[] = {"Fastest", "OnePixel", "Generic", "Avx2", "Avx512"};
+  return kNames[int(info.param)];
+}
+INSTANTIATE_TEST_SUITE_P(ParameterPlane, VectorKernel,
+                         ::testing::Values(render::PlanePath::kGenericVector, render::PlanePath::kAvx2,
+                                           render::PlanePath::kAvx512, render::PlanePath::kFastest),
+                         KernelName);
 
 TEST(ParameterPlane, TheEscapeRampNeverUsesThePlotColour) {
   const std::vector<pc::Rgb> plain = render::PlanePalette({255, 255, 255}, false);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/maps.h"
 
@@ -20,15 +21,23 @@ class TangentFrame {
  public:
   // Both vectors through the Jacobian, then Gram-Schmidt: the first keeps its
   // direction, the second is made orthogonal to it.
+  // A singular Jacobian (a superattracting point, a step of Function U,
+  // Henon's map with b = 0) crushes a direction: its stretch is 0, its
+  // exponent -inf. The frame stays orthonormal: a crushed first vector gives
+  // its place to the second, and a crushed second is the first's normal.
   void Apply(const Jacobian& j) {
     double ux = j.xx * ux_ + j.xy * uy_, uy = j.yx * ux_ + j.yy * uy_;
     double wx = j.xx * wx_ + j.xy * wy_, wy = j.yx * wx_ + j.yy * wy_;
+    if (ux == 0 && uy == 0) std::swap(ux, wx), std::swap(uy, wy);
     const double r11 = std::hypot(ux, uy);
-    ux /= r11, uy /= r11;
+    if (r11 > 0) ux /= r11, uy /= r11;
+    else ux = ux_, uy = uy_;
     const double r12 = ux * wx + uy * wy;
     wx -= r12 * ux, wy -= r12 * uy;
     const double r22 = std::hypot(wx, wy);
-    ux_ = ux, uy_ = uy, wx_ = wx / r22, wy_ = wy / r22;
+    if (r22 > 0) wx /= r22, wy /= r22;
+    else wx = -uy, wy = ux;
+    ux_ = ux, uy_ = uy, wx_ = wx, wy_ = wy;
     log_first_ += std::log(r11);
     log_second_ += std::log(r22);
     ++steps_;

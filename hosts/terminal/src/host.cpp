@@ -24,6 +24,7 @@
 #include "pc/cp437.h"
 #include "pc/display.h"
 #include "pc/keys.h"
+#include "terminal/bell.h"
 #include "terminal/input.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
@@ -40,8 +41,6 @@ constexpr double kPictureFrameMs = 1000.0 / 30;
 // Text is looked at up to 60 times a second while the program computes,
 // input about every millisecond.
 constexpr host_pacing::Pacing kTerminalPacing{.pump_interval_ms = 1.0};
-// The bell rings at most this often, however many tones the program plays.
-constexpr double kBellIntervalMs = 1000;
 constexpr size_t kMaxTypedAhead = 1024;
 // The pictures' thread's nice value, above the program's.
 constexpr int kPictureNice = 10;
@@ -156,16 +155,12 @@ class TerminalHost : public host_pacing::PacedHost {
 
   void Attach(pc::Machine& machine) {
     mouse_.emplace(machine.mouse);
-    sound_ = !machine.dos.HasParameter("NOSOUND");
+    bell_ = Bell(!machine.dos.HasParameter("NOSOUND"));
     Start(machine);
   }
 
   void Sound(uint32_t hz) override {
-    if (hz == 0 || !sound_) return;
-    const double now = NowMs();
-    if (now - last_bell_ms_ < kBellIntervalMs) return;
-    last_bell_ms_ = now;
-    output_.Write("\a");
+    if (bell_.Rings(hz, NowMs())) output_.Write("\a");
   }
 
   // After the program: no picture is drawn any more.
@@ -418,8 +413,7 @@ class TerminalHost : public host_pacing::PacedHost {
   bool pixel_mouse_ = false;
   bool mouse_seen_ = false;
   int mouse_x_ = 0, mouse_y_ = 0;
-  bool sound_ = true;
-  double last_bell_ms_ = -kBellIntervalMs;
+  Bell bell_{true};
 };
 
 // The text screen as plain lines, for the terminal's own screen after an

@@ -47,8 +47,10 @@ std::optional<uint8_t> MakeCodeOfSym(TermKeySym sym) {
     case TERMKEY_SYM_BEGIN: return mc::kKeypadCentre;
     case TERMKEY_SYM_INSERT: return mc::kIns;
     case TERMKEY_SYM_DELETE: return mc::kDel;
-    case TERMKEY_SYM_HOME: return mc::kHome;
-    case TERMKEY_SYM_END: return mc::kEnd;
+    // CSI 1 ~ and CSI 4 ~ are Find and Select where a terminal's entry does
+    // not name them: tmux and the Linux console send them for Home and End.
+    case TERMKEY_SYM_HOME: case TERMKEY_SYM_FIND: return mc::kHome;
+    case TERMKEY_SYM_END: case TERMKEY_SYM_SELECT: return mc::kEnd;
     case TERMKEY_SYM_PAGEUP: return mc::kPgUp;
     case TERMKEY_SYM_PAGEDOWN: return mc::kPgDn;
     case TERMKEY_SYM_KPPLUS: return mc::kKeypadPlus;

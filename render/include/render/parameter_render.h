@@ -48,6 +48,15 @@ struct ParameterJob {
   pc::Rgb plot_colour{255, 255, 255};
 };
 
+// How Function E's plane is computed (its exponents aside): one pixel at a
+// time as every other map's, or sixteen at a time through a vector kernel,
+// the compiler's generic one or one for an x86 vector unit. Each gives the
+// same bits; kFastest is the fastest this processor runs.
+enum class PlanePath : uint8_t { kFastest, kOnePixel, kGenericVector, kAvx2, kAvx512 };
+// Whether this processor and this build have the path; one they lack is
+// taken as the generic vector kernel.
+bool PlanePathRuns(PlanePath path);
+
 // Each pixel sets `across` (left to right) and `up` (bottom to top) to its
 // centre's values and iterates the graph's first start point up to its
 // iteration count; the pixel is bounded while the orbit stays within
@@ -61,9 +70,7 @@ struct PlaneJob : ParameterJob {
   bool lyapunov = false;
   int32_t transient = 0;
   double lyapunov_scale = 1;
-  // Function E's pixels several at a time through the vector unit where the
-  // processor has one (the same bits as one at a time).
-  bool use_vector_unit = true;
+  PlanePath path = PlanePath::kFastest;
 };
 
 // Column i sets `parameter` to its centre's value; every start point is

@@ -1,6 +1,6 @@
 # What the terminal tests share: a work folder, a tmux server of their own on
 # a socket in it, the program in a pane of a given size, the pane's cells.
-# Sourced once test_name is set; sets work.
+# Sourced once test_name is set (and columns and rows for pictures); sets work.
 #
 # No step waits for a time: each waits for its effect (a screen the pane
 # shows, the program's end), however slow or busy the machine is. A wait
@@ -44,15 +44,20 @@ reference() {
   rm -f Zorvane!.ini
 }
 
-# start COLUMNS ROWS [ENV=VALUE...]: the program on a terminal of that size,
-# in tmux's window 0. Its shell writes the exit status and then stays, for
-# the pane's modes to be read as the program left them.
+# start COLUMNS ROWS [ENV=VALUE...] [-- WORDS...]: the program on a terminal
+# of that size, in tmux's window 0, with the words (NOMOUSE unless given).
+# Its shell keeps the terminal's settings (stty) from before and after it,
+# writes the exit status and then stays, for the pane's modes to be read as
+# the program left them.
 start() {
   columns=$1
   rows=$2
   shift 2
+  environment=
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do environment="$environment $1"; shift; done
+  [ "$1" = -- ] && shift || set -- NOMOUSE
   t new-session -d -x "$columns" -y "$rows" -s test \
-    "cd '$work' && env $* ./zorvane --terminal NOMOUSE 2>err; echo \$? >status; exec cat"
+    "cd '$work' && stty -g >stty.before && env $environment ./zorvane --terminal $* 2>err; code=\$?; stty -g >stty.after; echo \$code >status; exec cat"
 }
 keys() { t send-keys -t test:0 "$@"; }
 
@@ -79,6 +84,48 @@ expect_text() {
 text_left() { echo $((($1 - 80) / 2)); }
 text_top() { echo $((($1 - 25) / 2)); }
 
+# The symbols of the graphics screen's pictures (ZORVANE_PICTURES=symbols).
+symbols=$(sed -n 's/.*kPictureSymbols = "\(.*\)";/\1/p' "$(dirname "$(realpath "$0")")/../../../hosts/terminal/include/terminal/picture.h")
+# drawn_by_chafa PNG: libchafa's command draws the script host's picture in
+# the same cells of a window of the same size (tmux's window 1), each row in
+# its place: the largest 4:3 area of the pane in cells twice as high as wide
+# (8 columns for 3 rows), centred.
+drawn_by_chafa() {
+  picture_rows=$rows
+  picture_columns=$(((rows * 16 + 3) / 6))
+  picture_left=$(((columns - picture_columns) / 2))
+  chafa --format symbols --symbols "$symbols" --size "${picture_columns}x$picture_rows" --stretch --colors full \
+    --dither none --preprocess off --work 5 "$1" |
+    awk -v left="$picture_left" '{ printf "\033[%d;%dH%s", NR, left + 1, $0 }' >"$1.ansi"
+  t kill-window -t test:1 2>/dev/null
+  t new-window -d -t test:1 "printf '\033[?25l'; cat '$work/$1.ansi'; exec cat"
+}
+cells() { t capture-pane -p -e -t "test:$1"; }
+same_cells() {
+  cells 0 >seen.ansi
+  cells 1 >want.ansi
+  [ -s want.ansi ] && cmp -s seen.ansi want.ansi
+}
+# expect_picture PNG WHAT: the program's pane shows the cells libchafa draws for PNG.
+expect_picture() {
+  drawn_by_chafa "$1"
+  eventually same_cells || {
+    fail "$2: the pane's cells differ from libchafa's"
+    diff want.ansi seen.ansi | head -10 | cut -c1-200
+  }
+}
+
+# press_each KEY...: each key once the pane has changed for the one before
+# (a key that changes nothing on the screen fails).
+press_each() {
+  for key in "$@"; do
+    cells 0 >before.ansi
+    keys "$key"
+    changed() { cells 0 >now.ansi; ! cmp -s before.ansi now.ansi; }
+    eventually changed || fail "$key did not change the pane"
+  done
+}
+
 # Waits for the program to end; its exit status must be $1.
 ended() { [ -s status ]; }
 expect_exit() {
@@ -98,6 +145,9 @@ modes() {
 expect_modes_restored() {
   seen_modes=$(modes)
   [ "$seen_modes" = "0 1 0 0 0 0 1 0 0" ] || fail "the pane's modes after the end: $seen_modes"
+  if [ -s stty.before ] && ! cmp -s stty.before stty.after; then
+    fail "the terminal's settings after the end: $(cat stty.after), before: $(cat stty.before)"
+  fi
 }
 
 finish() {

@@ -11,6 +11,7 @@
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "support/quiet_host.h"
+#include "terminal/bell.h"
 #include "terminal/input.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
@@ -172,6 +173,9 @@ TEST(InputDecoder, KeysBecomeThePcKeystrokesOfTheWindow) {
       {"\x1b[1;5F", Key(0, 0x75, kf::kCtrl)},
       {"\x1b[H", Key(0, mc::kHome)},
       {"\x1b[F", Key(0, mc::kEnd)},
+      {"\x1b[1~", Key(0, mc::kHome)},  // as tmux sends them, whatever TERM says
+      {"\x1b[4~", Key(0, mc::kEnd)},
+      {"\x1b[1;5~", Key(0, 0x77, kf::kCtrl)},
       {"\x1b[5~", Key(0, mc::kPgUp)},
       {"\x1b[6~", Key(0, mc::kPgDn)},
       {"\x1b[2~", Key(0, mc::kIns)},
@@ -238,6 +242,21 @@ TEST(InputDecoder, MouseReportsAnswersAndCtrlZ) {
     EXPECT_TRUE(events[0] == r.expected) << r.bytes + 1;
   }
   EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
+}
+
+TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {
+  Bell bell(true);
+  // {tone, at ms, rings}: the clock is the test's.
+  const struct {
+    uint32_t hz;
+    double at_ms;
+    bool rings;
+  } steps[] = {{0, 0, false},       {880, 5, true},      {0, 10, false},     {440, 500, false},
+               {440, 1004, false},  {440, 1005, true},   {440, 1006, false}, {0, 3000, false},
+               {880, 3000.5, true}, {880, 4000, false}};
+  for (const auto& s : steps) EXPECT_EQ(bell.Rings(s.hz, s.at_ms), s.rings) << s.hz << " at " << s.at_ms;
+  Bell silent(false);
+  for (double at_ms : {0.0, 2000.0, 9000.0}) EXPECT_FALSE(silent.Rings(880, at_ms));
 }
 
 TEST(Pictures, KindsByName) {
