@@ -1,7 +1,6 @@
 #include "render/render.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -90,74 +89,66 @@ template <class Map, class Plot>
   run.vital.current = point;
 }
 
-// Several orbits in one loop, each as Steps makes it (its own run state, so
-// its own random numbers): the arithmetic of one waits for its last result
-// while the others' goes on. The plots only add to the canvas, in whatever
-// order.
-template <class Map, int kWidth, class Plot>
-[[gnu::noinline, gnu::flatten]] void InterleavedSteps(const std::array<core::RunState*, kWidth>& runs, int32_t count,
-                                                      const core::InsideMapping& mapping, Plot put) {
+// Two orbits in one loop, each as Steps makes it (its own run state, so its
+// own random numbers): the arithmetic of one waits for its last result while
+// the other's goes on. The plots of the two only add to the canvas, in
+// whatever order.
+template <class Map, class Plot>
+[[gnu::noinline, gnu::flatten]] void PairedSteps(core::RunState& run, core::RunState& other, int32_t count,
+                                                 const core::InsideMapping& mapping, Plot put) {
   const core::InsideMapping window = mapping;
   const Map map;
-  std::array<core::WorldPoint, kWidth> points;
-  for (int k = 0; k < kWidth; ++k) points[size_t(k)] = runs[size_t(k)]->vital.current;
-  const core::maps::MapParams params(*runs[0]);  // the runs differ only in their points and generators
+  core::WorldPoint point = run.vital.current, other_point = other.vital.current;
+  const core::maps::MapParams params(run);  // the two runs differ only in their points and generators
   auto plot = [&](double x, double y) {
     if (!window.StrictlyInside(x, y)) return;
     put(window.PixelInside(x, y));
   };
   for (int32_t n = 0; n < count; ++n) {
-#pragma GCC unroll 8
-    for (int k = 0; k < kWidth; ++k) map(*runs[size_t(k)], params, points[size_t(k)]);
-#pragma GCC unroll 8
-    for (int k = 0; k < kWidth; ++k) plot(points[size_t(k)].x, points[size_t(k)].y);
+    map(run, params, point);
+    map(other, params, other_point);
+    plot(point.x, point.y);
+    plot(other_point.x, other_point.y);
   }
-  for (int k = 0; k < kWidth; ++k) runs[size_t(k)]->vital.current = points[size_t(k)];
+  run.vital.current = point;
+  other.vital.current = other_point;
 }
 
-// How many orbits go through one loop: the map's choice; Function F looks at
-// the screen, which its own iterates change, so it goes one orbit at a time.
+// Function F looks at the screen, which its own iterates change: one
+// orbit at a time.
 template <class Map>
-constexpr int kOrbitsAtOnce = Map::kMirrored ? 1 : std::max(1, Map::kRenderOrbits);
-
-// The steps of the first `points` runs: all in one loop where they are as
-// many as the loop's width, else one orbit after another.
-template <class Map, class Plot>
-void StepsOf(const std::array<core::RunState*, kOrbitsAtOnce<Map>>& runs, int points, int32_t count,
-             const core::InsideMapping& window, Plot put) {
-  if constexpr (kOrbitsAtOnce<Map> > 1) {
-    if (points == kOrbitsAtOnce<Map>) return InterleavedSteps<Map, kOrbitsAtOnce<Map>>(runs, count, window, put);
-  }
-  for (int k = 0; k < points; ++k) Steps<Map>(*runs[size_t(k)], count, window, put);
-}
+constexpr bool kPaired = !Map::kMirrored;
 
 template <class Map, class Plot>
 void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machine& machine, Plot put,
                   std::atomic<int>& next_point, RenderProgress& progress) {
-  constexpr int kTaken = kOrbitsAtOnce<Map>;
-  std::array<std::unique_ptr<core::RunState>, kTaken> owned;
-  std::array<core::RunState*, kTaken> runs;
-  for (size_t k = 0; k < owned.size(); ++k) {
-    owned[k] = std::make_unique<core::RunState>(machine);
-    owned[k]->vital = fitted;
-    owned[k]->user_function = job.user_function;
-    runs[k] = owned[k].get();
+  std::unique_ptr<core::RunState> runs[2];
+  for (std::unique_ptr<core::RunState>& run : runs) {
+    run = std::make_unique<core::RunState>(machine);
+    run->vital = fitted;
+    run->user_function = job.user_function;
   }
   const core::InsideMapping window(fitted);
   const int count = fitted.stack.point_count;
-  // Points are taken as many at a time as the loop's width (fewer at the end).
+  // Points are taken two at a time (the last alone when they are odd).
+  constexpr int kTaken = kPaired<Map> ? 2 : 1;
   for (int i; (i = next_point.fetch_add(kTaken)) < count && !progress.stop.load(std::memory_order_relaxed);) {
     const int points = std::min(kTaken, count - i);
     for (int k = 0; k < points; ++k) {
       const core::WorldPoint start = fitted.stack.entries[size_t(i + k)].start;
-      runs[size_t(k)]->random.Seed(uint64_t(i + k) + 1);
-      runs[size_t(k)]->vital.current = start;
+      runs[k]->random.Seed(uint64_t(i + k) + 1);
+      runs[k]->vital.current = start;
       if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
     }
     int32_t left = fitted.iteration_count;
     while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
       const int32_t steps = std::min(left, kChunk);
-      StepsOf<Map>(runs, points, steps, window, put);
+      if constexpr (kPaired<Map>) {
+        if (points == 2) PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        else Steps<Map>(*runs[0], steps, window, put);
+      } else {
+        Steps<Map>(*runs[0], steps, window, put);
+      }
       left -= steps;
       progress.iterates_done.fetch_add(uint64_t(steps) * uint64_t(points), std::memory_order_relaxed);
     }

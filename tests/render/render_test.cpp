@@ -56,9 +56,9 @@ TEST(Render, AtTheScreenSizeHitsThePixelsThatTheBatchPlots) {
       {"L", 12, 1.0 / 3, 4, 1, 1, 0, {-1.2, 1.2, -1.2, 1.2}, 3000},
       {"M", 13, 1, 1, 1, 1, 0, {-8, 8, -8, 8}, 3000},
   };
-  // Every map but F (which looks at the screen) has its orbits iterated
-  // several at a time by the render (as many as its row says): the pixels
-  // are those of one orbit after another, the last few points alone included.
+  // Every map but F (which looks at the screen) has its orbits iterated two
+  // at a time by the render: the pixels are those of one orbit after
+  // another, an odd last point included.
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.what);
     ProgramRun r("", {"VGA1"});

@@ -48,10 +48,6 @@ struct MapRow {
   MapStep step;
   bool mirrored = false;
   MapTangent tangent;  // for the Lyapunov exponents
-  // How many orbits render's kernel iterates in one loop, where the map
-  // leaves it free to (it is not mirrored): enough to hide the latency of
-  // the step's arithmetic, few enough for their points to stay in registers.
-  int render_orbits = 4;
 };
 
 inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
@@ -79,7 +75,7 @@ inline constexpr MapRow kMapRows[] = {
      .description = {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
      .defaults = {.a = 1, .b = 1, .xmin = -0.8, .xmax = 1.6, .ymin = -0.9, .ymax = 1.5},
      .limit = maps::kLimit, .step = maps::D,
-     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>, .render_orbits = 2},
+     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>},
     {.id = 5, .letter = 'E',
      .description = {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr,
                      "z\xFD""+c, c=a+b\xF9""i                 (Julia Set Function; on the complex plane)"},
@@ -196,7 +192,6 @@ struct MapOf {
   static constexpr MapTangent kTangent = kMapRows[Row].tangent;
   static constexpr double kLimit = kMapRows[Row].limit;
   static constexpr bool kMirrored = kMapRows[Row].mirrored;
-  static constexpr int kRenderOrbits = kMapRows[Row].render_orbits;
 };
 
 // What an id that names no map runs: nothing.
@@ -205,7 +200,6 @@ struct NoMap {
   Jacobian Tangent(RunState&, const maps::MapParams&, WorldPoint&) const { return {1, 0, 0, 1}; }
   static constexpr double kLimit = kNoLimit;
   static constexpr bool kMirrored = false;
-  static constexpr int kRenderOrbits = 1;
 };
 
 namespace maps {
