@@ -158,7 +158,7 @@ std::string ParameterCommandsHelp() {
          "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
          "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
          "  --density        each column's hits on a logarithmic ramp\n"
-         "  --tile K/N       render only vertical strip K of N (0-based), for stitch\n"
+         "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
          "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
          "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
          "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"

@@ -7,6 +7,11 @@ foreach(folder DATADIR MANDIR)
   endif()
 endforeach()
 set(EXAMPLE_FOLDER "${DATADIR}/zorvane")
+# The pages of each place installed to are made in a folder of their own, so
+# that two installs from one build tree at once (make install beside make
+# package) never read each other's half-written pages.
+string(SHA1 place "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(OUT "${OUT}/${place}")
 file(MAKE_DIRECTORY "${OUT}")
 foreach(page zorvane.1 typomat.1)
   configure_file("${SOURCE}/${page}" "${OUT}/${page}" @ONLY)
@@ -17,3 +22,4 @@ foreach(page zorvane.1 typomat.1)
   endif()
   file(INSTALL "${OUT}/${page}.gz" DESTINATION "${MANDIR}/man1")
 endforeach()
+file(REMOVE_RECURSE "${OUT}")
