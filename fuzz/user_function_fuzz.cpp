@@ -4,8 +4,6 @@
 // the code and constant lists stay within their 150 entries, the evaluator
 // gives every point a value, and the machine code made at the load gives
 // the interpreter's bits and draws the same random numbers.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "commands/user_function.h"
 #include "core/user_function.h"
 #include "program/program.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -55,7 +54,8 @@ bool IsAssignedCode(int16_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loader keeps 35 characters of the name.
-  static const std::string path = "/tmp/zuf-" + std::to_string(getpid()) + ".frm";
+  static const fuzz::TempFolder folder("zuf");
+  static const std::string path = folder.File("u.frm");
   if (size == 0) return 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
