@@ -43,7 +43,9 @@ bool ReadPlace(const std::string& value, ReadStrip& s) {
   if (std::sscanf(value.c_str(), "%d/%d of %dx%d%c", &k, &n, &w, &h, &end) != 4) return false;
   s.strip = {k, n};
   s.whole = {w, h};
-  return n >= 1 && n <= w && k >= 0 && k < n && h >= 1 && s.width == s.strip.EndColumn(w) - s.strip.FirstColumn(w) &&
+  // The whole picture no larger than a render draws: its columns and strips
+  // are counted out before any strip is checked against the others.
+  return w <= kMaxSide && h <= kMaxSide && int64_t(w) * h <= kMaxPixels && n >= 1 && n <= w && k >= 0 && k < n && h >= 1 && s.width == s.strip.EndColumn(w) - s.strip.FirstColumn(w) &&
          s.height == h && StripTextValue(s.strip, s.whole) == value;
 }
 
