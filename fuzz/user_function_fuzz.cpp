@@ -30,8 +30,9 @@ struct NoInputHost : pc::Host {
 
 // A line the file gave (prepared: no more than a line holds) with a message
 // of its key: the compile messages only for X= and Y= lines, a symbol no
-// longer than a word of the postfix text (10 characters), and at most one
-// "the rest is dropped" for each coordinate.
+// longer than the postfix text (each piece put into it is cut to 10
+// characters, but pieces put in without a blank between make one longer
+// word), and at most one "the rest is dropped" for each coordinate.
 void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
   int dropped[2] = {0, 0};
   for (const commands::UserFunctionFileMessage& m : said) {
@@ -40,7 +41,7 @@ void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
     const bool x = m.line.rfind("X=", 0) == 0, y = m.line.rfind("Y=", 0) == 0;
     if (!x && !y) __builtin_trap();
     if (m.compiled->kind == core::CompileMessage::Kind::kTooManyCodes && ++dropped[y ? 1 : 0] > 1) __builtin_trap();
-    if (m.compiled->kind == core::CompileMessage::Kind::kUnrecognisedSymbol && m.compiled->word.size() > 10)
+    if (m.compiled->kind == core::CompileMessage::Kind::kUnrecognisedSymbol && m.compiled->word.size() > 255)
       __builtin_trap();
   }
 }

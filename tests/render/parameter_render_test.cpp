@@ -237,6 +237,14 @@ TEST(Strips, StitchedStripsAreTheOneRendersPicture) {
     EXPECT_EQ(refused({Png(canvas, {{std::string(render::kStripText), claimed}})}), "file 1 is not a strip of a render")
         << claimed;
   }
+  // A text chunk that claims more bytes than the file holds (its length word
+  // made 0x7A000000 here) is refused before any room is made for it.
+  std::vector<uint8_t> long_chunk = strips.front();
+  const std::string_view text_type = "tEXt";
+  const auto type_at = std::search(long_chunk.begin(), long_chunk.end(), text_type.begin(), text_type.end());
+  ASSERT_NE(type_at, long_chunk.end());
+  *(type_at - 4) = 0x7A;
+  EXPECT_EQ(refused({long_chunk}), "file 1 is not a strip of a render");
   std::vector<std::vector<uint8_t>> mixed = strips;
   job.vital.iteration_count = 3;
   job.strip = {6, 7};
