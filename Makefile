@@ -73,8 +73,8 @@ sanitize: deps
 fuzz:
 	@tools/install-deps clang libclang-rt-14-dev $(DEBIAN_PACKAGES)
 	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz
-	@for f in script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
+	@cmake --build build-fuzz -j $(JOBS) --target script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz job_words_fuzz strips_fuzz terminal_input_fuzz
+	@for f in script_fuzz mask_fuzz settings_fuzz terminal_fuzz graph_file_fuzz render_fuzz user_function_fuzz job_words_fuzz strips_fuzz terminal_input_fuzz; do mkdir -p build-fuzz/corpus/$$f; \
 	  [ -d fuzz/seeds/$$f ] && cp -n fuzz/seeds/$$f/* build-fuzz/corpus/$$f/; \
 	  build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f || exit 1; done
 

@@ -2,8 +2,6 @@
 // never read outside the bytes, and R never fails, never leaves the stack
 // beyond its 999 entries or the held bands smaller than the screen's, and
 // takes only a function id that names a map.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "program/setup.h"
 #include "program/switching.h"
 #include "support/scripted.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -48,15 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // R on them: the bytes as the graph file (the first byte even), or a graph
   // file of this screen and the bytes as its information file.
   // A folder of this process's, removed when the fuzzer ends.
-  static const struct Folder {
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-    std::string path = "/tmp/zorvane-graph-fuzz-" + std::to_string(getpid());
-  } own;
-  const std::string& folder = own.path;
+  static const fuzz::TempFolder own("zgf");
+  const std::string& folder = own.path();
   script::ScriptHost host(Parse("key x\nkey x\nkey x\nkey x\n"));
   pc::MachineConfig config;
   config.arguments = {"/opt/zorvane/zorvane", "VGA0", "NOMOUSE"};

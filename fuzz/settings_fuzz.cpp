@@ -1,7 +1,5 @@
 // Any bytes as the settings file: reading never fails, and what it keeps is
 // inside the ranges the corrections promise.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +9,11 @@
 #include "program/program.h"
 #include "program/settings.h"
 #include "support/quiet_host.h"
+#include "temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/zorvane-settings-fuzz-" + std::to_string(getpid()) + ".ini";
+  static const fuzz::TempFolder folder("zsf");
+  static const std::string path = folder.File("settings.ini");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);

@@ -4,8 +4,6 @@
 // the code and constant lists stay within their 150 entries, the evaluator
 // gives every point a value, and the machine code made at the load gives
 // the interpreter's bits and draws the same random numbers.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "commands/user_function.h"
 #include "core/user_function.h"
 #include "program/program.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -31,8 +30,9 @@ struct NoInputHost : pc::Host {
 
 // A line the file gave (prepared: no more than a line holds) with a message
 // of its key: the compile messages only for X= and Y= lines, a symbol no
-// longer than a word of the postfix text (10 characters), and at most one
-// "the rest is dropped" for each coordinate.
+// longer than the postfix text (each piece put into it is cut to 10
+// characters, but pieces put in without a blank between make one longer
+// word), and at most one "the rest is dropped" for each coordinate.
 void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
   int dropped[2] = {0, 0};
   for (const commands::UserFunctionFileMessage& m : said) {
@@ -41,7 +41,7 @@ void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
     const bool x = m.line.rfind("X=", 0) == 0, y = m.line.rfind("Y=", 0) == 0;
     if (!x && !y) __builtin_trap();
     if (m.compiled->kind == core::CompileMessage::Kind::kTooManyCodes && ++dropped[y ? 1 : 0] > 1) __builtin_trap();
-    if (m.compiled->kind == core::CompileMessage::Kind::kUnrecognisedSymbol && m.compiled->word.size() > 10)
+    if (m.compiled->kind == core::CompileMessage::Kind::kUnrecognisedSymbol && m.compiled->word.size() > 255)
       __builtin_trap();
   }
 }
@@ -55,7 +55,8 @@ bool IsAssignedCode(int16_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loader keeps 35 characters of the name.
-  static const std::string path = "/tmp/zuf-" + std::to_string(getpid()) + ".frm";
+  static const fuzz::TempFolder folder("zuf");
+  static const std::string path = folder.File("u.frm");
   if (size == 0) return 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;

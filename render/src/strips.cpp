@@ -43,13 +43,29 @@ bool ReadPlace(const std::string& value, ReadStrip& s) {
   if (std::sscanf(value.c_str(), "%d/%d of %dx%d%c", &k, &n, &w, &h, &end) != 4) return false;
   s.strip = {k, n};
   s.whole = {w, h};
-  return n >= 1 && n <= w && k >= 0 && k < n && h >= 1 && s.width == s.strip.EndColumn(w) - s.strip.FirstColumn(w) &&
+  // The whole picture no larger than a render draws: its columns and strips
+  // are counted out before any strip is checked against the others.
+  return w <= kMaxSide && h <= kMaxSide && int64_t(w) * h <= kMaxPixels && n >= 1 && n <= w && k >= 0 && k < n && h >= 1 && s.width == s.strip.EndColumn(w) - s.strip.FirstColumn(w) &&
          s.height == h && StripTextValue(s.strip, s.whole) == value;
+}
+
+// True when every chunk's length (the file's own word) stays inside the file:
+// libpng makes room for what a chunk claims before it finds the file shorter.
+bool ChunksFit(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kSignature = 8, kLengthAndType = 8, kCrc = 4;
+  for (size_t at = kSignature; at + kLengthAndType <= bytes.size();) {
+    const uint64_t length = uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 |
+                            bytes[at + 3];
+    if (length > bytes.size() - at - kLengthAndType) return false;
+    at += kLengthAndType + size_t(length) + kCrc;
+  }
+  return true;
 }
 
 // Reads an indexed PNG of 8 bits or fewer a pixel into `s` (palette and texts
 // included); false for anything else.
 bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s) {
+  if (!ChunksFit(bytes)) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -59,6 +75,7 @@ bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s) {
   ByteSource source{bytes};
   bool read = false;
   if (!setjmp(png_jmpbuf(png))) {
+    png_set_user_limits(png, kMaxSide, kMaxSide);
     png_set_read_fn(png, &source, ReadBytes);
     png_read_info(png, info);
     s.width = int(png_get_image_width(png, info));
@@ -66,12 +83,17 @@ bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s) {
     png_colorp colours = nullptr;
     int colour_count = 0;
     if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-        png_get_PLTE(png, info, &colours, &colour_count) != 0 && int64_t(s.width) * s.height <= kMaxPixels) {
+        png_get_PLTE(png, info, &colours, &colour_count) != 0 && s.width <= kMaxSide && s.height <= kMaxSide &&
+        int64_t(s.width) * s.height <= kMaxPixels) {
       for (int i = 0; i < colour_count; ++i) s.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
       png_set_packing(png);
       png_read_update_info(png, info);
-      s.indices.resize(size_t(s.width) * size_t(s.height));
-      for (int row = 0; row < s.height; ++row) png_read_row(png, s.indices.data() + size_t(row) * size_t(s.width), nullptr);
+      // Row by row, so that a header that claims more rows than its data holds
+      // costs only the rows there are.
+      for (int row = 0; row < s.height; ++row) {
+        s.indices.resize(size_t(row + 1) * size_t(s.width));
+        png_read_row(png, s.indices.data() + size_t(row) * size_t(s.width), nullptr);
+      }
       png_read_end(png, info);
       png_textp texts = nullptr;
       const int text_count = png_get_text(png, info, &texts, nullptr);

@@ -225,6 +225,26 @@ TEST(Strips, StitchedStripsAreTheOneRendersPicture) {
   EXPECT_EQ(refused(twice), "strip 6 is given twice");
   EXPECT_EQ(refused(foreign), "file 1 is not a strip of a render");
   EXPECT_EQ(refused({{'x'}}), "file 1 is not a strip of a render");
+  // A strip that claims a picture larger than a render makes (a thousand
+  // million strips of a picture as wide) is no strip of ours, and nothing
+  // of that size is made for it.
+  for (const auto& [claimed, width] : {std::pair{"0/1000000000 of 1000000000x3", 1}, std::pair{"0/1 of 20000x3", 20000},
+                                       std::pair{"0/2 of 16385x3", 8192}}) {
+    render::RenderCanvas canvas;
+    canvas.size = {width, 3};
+    canvas.palette = {{0, 0, 0}, {255, 255, 255}};
+    canvas.indices.assign(size_t(canvas.size.width_px) * size_t(canvas.size.height_px), 1);
+    EXPECT_EQ(refused({Png(canvas, {{std::string(render::kStripText), claimed}})}), "file 1 is not a strip of a render")
+        << claimed;
+  }
+  // A text chunk that claims more bytes than the file holds (its length word
+  // made 0x7A000000 here) is refused before any room is made for it.
+  std::vector<uint8_t> long_chunk = strips.front();
+  const std::string_view text_type = "tEXt";
+  const auto type_at = std::search(long_chunk.begin(), long_chunk.end(), text_type.begin(), text_type.end());
+  ASSERT_NE(type_at, long_chunk.end());
+  *(type_at - 4) = 0x7A;
+  EXPECT_EQ(refused({long_chunk}), "file 1 is not a strip of a render");
   std::vector<std::vector<uint8_t>> mixed = strips;
   job.vital.iteration_count = 3;
   job.strip = {6, 7};

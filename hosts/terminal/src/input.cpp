@@ -162,7 +162,11 @@ int InputDecoder::escape_wait_ms() const { return termkey_get_waittime(impl_->tk
 std::optional<TerminalEvent> InputDecoder::Next(bool force) {
   TermKey* tk = impl_->tk;
   for (;;) {
-    TermKeyKey key;
+    // libtermkey hands some reports it does not know (CSI ? 1 S, CSI < S)
+    // back as a key without filling it in: such a key stays one that is
+    // passed over.
+    TermKeyKey key{};
+    key.type = TERMKEY_TYPE_POSITION;
     TermKeyResult r = force ? termkey_getkey_force(tk, &key) : termkey_getkey(tk, &key);
     undecided_ = r == TERMKEY_RES_AGAIN;
     if (r != TERMKEY_RES_KEY) return std::nullopt;
