@@ -172,7 +172,12 @@ std::optional<TerminalEvent> InputDecoder::Next(bool force) {
     if (r != TERMKEY_RES_KEY) return std::nullopt;
     const uint8_t flags = FlagsOf(key.modifiers);
     std::optional<TerminalEvent> event;
-    switch (key.type) {
+    // Such a key's type may hold any bits, no value of the enumeration: it is
+    // read as the plain number it is, and a number no case knows is passed over.
+    int type = 0;
+    static_assert(sizeof type == sizeof key.type);
+    std::memcpy(&type, &key.type, sizeof type);
+    switch (type) {
       case TERMKEY_TYPE_UNICODE:
         // Ctrl-Z suspends, as it does in a terminal's own programs; Ctrl-C
         // is the PC's key, for the program to decide.
