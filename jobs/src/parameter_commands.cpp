@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
-#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -22,9 +20,6 @@
 namespace jobs {
 namespace {
 
-std::atomic<bool> interrupted{false};
-extern "C" void OnLyapunovInterrupt(int) { interrupted.store(true); }
-
 struct LyapunovWords {
   std::string info_path;
   std::optional<int32_t> iteration_count;
@@ -39,19 +34,14 @@ std::optional<std::string> ParseLyapunovWords(const std::vector<std::string>& wo
       if (i + 1 >= words.size()) return w + " needs a value";
       const std::string& value = words[++i];
       const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--threads" ? 1 : 0;
-      int64_t n = 0;
-      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-      if (value.empty() || error != std::errc{} || end != value.data() + value.size() || n < low || n > high)
+      const std::optional<int64_t> n = IntegerIn(value, low, high);
+      if (!n)
         return "bad " + w.substr(2) + " '" + value + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
-      if (w == "--iterations") r.iteration_count = int32_t(n);
-      else if (w == "--transient") r.transient = int32_t(n);
-      else r.thread_count = int(n);
-    } else if (!w.empty() && w[0] == '-') {
-      return "unknown word '" + w + "'";
-    } else if (r.info_path.empty()) {
-      r.info_path = w;
-    } else {
-      return "unknown word '" + w + "' (one information file only)";
+      if (w == "--iterations") r.iteration_count = int32_t(*n);
+      else if (w == "--transient") r.transient = int32_t(*n);
+      else r.thread_count = int(*n);
+    } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
+      return error;
     }
   }
   if (r.info_path.empty()) return "no information file (NAME.inf) given";
@@ -170,14 +160,10 @@ std::optional<int> ParameterCommandMain(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command == "stitch") return RunStitch({argv + 2, argv + argc}, std::cerr);
   if (command != "lyapunov") return std::nullopt;
-  struct sigaction action {};
-  action.sa_handler = OnLyapunovInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  const int status =
-      RunLyapunov({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
-  signal(SIGINT, SIG_DFL);
-  return status;
+  return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
+    return RunLyapunov({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr,
+                       isatty(STDERR_FILENO) == 1);
+  });
 }
 
 }  // namespace jobs

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <iostream>
 
 #include "render_job.h"
@@ -13,12 +12,6 @@
 #include "render_progress.h"
 
 namespace jobs {
-namespace {
-
-std::atomic<bool> interrupted{false};
-extern "C" void OnInterrupt(int) { interrupted.store(true); }
-
-}  // namespace
 
 std::string RenderUsage(std::string_view program_name) {
   std::string n(program_name);
@@ -65,13 +58,9 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
 }
 
 int RenderMain(int argc, char** argv) {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  const int status = RunRender({argv + 2, argv + argc}, argv[0], interrupted, std::cerr, isatty(STDERR_FILENO) == 1);
-  signal(SIGINT, SIG_DFL);
-  return status;
+  return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
+    return RunRender({argv + 2, argv + argc}, argv[0], interrupted, std::cerr, isatty(STDERR_FILENO) == 1);
+  });
 }
 
 }  // namespace jobs

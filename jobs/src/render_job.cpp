@@ -40,14 +40,6 @@ struct RenderWords {
   std::optional<int32_t> transient;
 };
 
-std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high) {
-  int64_t v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || v < low || v > high)
-    return std::nullopt;
-  return v;
-}
-
 // A decimal number (the C library reads it: the web's library has no
 // from_chars of a double) above 0 and at most `high`.
 std::optional<double> PositiveIn(const std::string& text, double high) {
@@ -108,12 +100,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       if (std::optional<std::string> error = TakeValue(w, words[++i], r)) return error;
     } else if (w == "--density") {
       r.density = true;
-    } else if (!w.empty() && w[0] == '-') {
-      return "unknown word '" + w + "'";
-    } else if (r.info_path.empty()) {
-      r.info_path = w;
-    } else {
-      return "unknown word '" + w + "' (one information file only)";
+    } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
+      return error;
     }
   }
   if (r.info_path.empty()) return "no information file (NAME.inf) given";
@@ -373,6 +361,21 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   else OrbitRender(r, graph, command);
   command.texts = PictureTexts(graph, *size, std::move(more));
   return command;
+}
+
+std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || v < low || v > high)
+    return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path) {
+  if (!word.empty() && word[0] == '-') return "unknown word '" + word + "'";
+  if (!info_path.empty()) return "unknown word '" + word + "' (one information file only)";
+  info_path = word;
+  return std::nullopt;
 }
 
 }  // namespace jobs

@@ -48,6 +48,12 @@ struct GraphRead {
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
                                                  const std::string& argv0);
 
+// The words every job reads alike: a decimal integer within its bounds, and
+// a word that is no option, the information file (one only). The second gives
+// the message of a bad word, or nothing.
+std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high);
+std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path);
+
 // The job of these words (after "render") for a program started as `argv0`,
 // whose settings file (beside it) names the plot colour and the user
 // function file.

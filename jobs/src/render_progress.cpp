@@ -1,6 +1,7 @@
 #include "render_progress.h"
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -9,6 +10,10 @@
 
 namespace jobs {
 namespace {
+
+// A signal handler may only set a lock-free flag: the one of the job running.
+std::atomic<bool> ctrl_c{false};
+extern "C" void OnCtrlC(int) { ctrl_c.store(true); }
 
 std::string Clock(double seconds) {
   const long s = long(seconds + 0.5);
@@ -68,6 +73,16 @@ render::RenderCanvas RunWithProgress(const std::function<render::RenderCanvas(re
     *bar << "\n";
   }
   return canvas;
+}
+
+int WithCtrlCAsStop(const std::function<int(std::atomic<bool>&)>& job) {
+  struct sigaction action {};
+  action.sa_handler = OnCtrlC;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  const int status = job(ctrl_c);
+  signal(SIGINT, SIG_DFL);
+  return status;
 }
 
 }  // namespace jobs

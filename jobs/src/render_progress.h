@@ -24,4 +24,8 @@ render::RenderCanvas RunWithProgress(const std::function<render::RenderCanvas(re
                                      RenderWork work, std::atomic<bool>& interrupt, std::ostream* bar,
                                      render::RenderProgress& progress);
 
+// Runs a command-line job with Ctrl-C turned into a stop request (the flag it
+// is given) instead of the end of the process; the default comes back after.
+int WithCtrlCAsStop(const std::function<int(std::atomic<bool>&)>& job);
+
 }  // namespace jobs
