@@ -10,14 +10,7 @@
 
 #include "core/run_state.h"
 #include "picker/picker.h"
-#include "tui/boxes.h"
-#include "tui/field_editor.h"
-#include "tui/forms.h"
-#include "tui/keys.h"
-#include "tui/mouse.h"
-#include "tui/popups.h"
-#include "tui/prompts.h"
-#include "tui/text_cursor.h"
+#include "tui/text_interface.h"
 
 namespace program {
 
@@ -59,32 +52,20 @@ struct PngBesideSave {
   bool on() const { return setting && !word_off; }
 };
 
-struct Program {
-  explicit Program(pc::Machine& machine)
-      : run(machine),
-        text_cursor(machine),
-        mouse(machine),
-        keys(machine, mouse),
-        prompts(machine, keys, mouse, text_cursor),
-        popups(machine),
-        boxes(machine, run.vital, popups, prompts, text_cursor),
-        editor(machine, keys, text_cursor, prompts, boxes),
-        forms(machine, run.vital, keys, text_cursor, popups, prompts, editor) {}
+// The run state comes first, so that the text interface is built on it.
+struct ProgramRun {
+  explicit ProgramRun(pc::Machine& machine) : run(machine) {}
+  core::RunState run;
+};
+
+// The text interface's parts (`p.keys`, `p.forms` ...) are the program's own.
+struct Program : ProgramRun, tui::TextInterface {
+  explicit Program(pc::Machine& machine) : ProgramRun(machine), tui::TextInterface(machine, run.vital) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   pc::Machine& machine() { return run.machine; }
 
-  core::RunState run;
-  // The text user interface, each part built on those above it.
-  tui::TextCursor text_cursor;
-  tui::Mouse mouse;
-  tui::Keys keys;
-  tui::Prompts prompts;
-  tui::Popups popups;
-  tui::Boxes boxes;
-  tui::FieldEditor editor;
-  tui::Forms forms;
   GraphicsSetup graphics;
   ScreenState screen;
   CursorState cursor;

@@ -8,14 +8,7 @@
 
 #include "core/run_state.h"
 #include "script/script.h"
-#include "tui/boxes.h"
-#include "tui/field_editor.h"
-#include "tui/forms.h"
-#include "tui/keys.h"
-#include "tui/mouse.h"
-#include "tui/popups.h"
-#include "tui/prompts.h"
-#include "tui/text_cursor.h"
+#include "tui/text_interface.h"
 
 // The script host, also telling the test about each pause of the program.
 struct PauseWatchingHost : script::ScriptHost {
@@ -52,18 +45,17 @@ inline std::vector<script::ScriptLine> Parse(std::string_view text) {
   return std::get<std::vector<script::ScriptLine>>(std::move(parsed));
 }
 
-struct Scripted {
+// The scripted machine comes first, so that the text interface is built on it.
+struct ScriptedMachine {
+  ScriptedMachine(std::string_view script, pc::MachineConfig config) : host(Parse(script)), machine(host, config) {}
+  PauseWatchingHost host;
+  pc::Machine machine;
+  core::VitalInfo vital;
+};
+
+struct Scripted : ScriptedMachine, tui::TextInterface {
   explicit Scripted(std::string_view script, std::vector<std::string> words = {}, bool mouse_installed = true)
-      : host(Parse(script)),
-        machine(host, Config(std::move(words), mouse_installed)),
-        text_cursor(machine),
-        mouse(machine),
-        keys(machine, mouse),
-        prompts(machine, keys, mouse, text_cursor),
-        popups(machine),
-        boxes(machine, vital, popups, prompts, text_cursor),
-        editor(machine, keys, text_cursor, prompts, boxes),
-        forms(machine, vital, keys, text_cursor, popups, prompts, editor) {
+      : ScriptedMachine(script, Config(std::move(words), mouse_installed)), tui::TextInterface(machine, vital) {
     machine.text.TextMode();
   }
   static pc::MachineConfig Config(std::vector<std::string> words, bool mouse_installed) {
@@ -79,16 +71,4 @@ struct Scripted {
   }
   std::string Row(int row) const { return ScreenRow(machine, row); }
   uint8_t Attr(int column, int row) const { return machine.video.attribute(column - 1, row - 1); }
-
-  PauseWatchingHost host;
-  pc::Machine machine;
-  core::VitalInfo vital;
-  tui::TextCursor text_cursor;
-  tui::Mouse mouse;
-  tui::Keys keys;
-  tui::Prompts prompts;
-  tui::Popups popups;
-  tui::Boxes boxes;
-  tui::FieldEditor editor;
-  tui::Forms forms;
 };
