@@ -32,13 +32,7 @@ std::optional<int> Side(std::string_view digits) {
 // Neither result depends on which thread hit a pixel, nor when.
 struct PlotBits {
   uint64_t* bits;
-  unsigned width, height;
-  void operator()(core::Pixel p) const {
-    if (unsigned(p.column) < width && unsigned(p.row) < height) {
-      const size_t i = size_t(p.row) * width + unsigned(p.column);
-      bits[i >> 6] |= uint64_t(1) << (i & 63);
-    }
-  }
+  void operator()(uint32_t i) const { bits[i >> 6] |= uint64_t(1) << (i & 63); }
 };
 // A thread's own hit counts, 16 bits a pixel; a count that fills up is added
 // (atomically) into the shared canvas and starts again, and what is left is
@@ -48,16 +42,31 @@ struct PlotBits {
 struct CountHits {
   uint16_t* counts;
   uint64_t* hits;
-  unsigned width, height;
-  void operator()(core::Pixel p) const {
-    if (unsigned(p.column) < width && unsigned(p.row) < height) {
-      const size_t i = size_t(p.row) * width + unsigned(p.column);
-      if (++counts[i] == UINT16_MAX) {
-        std::atomic_ref<uint64_t>(hits[i]).fetch_add(UINT16_MAX, std::memory_order_relaxed);
-        counts[i] = 0;
-      }
+  void operator()(uint32_t i) const {
+    if (++counts[i] == UINT16_MAX) {
+      std::atomic_ref<uint64_t>(hits[i]).fetch_add(UINT16_MAX, std::memory_order_relaxed);
+      counts[i] = 0;
     }
   }
+};
+
+// The batch's inside test and pixel (core::InsideMapping) for the picture's
+// window, which always has X along the width, as the index of the pixel in
+// the canvas. A point strictly inside lies on a pixel of the canvas: the
+// products lie in 0 .. the span, and the span is the side less one.
+struct CanvasMapping {
+  explicit CanvasMapping(const core::InsideMapping& m, unsigned width_px)
+      : xmin(m.xmin), xmax(m.xmax), ymin(m.ymin), ymax(m.ymax), scale_x(m.scale_x), scale_y(m.scale_y),
+        width(width_px) {}
+  template <class Plot>
+  void PlotIfInside(double x, double y, Plot put) const {
+    if (!(xmin < x && x < xmax && ymin < y && y < ymax)) return;
+    const auto column = uint32_t(int32_t((x - xmin) * scale_x + core::InsideMapping::kJustBelowHalf));
+    const auto row = uint32_t(int32_t((ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf));
+    put(row * width + column);
+  }
+  double xmin, xmax, ymin, ymax, scale_x, scale_y;
+  uint32_t width;
 };
 
 // The memory that the density's threads keep their counts in, at most: past
@@ -68,19 +77,15 @@ constexpr size_t kDensityCountBytes = size_t(1) << 30;
 // the screen: the same map, the point held as Real48 after every iterate,
 // the same inside test and pixel of it.
 template <class Map, class Plot>
-[[gnu::noinline, gnu::flatten]] void Steps(core::RunState& run, int32_t count, const core::InsideMapping& mapping,
-                                           Plot put) {
+[[gnu::noinline, gnu::flatten]] void Steps(core::RunState& run, int32_t count, const CanvasMapping& mapping, Plot put) {
   constexpr bool mirror = Map::kMirrored;
   // Held here, out of memory that a plotted pixel might share as far as the
   // compiler knows, as the batch kernel holds its own.
-  const core::InsideMapping window = mapping;
+  const CanvasMapping window = mapping;
   const Map map;
   core::WorldPoint point = run.vital.current;
   const core::maps::MapParams params(run);
-  auto plot = [&](double x, double y) {
-    if (!window.StrictlyInside(x, y)) return;
-    put(window.PixelInside(x, y));
-  };
+  auto plot = [&](double x, double y) { window.PlotIfInside(x, y, put); };
   for (int32_t n = 0; n < count; ++n) {
     map(run, params, point);
     plot(point.x, point.y);
@@ -95,15 +100,12 @@ template <class Map, class Plot>
 // whatever order.
 template <class Map, class Plot>
 [[gnu::noinline, gnu::flatten]] void PairedSteps(core::RunState& run, core::RunState& other, int32_t count,
-                                                 const core::InsideMapping& mapping, Plot put) {
-  const core::InsideMapping window = mapping;
+                                                 const CanvasMapping& mapping, Plot put) {
+  const CanvasMapping window = mapping;
   const Map map;
   core::WorldPoint point = run.vital.current, other_point = other.vital.current;
   const core::maps::MapParams params(run);  // the two runs differ only in their points and generators
-  auto plot = [&](double x, double y) {
-    if (!window.StrictlyInside(x, y)) return;
-    put(window.PixelInside(x, y));
-  };
+  auto plot = [&](double x, double y) { window.PlotIfInside(x, y, put); };
   for (int32_t n = 0; n < count; ++n) {
     map(run, params, point);
     map(other, params, other_point);
@@ -128,7 +130,7 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machi
     run->vital = fitted;
     run->user_function = job.user_function;
   }
-  const core::InsideMapping window(fitted);
+  const CanvasMapping window(core::InsideMapping(fitted), unsigned(job.size.width_px));
   const int count = fitted.stack.point_count;
   // Points are taken two at a time (the last alone when they are odd).
   constexpr int kTaken = kPaired<Map> ? 2 : 1;
@@ -138,7 +140,7 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machi
       const core::WorldPoint start = fitted.stack.entries[size_t(i + k)].start;
       runs[k]->random.Seed(uint64_t(i + k) + 1);
       runs[k]->vital.current = start;
-      if (window.StrictlyInside(start.x, start.y)) put(window.PixelInside(start.x, start.y));
+      window.PlotIfInside(start.x, start.y, put);
     }
     int32_t left = fitted.iteration_count;
     while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
@@ -179,7 +181,6 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
   RenderCanvas canvas;
   canvas.size = job.size;
   const size_t pixels = size_t(job.size.width_px) * size_t(job.size.height_px);
-  const unsigned width = unsigned(job.size.width_px), height = unsigned(job.size.height_px);
   if (job.density) canvas.hits.assign(pixels, 0);
   else canvas.lit.assign(pixels, 0);
   core::VitalInfo fitted = job.vital;
@@ -200,12 +201,12 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
       if (job.density) {
         std::vector<uint16_t>& counts = count_maps[size_t(thread)];
         counts.assign(pixels, 0);
-        RenderPoints<Map>(job, fitted, machine, CountHits{counts.data(), canvas.hits.data(), width, height},
+        RenderPoints<Map>(job, fitted, machine, CountHits{counts.data(), canvas.hits.data()},
                           next_point, progress);
       } else {
         std::vector<uint64_t>& bits = bitmaps[size_t(thread)];
         bits.assign(words, 0);
-        RenderPoints<Map>(job, fitted, machine, PlotBits{bits.data(), width, height}, next_point, progress);
+        RenderPoints<Map>(job, fitted, machine, PlotBits{bits.data()}, next_point, progress);
       }
     });
   };
