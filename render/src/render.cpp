@@ -65,6 +65,17 @@ struct CanvasMapping {
     const auto row = uint32_t(int32_t((ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf));
     put(row * width + column);
   }
+  template <class Plot>
+  void PlotIfInside(core::Lanes x, core::Lanes y, Plot put) const {
+    using core::BothLanes, core::LanesBelow;
+    const int inside = core::LaneBits(LanesBelow(BothLanes(xmin), x) & LanesBelow(x, BothLanes(xmax)) &
+                                      LanesBelow(BothLanes(ymin), y) & LanesBelow(y, BothLanes(ymax)));
+    if (inside == 0) return;
+    const core::Lanes columns = (x - xmin) * scale_x + core::InsideMapping::kJustBelowHalf;
+    const core::Lanes rows = (ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf;
+    if (inside & 1) put(uint32_t(int32_t(rows[0])) * width + uint32_t(int32_t(columns[0])));
+    if (inside & 2) put(uint32_t(int32_t(rows[1])) * width + uint32_t(int32_t(columns[1])));
+  }
   double xmin, xmax, ymin, ymax, scale_x, scale_y;
   uint32_t width;
 };
@@ -116,6 +127,27 @@ template <class Map, class Plot>
   other.vital.current = other_point;
 }
 
+// Two orbits of a map made of arithmetic alone in the two lanes of a vector:
+// one instruction does the work of both, each lane's bits as Steps makes
+// them.
+template <class Map, class Plot>
+[[gnu::noinline, gnu::flatten]] void LanesSteps(core::RunState& run, core::RunState& other, int32_t count,
+                                                const CanvasMapping& mapping, Plot put) {
+  static_assert(core::kLaneCount == 2);
+  const CanvasMapping window = mapping;
+  const core::WorldPoint start = run.vital.current, other_start = other.vital.current;
+  core::LanesPoint point{core::HeldLanes::Held(core::Lanes{start.x, other_start.x}),
+                         core::HeldLanes::Held(core::Lanes{start.y, other_start.y})};
+  const core::maps::MapParams params(run);
+  for (int32_t n = 0; n < count; ++n) {
+    Map::kLanesStep(run, params, point, Map::kLimit);
+    window.PlotIfInside(point.x.value(), point.y.value(), put);
+  }
+  const core::Lanes x = point.x.value(), y = point.y.value();
+  run.vital.current = {core::Real48::Held(x[0]), core::Real48::Held(y[0])};
+  other.vital.current = {core::Real48::Held(x[1]), core::Real48::Held(y[1])};
+}
+
 // Function F looks at the screen, which its own iterates change: one
 // orbit at a time.
 template <class Map>
@@ -146,8 +178,9 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machi
     while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
       const int32_t steps = std::min(left, kChunk);
       if constexpr (kPaired<Map>) {
-        if (points == 2) PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
-        else Steps<Map>(*runs[0], steps, window, put);
+        if (points == 1) Steps<Map>(*runs[0], steps, window, put);
+        else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        else PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
       } else {
         Steps<Map>(*runs[0], steps, window, put);
       }

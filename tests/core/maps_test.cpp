@@ -1,8 +1,12 @@
 // One step of every built-in map, the guards and Function F's branches.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/maps.h"
 #include "core/window.h"
@@ -193,3 +197,67 @@ TEST_F(MapFixture, DescriptionsInCodePage437) {
 }
 
 }  // namespace
+
+namespace lanes {
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Values at every edge of the rounding and the guards, and between them.
+std::vector<double> EdgeValues() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  return {0.0, -0.0, 1e-39, -1e-39, core::kReal48Min, -core::kReal48Min, core::kReal48Min * (1 - 0x1p-52),
+          0x1p126, -0x1p126, 0x1p126 * (1 - 0x1p-53), core::kReal48Max, 0x1p127 * (1 - 0x1p-50),
+          -0x1p127 * (1 - 0x1p-50), 1e39, -1e300, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
+          1 + 0x1p-40, -1 - 0x1p-40, 1 + 0x1p-41, 1e16, -1e16, 1e16 * (1 - 0x1p-40), 1e8, -1e8,
+          1e8 * (1 + 0x1p-39), 0.5, -2.75, 1.0 / 3};
+}
+
+TEST(Lanes, EachLaneRoundsAsTheRealNumberDoes) {
+  const std::vector<double> values = EdgeValues();
+  for (double a : values)
+    for (double b : values) {
+      const core::Lanes held = core::RoundLanesToReal48(core::Lanes{a, b});
+      EXPECT_EQ(Bits(held[0]), Bits(core::RoundToReal48(a))) << a << " beside " << b;
+      EXPECT_EQ(Bits(held[1]), Bits(core::RoundToReal48(b))) << b << " beside " << a;
+    }
+}
+
+// Every map with a step on lanes: two points at once give each point's bits
+// of the step on it alone, with the points drawn from the edges of the
+// guards and the rounding (one lane escaped, the other not; zero; values a
+// hair below the limits) and at random.
+TEST_F(MapFixture, EachLanesStepGivesTheBitsOfTheStepOnEachPoint) {
+  std::mt19937_64 random(7);
+  std::vector<double> coordinates;
+  for (double v : EdgeValues())
+    if (std::isfinite(v) && std::fabs(v) <= core::kReal48Max) coordinates.push_back(core::RoundToReal48(v));
+  std::uniform_real_distribution<double> near(-3, 3);
+  for (int i = 0; i < 40; ++i) coordinates.push_back(core::RoundToReal48(near(random)));
+  const Params parameter_sets[] = {{1.4, -0.3, 1, 1, 0}, {-0.4, 0.6, 0.5, 0.5, 76}, {2.1, 1, 1, 1, 0},
+                                   {1e30, -1e30, 1e30, 1e30, 1e30}, {0, 0, 0, 0, 0}};
+  int maps = 0;
+  for (const core::MapRow& row : core::kMapRows) {
+    if (!row.lanes_step.given) continue;
+    ++maps;
+    for (const Params& p : parameter_sets) {
+      Set(p);
+      const core::maps::MapParams params(run);
+      for (size_t i = 0; i + 3 < coordinates.size(); i += 3) {
+        const core::WorldPoint points[2] = {{coordinates[i], coordinates[i + 1]},
+                                            {coordinates[i + 2], coordinates[(i * 7 + 5) % coordinates.size()]}};
+        core::LanesPoint both{core::HeldLanes::Held(core::Lanes{points[0].x, points[1].x}),
+                              core::HeldLanes::Held(core::Lanes{points[0].y, points[1].y})};
+        row.lanes_step.step(run, params, both, row.limit);
+        for (int k = 0; k < 2; ++k) {
+          core::WorldPoint alone = points[k];
+          row.step(run, params, alone, row.limit);
+          EXPECT_EQ(Bits(both.x.value()[k]), Bits(alone.x)) << row.letter << " x of " << points[k].x << ", " << points[k].y;
+          EXPECT_EQ(Bits(both.y.value()[k]), Bits(alone.y)) << row.letter << " y of " << points[k].x << ", " << points[k].y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(maps, 9) << "C, D, E, G, H, I, K, L and M";
+}
+
+}  // namespace lanes

@@ -163,6 +163,31 @@ TEST(Render, ARandomMapIsTheSameForAnyThreadCount) {
   EXPECT_TRUE(a.hits == b.hits);
 }
 
+TEST(Render, ADensityCountsEveryIterateOnce) {
+  // Orbits that never leave the window: every start point and every iterate
+  // is one hit, whether its orbit ran beside another or alone (five points:
+  // two pairs and one left over).
+  for (const char letter : {'D', 'A'}) {
+    SCOPED_TRACE(letter);
+    render::RenderJob job = HenonJob(true);
+    core::VitalInfo& v = job.vital;
+    v.function_id = core::FunctionIdOf(letter);
+    v.window = letter == 'D' ? core::GraphicsWindow{-2, 2, -2, 2} : core::GraphicsWindow{-12, 12, -12, 12};
+    if (letter == 'A') v.a = v.b = 1;
+    v.iteration_count = 3000;
+    v.stack.point_count = 0;
+    for (int k = 0; k < 5; ++k) v.stack.entry(++v.stack.point_count).start = {0.1 + k * 1e-3, 0.1 - k * 1e-3};
+    for (int threads : {1, 3}) {
+      job.thread_count = threads;
+      render::RenderProgress progress;
+      const render::RenderCanvas canvas = render::RenderPicture(job, progress);
+      uint64_t hits = 0;
+      for (uint64_t h : canvas.hits) hits += h;
+      EXPECT_EQ(hits, 5u * (3000 + 1)) << threads << " threads";
+    }
+  }
+}
+
 TEST(Render, AStopRequestEndsWithThePartialPicture) {
   render::RenderJob job = HenonJob(false);
   job.thread_count = 4;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/lanes.h"
 #include "core/run_state.h"
 
 namespace core::maps {
@@ -33,6 +34,11 @@ struct MapParams {
 // coordinates it is guarded by have not escaped.
 inline bool Escaped(double v, double limit) { return std::fabs(v) >= limit; }
 inline bool Escaped(double x, double y, double limit) { return Escaped(x, limit) || Escaped(y, limit); }
+// The same, lane by lane.
+inline LaneMask Escaped(Lanes v, double limit) { return LanesAtLeast(AbsLanes(v), BothLanes(limit)); }
+inline LaneMask Escaped(Lanes x, Lanes y, double limit) {
+  return LanesAtLeast(LanesMax(AbsLanes(x), AbsLanes(y)), BothLanes(limit));
+}
 
 template <class Formula>
 auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
@@ -40,19 +46,40 @@ auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(f
   if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
   else return limit;
 }
-// The formula of a point, guarded by both its coordinates.
+// Lanes of orbits: the formula of every lane (the formulas given lanes have
+// no side effects), the limit in those that escaped.
 template <class Formula>
-auto Guarded(double x, double y, double limit, const Formula& formula) {
+auto GuardedBy(LaneMask escaped, double limit, const Formula& formula) -> decltype(formula()) {
+  const auto image = formula();
+  if (LaneBits(escaped) == 0) [[likely]]
+    return image;
+  const Lanes at_limit = BothLanes(RoundToReal48(limit));
+  if constexpr (std::is_same_v<decltype(formula()), LanesPoint>) {
+    return {HeldLanes::Held(SelectLanes(escaped, at_limit, image.x.value())),
+            HeldLanes::Held(SelectLanes(escaped, at_limit, image.y.value()))};
+  } else {
+    return SelectLanes(escaped, at_limit, image);
+  }
+}
+// The formula of a point, guarded by both its coordinates.
+template <class V, class Formula>
+auto Guarded(V x, V y, double limit, const Formula& formula) {
   return GuardedBy(Escaped(x, y, limit), limit, formula);
 }
 // The formula guarded by one coordinate alone.
-template <class Formula>
-auto Guarded(double v, double limit, const Formula& formula) {
+template <class V, class Formula>
+auto Guarded(V v, double limit, const Formula& formula) {
   return GuardedBy(Escaped(v, limit), limit, formula);
 }
 
+inline double Abs(double v) { return std::fabs(v); }
+inline Lanes Abs(Lanes v) { return AbsLanes(v); }
+
 // Each step reads the point and the parameters and writes the point back;
 // `limit` is its row's escape limit (a constant where the batch inlines it).
+// A step made of arithmetic alone is written once for a WorldPoint and for
+// LanesPoint, the points of orbits side by side (the same operations in the
+// same order, so the same bits in each lane).
 inline void A(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   double x = p.x, y = p.y;
   p = Guarded(x, y, limit, [&] {
@@ -66,45 +93,51 @@ inline void B(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   p = Guarded(x, y, limit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
 }
 
-inline void C(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void C(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
   p = Guarded(x, y, limit, [&] {
-    double t = y - x * x;
-    return WorldPoint{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
+    const auto t = y - x * x;
+    return Point{(v.cos_mu * x) - (t * v.sin_mu), (x * v.sin_mu) + (t * v.cos_mu)};
   });
 }
 
-inline void D(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;  // copied as held: nothing to round
+template <class Point>
+inline void D(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
+  const auto held_x = p.x;  // copied as held: nothing to round
   p.x = Guarded(x, y, limit, [&] { return (v.a - (v.b * y)) - x * x; });
   p.y = held_x;
 }
 
-inline void E(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, limit, [&] { return WorldPoint{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
+template <class Point>
+inline void E(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
+  p = Guarded(x, y, limit, [&] { return Point{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
 }
 
 // The inverse of E: one of the two square roots of z - c, chosen at random
 // and guided by what the screen already shows.
 void F(RunState& run, const MapParams& k, WorldPoint& p, double limit);
 
-inline void G(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void G(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
 }
 
-inline void H(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void H(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
 }
 
-inline void I(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, limit, [&] { return WorldPoint{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
+template <class Point>
+inline void I(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
+  p = Guarded(x, y, limit, [&] { return Point{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
 }
 
 inline void J(RunState&, const MapParams& v, WorldPoint& p, double limit) {
@@ -117,23 +150,26 @@ inline void J(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   p.y = (v.a * x) - p.x;
 }
 
-inline void K(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void K(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
 }
 
-inline void L(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
-  p = {Guarded(x, y, limit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
+template <class Point>
+inline void L(RunState&, const MapParams& v, Point& p, double limit) {
+  const auto x = p.x.value(), y = p.y.value();
+  p = Point{Guarded(x, y, limit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
        Guarded(y, limit, [&] { return (v.b * y) * (1 - y); })};
 }
 
 // No guard at all.
-inline void M(RunState&, const MapParams&, WorldPoint& p, double) {
-  double x = p.x, y = p.y;
-  const Real48 held_x = p.x;
-  p.x = (1 - y) + std::fabs(x);
+template <class Point>
+inline void M(RunState&, const MapParams&, Point& p, double) {
+  const auto x = p.x.value(), y = p.y.value();
+  const auto held_x = p.x;
+  p.x = (1 - y) + Abs(x);
   p.y = held_x;
 }
 

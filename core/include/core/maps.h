@@ -36,6 +36,17 @@ using MapStep = void (*)(RunState&, const maps::MapParams&, WorldPoint&, double 
 // The same step that also gives the derivatives of the new point by the old
 // one (maps::WithJacobian of the step and its Jacobian).
 using MapTangent = Jacobian (*)(RunState&, const maps::MapParams&, WorldPoint&, double limit);
+// The step of a map made of arithmetic alone, on orbits side by side, as its
+// row names it. Whether it has one is a flag of its own: a build that lets a
+// function lie at address 0 (the sanitizers') cannot test a step for null at
+// compile time.
+using LanesStep = void (*)(RunState&, const maps::MapParams&, LanesPoint&, double limit);
+struct LanesStepOf {
+  constexpr LanesStepOf() = default;
+  constexpr LanesStepOf(LanesStep s) : step(s), given(true) {}  // NOLINT: a row names its step
+  LanesStep step = nullptr;
+  bool given = false;
+};
 
 struct MapRow {
   int16_t id;  // as graph files and the settings store it
@@ -48,6 +59,10 @@ struct MapRow {
   MapStep step;
   bool mirrored = false;
   MapTangent tangent;  // for the Lyapunov exponents
+  // The same step on orbits side by side, for a loop that needs no stop
+  // between iterates (a render): only a map that reads nothing but its
+  // point and parameters has one.
+  LanesStepOf lanes_step;
 };
 
 inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
@@ -70,19 +85,19 @@ inline constexpr MapRow kMapRows[] = {
                      "sin(mu)\xF9""x+cos(mu)\xF9""(y-x\xFD"")    (area preserving)"},
      .defaults = {.mu = 77, .xmin = -1.08, .xmax = 1.25, .ymin = -0.95, .ymax = 0.95},
      .limit = maps::kLimit, .step = maps::C,
-     .tangent = maps::WithJacobian<maps::C, maps::JacobianC>},
+     .tangent = maps::WithJacobian<maps::C, maps::JacobianC>, .lanes_step = maps::C},
     {.id = 4, .letter = 'D',
      .description = {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
      .defaults = {.a = 1, .b = 1, .xmin = -0.8, .xmax = 1.6, .ymin = -0.9, .ymax = 1.5},
      .limit = maps::kLimit, .step = maps::D,
-     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>},
+     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>, .lanes_step = maps::D},
     {.id = 5, .letter = 'E',
      .description = {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr,
                      "z\xFD""+c, c=a+b\xF9""i                 (Julia Set Function; on the complex plane)"},
      .defaults = {.a = -0.7537894, .b = 0.0859598, .c = 0.99, .d = 0.8,
                   .xmin = -1.5, .xmax = 1.5, .ymin = -1.1, .ymax = 1.2},
      .limit = maps::kSmallLimit, .step = maps::E,
-     .tangent = maps::WithJacobian<maps::E, maps::JacobianE>},
+     .tangent = maps::WithJacobian<maps::E, maps::JacobianE>, .lanes_step = maps::E},
     {.id = 6, .letter = 'F',
      .description = {"z", "\xF1\xFB""(z-(a+b\xF9""i))                                    (inverse of Function E)"},
      .defaults = {.a = 0.45, .b = 0.35, .c = 0.8, .d = 0.8, .xmin = -1.6, .xmax = 1.5, .ymin = -1.2, .ymax = 1.2},
@@ -92,17 +107,17 @@ inline constexpr MapRow kMapRows[] = {
      .description = {"x", "y                        y", "a\xF9""y\xF9""(1-b\xF9""x-(1-b)\xF9""y) (logistic delay equation)"},
      .defaults = {.a = 3, .b = 0.5, .xmin = -0.106, .xmax = 1.55, .ymin = -0.05, .ymax = 1.2},
      .limit = maps::kLimit, .step = maps::G,
-     .tangent = maps::WithJacobian<maps::G, maps::JacobianG>},
+     .tangent = maps::WithJacobian<maps::G, maps::JacobianG>, .lanes_step = maps::G},
     {.id = 8, .letter = 'H',
      .description = {"x", "y                        y", "a\xF9""x+b\xF9""y+c\xF9""x\xFD""+d\xF9""x\xF9""y+mu\xF9""y\xFD"},
      .defaults = {.a = -1, .b = 1, .c = 0, .d = 0.3, .mu = 0, .xmin = -3.5, .xmax = 3, .ymin = -2.5, .ymax = 2.5},
      .limit = maps::kLimit, .step = maps::H,
-     .tangent = maps::WithJacobian<maps::H, maps::JacobianH>},
+     .tangent = maps::WithJacobian<maps::H, maps::JacobianH>, .lanes_step = maps::H},
     {.id = 9, .letter = 'I',
      .description = {"x", "a\xF9""x(1-x-y)               y", "b\xF9""x\xF9""y                   (predator-prey model)"},
      .defaults = {.a = 3.5, .b = 3.9, .xmin = 0, .xmax = 0.95, .ymin = 0, .ymax = 0.9},
      .limit = maps::kLimit, .step = maps::I,
-     .tangent = maps::WithJacobian<maps::I, maps::JacobianI>},
+     .tangent = maps::WithJacobian<maps::I, maps::JacobianI>, .lanes_step = maps::I},
     {.id = 10, .letter = 'J',
      .description = {"x", "a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)    y",
                      "a\xF9""x-a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)   (parasitoid-host)"},
@@ -114,17 +129,17 @@ inline constexpr MapRow kMapRows[] = {
                      "-x+2\xF9""a\xF9""y+4\xF9""(1-a)\xF9""y\xFD""/(1+y\xFD"")  (area preserving)"},
      .defaults = {.a = 0.6, .b = 0.5, .xmin = -7, .xmax = 12, .ymin = -8, .ymax = 10},
      .limit = maps::kLimit, .step = maps::K,
-     .tangent = maps::WithJacobian<maps::K, maps::JacobianK>},
+     .tangent = maps::WithJacobian<maps::K, maps::JacobianK>, .lanes_step = maps::K},
     {.id = 12, .letter = 'L',
      .description = {"x", "a\xF9""x\xF9""(1-2\xF9""y)+y            y", "b\xF9""y\xF9""(1-y)     (horseshoe map; try a=1/3, b=4)"},
      .defaults = {.a = 1.0 / 3, .b = 4, .xmin = 0, .xmax = 1, .ymin = 0, .ymax = 1},
      .limit = maps::kLimit, .step = maps::L,
-     .tangent = maps::WithJacobian<maps::L, maps::JacobianL>},
+     .tangent = maps::WithJacobian<maps::L, maps::JacobianL>, .lanes_step = maps::L},
     {.id = 13, .letter = 'M',
      .description = {"x", "1-y+|x|                  y", "x"},
      .defaults = {.xmin = -9.33, .xmax = 16, .ymin = -7, .ymax = 12},
      .limit = kNoLimit, .step = maps::M,
-     .tangent = maps::WithJacobian<maps::M, maps::JacobianM>},
+     .tangent = maps::WithJacobian<maps::M, maps::JacobianM>, .lanes_step = maps::M},
     // The user's own, compiled from the user function file, which gives its
     // title and its defaults.
     {.id = kUserFunction, .letter = 'U', .description = {}, .defaults = {}, .limit = maps::kLimit,
@@ -192,6 +207,8 @@ struct MapOf {
   static constexpr MapTangent kTangent = kMapRows[Row].tangent;
   static constexpr double kLimit = kMapRows[Row].limit;
   static constexpr bool kMirrored = kMapRows[Row].mirrored;
+  static constexpr LanesStep kLanesStep = kMapRows[Row].lanes_step.step;
+  static constexpr bool kInLanes = kMapRows[Row].lanes_step.given;
 };
 
 // What an id that names no map runs: nothing.
@@ -200,6 +217,7 @@ struct NoMap {
   Jacobian Tangent(RunState&, const maps::MapParams&, WorldPoint&) const { return {1, 0, 0, 1}; }
   static constexpr double kLimit = kNoLimit;
   static constexpr bool kMirrored = false;
+  static constexpr bool kInLanes = false;
 };
 
 namespace maps {
