@@ -53,10 +53,6 @@ class TextVideo {
   uint8_t mode() const { return mode_byte_; }
   uint8_t columns() const { return kColumns; }
 
-  // The adapter is a VGA: video BIOS function 1Ch answers AL = 1Ch and
-  // function 12h answers AL = 12h, so no CGA snow avoidance is needed.
-  bool ega_or_vga() const { return true; }
-
   // The video mode byte at 0040:0049, which the program may write.
   uint8_t mode_byte() const { return mode_byte_; }
   void set_mode_byte(uint8_t mode) { mode_byte_ = mode; }
