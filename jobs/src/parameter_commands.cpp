@@ -33,7 +33,8 @@ std::optional<std::string> ParseLyapunovWords(const std::vector<std::string>& wo
     if (w == "--iterations" || w == "--transient" || w == "--threads") {
       if (i + 1 >= words.size()) return w + " needs a value";
       const std::string& value = words[++i];
-      const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--threads" ? 1 : 0;
+      // An exponent is an average over the measured iterates: there must be one.
+      const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--transient" ? 0 : 1;
       const std::optional<int64_t> n = IntegerIn(value, low, high);
       if (!n)
         return "bad " + w.substr(2) + " '" + value + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
@@ -71,6 +72,10 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
   }
   const GraphRead& graph = std::get<GraphRead>(read);
   for (const std::string& note : graph.notes) errors << prefix << note << "\n";
+  if (graph.vital.iteration_count < 1) {
+    errors << prefix << "the information file gives no iterates to measure: give --iterations N\n";
+    return 2;
+  }
   const int points = graph.vital.stack.point_count;
   render::ParameterJob job;
   job.vital = graph.vital;

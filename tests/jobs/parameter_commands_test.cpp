@@ -36,7 +36,12 @@ core::VitalInfo Henon() {
 }
 
 struct Commands {
-  explicit Commands(const TempFolder& folder) : folder(folder) { folder.Write("graph.inf", InfoOf(Henon())); }
+  explicit Commands(const TempFolder& folder) : folder(folder) {
+    folder.Write("graph.inf", InfoOf(Henon()));
+    core::VitalInfo none = Henon();
+    none.iteration_count = 0;
+    folder.Write("no-iterates.inf", InfoOf(none));
+  }
   int Lyapunov(std::vector<std::string> words) {
     out.str(""), errors.str("");
     return jobs::RunLyapunov(words, folder.File("zorvane"), interrupt, out, errors, false);
@@ -101,6 +106,8 @@ TEST(LyapunovCommand, CtrlCPrintsThePointsDoneAndBadInputIsRefused) {
       {{folder.File("missing.inf")}, "cannot read"},
       {{g, "--transient"}, "--transient needs a value"},
       {{g, "--iterations", "-1"}, "bad iterations '-1'"},
+      {{g, "--iterations", "0"}, "bad iterations '0' (1 to"},
+      {{folder.File("no-iterates.inf")}, "gives no iterates to measure: give --iterations N"},
       {{g, "--threads", "0"}, "bad threads '0'"},
       {{g, "--size", "10x10"}, "unknown word '--size'"},
       {{g, g}, "one information file only"},
