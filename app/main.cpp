@@ -1,15 +1,24 @@
 // zorvane: renders a saved graph without a display (`zorvane render ...`), or
 // runs the program on the host its command line asks for.
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/launch.h"
 #include "main_program/main_program.h"
+#include "jobs/job_usage.h"
 #include "jobs/parameter_commands.h"
 #include "jobs/render_command.h"
 
 int main(int argc, char** argv) {
+  // A job asked for its help is not run: its help alone, as the program's own.
+  if (argc >= 2 && app::AsksForHelp({argv + 2, argv + argc}))
+    if (std::optional<std::string> help = jobs::JobHelp(argv[1], app::NameStartedAs(argv[0]))) {
+      std::cout << *help;
+      return 0;
+    }
   if (argc >= 2 && std::string_view(argv[1]) == "render") return jobs::RenderMain(argc, argv);
   if (std::optional<int> status = jobs::ParameterCommandMain(argc, argv)) return *status;
   return app::RunOnDesktop(
@@ -18,10 +27,7 @@ int main(int argc, char** argv) {
        .version = ZORVANE_VERSION,
        .usage = {.words = "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
                           "MAN, NOMOUSE, NOPNG, NOSOUND).\n",
-                 .commands_usage =
-                     [](std::string_view name) {
-                       return jobs::RenderUsage(name) + jobs::ParameterCommandsUsage(name);
-                     },
-                 .commands_help = jobs::RenderHelp() + jobs::ParameterCommandsHelp()},
+                 .commands_usage = jobs::JobsUsage,
+                 .commands_help = jobs::JobsHelp()},
        .program = main_program::RunZorvane});
 }

@@ -28,9 +28,14 @@ std::string UsageText(std::string_view name, const ProgramUsage& program, bool w
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+bool AsksForHelp(const std::vector<std::string>& words) {
   for (const std::string& w : words)
-    if (w == "--help" || w == "-h") return HelpRequest{};
+    if (w == "--help" || w == "-h") return true;
+  return false;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  if (AsksForHelp(words)) return HelpRequest{};
   RunRequest run;
   bool version = false;
   for (size_t i = 0; i < words.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "render/parameter_render.h"
@@ -132,32 +133,6 @@ int RunStitch(const std::vector<std::string>& words, std::ostream& errors) {
     return 1;
   }
   return 0;
-}
-
-std::string ParameterCommandsUsage(std::string_view program_name) {
-  const std::string n(program_name);
-  return "       " + n + " render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]\n" +
-         "       " + n + " render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]\n" +
-         "       " + n + " lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]\n" +
-         "       " + n + " stitch OUT.png STRIP.png...\n";
-}
-
-std::string ParameterCommandsHelp() {
-  return "render --plane P=LO:HI,Q=LO:HI  each pixel sets P (across) and Q (up) and iterates the\n"
-         "                 first start point: bounded orbits in the plot colour, escaped ones by when\n"
-         "  --escape R       the distance from the origin that counts as escaped (default 1e4)\n"
-         "  --colour lyapunov  bounded pixels by their largest Lyapunov exponent, blue < 0 < red\n"
-         "  --lyapunov-scale L the exponent at each end of that ramp (default 1)\n"
-         "  --transient N    iterates left out of the exponent (default: half of them)\n"
-         "render --orbit-diagram P=LO:HI  each column sets P and plots every start point's attractor\n"
-         "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
-         "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
-         "  --density        each column's hits on a logarithmic ramp\n"
-         "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
-         "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
-         "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
-         "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
-         "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n";
 }
 
 std::optional<int> ParameterCommandMain(int argc, char** argv) {

@@ -13,23 +13,6 @@
 
 namespace jobs {
 
-std::string RenderUsage(std::string_view program_name) {
-  std::string n(program_name);
-  return "       " + n + " render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]\n";
-}
-
-std::string RenderHelp() {
-  return "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
-         "                 at most 67108864 in all), without a display: its stack's start points,\n"
-         "                 function, parameters and window (widened to the shape W:H)\n"
-         "  --threads N      threads that share the points (default: one per core)\n"
-         "  --iterations N   iterations of each point in place of the graph's count\n"
-         "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
-         "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
-         "                 Ctrl-C stops it and writes the picture so far. Exit status: 0 written,\n"
-         "                 2 bad input (nothing written), 1 not written, 130 stopped.\n";
-}
-
 int RunRender(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
               std::ostream& errors, bool show_progress) {
   const std::string prefix = "zorvane render: ";

@@ -37,6 +37,10 @@ using CommandLine = std::variant<RunRequest, HelpRequest, VersionRequest, Comman
 // option are the program's.
 CommandLine ParseCommandLine(const std::vector<std::string>& words);
 
+// Whether these words ask for the help, as they do of the program: the words
+// of a command of its own (after its name) take the same.
+bool AsksForHelp(const std::vector<std::string>& words);
+
 // The program's name as it was started (the last part of its path).
 std::string NameStartedAs(std::string_view argv0);
 

@@ -6,14 +6,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace jobs {
-
-// The commands' lines of the usage, and their part of `--help`.
-std::string ParameterCommandsUsage(std::string_view program_name);
-std::string ParameterCommandsHelp();
 
 // Runs the lyapunov or the stitch command when the first word names it, else nothing.
 std::optional<int> ParameterCommandMain(int argc, char** argv);

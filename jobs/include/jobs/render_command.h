@@ -6,14 +6,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace jobs {
-
-// The render command's line of the usage, and its part of `--help`.
-std::string RenderUsage(std::string_view program_name);
-std::string RenderHelp();
 
 // The render command of a command line whose first word is "render".
 // Ctrl-C stops it with the partial picture written.

@@ -1,0 +1,85 @@
+// The jobs' usage and help texts, one row a job: the program's --help shows
+// the rows in turn, a job's --help its own row, so the two never differ.
+#include "jobs/job_usage.h"
+
+#include <vector>
+
+namespace jobs {
+namespace {
+
+struct JobText {
+  std::string_view name;
+  // Its lines of the usage, each as it follows the program's name.
+  std::vector<std::string_view> usage;
+  std::string_view help;
+};
+
+const std::vector<JobText>& JobTexts() {
+  static const std::vector<JobText> texts = {
+      {"render",
+       {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
+        "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
+        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]"},
+       "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
+       "                 at most 67108864 in all), without a display: its stack's start points,\n"
+       "                 function, parameters and window (widened to the shape W:H)\n"
+       "  --threads N      threads that share the points (default: one per core)\n"
+       "  --iterations N   iterations of each point in place of the graph's count\n"
+       "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
+       "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
+       "                 Ctrl-C stops it and writes the picture so far. Exit status: 0 written,\n"
+       "                 2 bad input (nothing written), 1 not written, 130 stopped.\n"
+       "render --plane P=LO:HI,Q=LO:HI  each pixel sets P (across) and Q (up) and iterates the\n"
+       "                 first start point: bounded orbits in the plot colour, escaped ones by when\n"
+       "  --escape R       the distance from the origin that counts as escaped (default 1e4)\n"
+       "  --colour lyapunov  bounded pixels by their largest Lyapunov exponent, blue < 0 < red\n"
+       "  --lyapunov-scale L the exponent at each end of that ramp (default 1)\n"
+       "  --transient N    iterates left out of the exponent (default: half of them)\n"
+       "render --orbit-diagram P=LO:HI  each column sets P and plots every start point's attractor\n"
+       "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
+       "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
+       "  --density        each column's hits on a logarithmic ramp\n"
+       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"},
+      {"lyapunov",
+       {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
+       "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
+       "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
+       "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"},
+      {"stitch",
+       {"stitch OUT.png STRIP.png..."},
+       "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},
+  };
+  return texts;
+}
+
+// The job's lines, the first after `first_lead` and the rest under it.
+std::string UsageLines(const JobText& job, std::string_view program_name, std::string_view first_lead) {
+  std::string text;
+  for (const std::string_view line : job.usage) {
+    text += text.empty() ? first_lead : std::string_view("       ");
+    text += std::string(program_name) + " " + std::string(line) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string JobsUsage(std::string_view program_name) {
+  std::string text;
+  for (const JobText& job : JobTexts()) text += UsageLines(job, program_name, "       ");
+  return text;
+}
+
+std::string JobsHelp() {
+  std::string text;
+  for (const JobText& job : JobTexts()) text += job.help;
+  return text;
+}
+
+std::optional<std::string> JobHelp(std::string_view job, std::string_view program_name) {
+  for (const JobText& row : JobTexts())
+    if (row.name == job) return UsageLines(row, program_name, "Usage: ") + "\n" + std::string(row.help);
+  return std::nullopt;
+}
+
+}  // namespace jobs
