@@ -6,12 +6,12 @@
 namespace app {
 namespace {
 
-std::string UsageText(std::string_view name, const ProgramUsage& program, bool with_commands) {
+std::string UsageText(std::string_view name, const ProgramUsage& program, bool with_commands_help) {
   const std::string n(name);
   std::string text = "Usage: " + n + " [WORDS...]\n"
                      "       " + n + " --script FILE [WORDS...]\n"
                      "       " + n + " --terminal [WORDS...]\n";
-  if (with_commands && program.commands_usage) text += program.commands_usage(name);
+  if (program.commands_usage) text += program.commands_usage(name);
   text += "\n";
   if (!program.words.empty()) text += program.words + "\n";
   text += "--script FILE  run without a window, taking input from FILE (- for standard input)\n"
@@ -22,7 +22,7 @@ std::string UsageText(std::string_view name, const ProgramUsage& program, bool w
           "               its keys and mouse; the same without a display when started from one\n";
   text += "--version      the version\n"
           "--help         this text\n";
-  if (with_commands) text += program.commands_help;
+  if (with_commands_help) text += program.commands_help;
   return text;
 }
 

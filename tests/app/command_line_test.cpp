@@ -53,7 +53,7 @@ TEST(CommandLine, TheNameIsTheLastPartOfThePathItWasStartedBy) {
   EXPECT_EQ(app::NameStartedAs("zorvane"), "zorvane");
 }
 
-TEST(CommandLine, TheProgramsCommandsShowInTheHelpOnlyUnderTheNameItWasStartedBy) {
+TEST(CommandLine, TheProgramsCommandsShowInEveryUsageUnderTheNameItWasStartedByTheirHelpInTheHelpOnly) {
   const app::ProgramUsage usage{
       .words = "WORDS: FAST.\n",
       .commands_usage = [](std::string_view name) { return "       " + std::string(name) + " draw FILE\n"; },
@@ -63,7 +63,9 @@ TEST(CommandLine, TheProgramsCommandsShowInTheHelpOnlyUnderTheNameItWasStartedBy
                                "WORDS: FAST.\n\n--script FILE"))
       << help;
   EXPECT_TRUE(help.ends_with("--help         this text\ndraw FILE  draws it\n")) << help;
-  EXPECT_EQ(error_usage.find("draw"), std::string::npos) << error_usage;
+  // The usage after an error lists the commands as --help does, without their help.
+  EXPECT_TRUE(error_usage.starts_with(help.substr(0, help.find("\n\n") + 2))) << error_usage;
+  EXPECT_TRUE(error_usage.ends_with("--help         this text\n")) << error_usage;
   // Without words of its own the paragraph is left out.
   EXPECT_TRUE(app::Usage("zv", {}).starts_with("Usage: zv [WORDS...]\n       zv --script FILE [WORDS...]\n       zv --terminal [WORDS...]\n\n--script"));
 }

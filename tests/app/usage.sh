@@ -1,8 +1,9 @@
 #!/bin/sh
 # The usage texts of the real zorvane as a user meets them: each job's --help
 # (or -h, anywhere among its words) prints that job's lines of the program's
-# --help on standard output and does nothing else. Every run is in an empty
-# folder that must stay empty.
+# --help on standard output and does nothing else; an unknown option gets the
+# program's usage lines, jobs' included, on standard error. Every run is in an
+# empty folder that must stay empty.
 binary=$1
 work=$(mktemp -d /tmp/zorvane-usage.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -57,5 +58,7 @@ stitch --help|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
 stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
 render --helpful|2|stderr|zorvane render: unknown word '--helpful'|-
 -h|0|stdout|Usage: zorvane [WORDS...]|all
+--bogus|2|stderr|zorvane: unknown option --bogus|all
+VGA --fast|2|stderr|zorvane: unknown option --fast|all
 EOF
 exit $failed

@@ -48,15 +48,15 @@ std::string NameStartedAs(std::string_view argv0);
 struct ProgramUsage {
   // The paragraph on the program's own WORDS; none when empty.
   std::string words;
-  // The usage lines of the program's commands of its own, and their help:
-  // shown by --help only.
+  // The usage lines of the program's commands of its own, in every usage,
+  // and their help, shown by --help only.
   std::function<std::string(std::string_view name)> commands_usage;
   std::string commands_help;
 };
 
 // The usage text shown with an error in the command line.
 std::string Usage(std::string_view name, const ProgramUsage& program);
-// What --help prints: the usage with the program's commands.
+// What --help prints: the usage with the help of the program's commands.
 std::string Help(std::string_view name, const ProgramUsage& program);
 
 }  // namespace app
