@@ -44,7 +44,8 @@ const std::vector<JobText>& JobTexts() {
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
        "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
-       "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"},
+       "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
+       "  --threads N      threads that share the points (default: one per core)\n"},
       {"stitch",
        {"stitch OUT.png STRIP.png..."},
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},
