@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 
 #include "host_input/input.h"
@@ -114,8 +115,10 @@ std::optional<TerminalEvent> MouseEvent(TermKey* tk, const TermKeyKey& key, bool
 }
 
 std::optional<TerminalEvent> CsiEvent(TermKey* tk, const TermKeyKey& key) {
-  long args[16];
-  size_t count = 16;
+  // libtermkey reads as many as 17 parameters and fills in that many,
+  // whatever room it is told of.
+  long args[17];
+  size_t count = std::size(args);
   unsigned long command = 0;
   if (termkey_interpret_csi(tk, &key, args, &count, &command) != TERMKEY_RES_KEY) return std::nullopt;
   // CSI 6 ; height ; width t: the cell size in pixels.

@@ -296,6 +296,7 @@ TEST(InputDecoder, SequencesLibtermkeyMisreadsAreDroppedAndEveryOtherDecodesAsBe
       {"\x1b[M \x9b+S", {MouseInput{MouseInput::kPress, 0, 0, 123, 11}, shift_s}},  // column 123
       {"\xe2\x95\x9b+S", {Key(0xBE, 0), Key('+', 0x0D, kf::kLeftShift), shift_s}},  // U+255B
       {"\x1b[6;16;8t\x1b[?1016;2$y", {CellSizeReport{8, 16}, PixelMouseReport{true}}},
+      {"\x1b[?62;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;4c", {DeviceAttributes{true}}},  // 17 parameters
       // Shift-Insert, as the entry of rxvt-unicode names it, and a key.
       {"\x1b[2$S", {Key(0, mc::kIns, kf::kLeftShift), shift_s}, "rxvt-unicode-256color"},
   };
