@@ -121,8 +121,11 @@ std::optional<TerminalEvent> CsiEvent(TermKey* tk, const TermKeyKey& key) {
   size_t count = std::size(args);
   unsigned long command = 0;
   if (termkey_interpret_csi(tk, &key, args, &count, &command) != TERMKEY_RES_KEY) return std::nullopt;
-  // CSI 6 ; height ; width t: the cell size in pixels.
-  if (command == 't' && count == 3 && args[0] == 6 && args[1] > 0 && args[2] > 0)
+  // CSI 6 ; height ; width t: the cell size in pixels, of which a row or a
+  // column of the terminal's at most 65535 cells must count in an int.
+  constexpr long kMaxCellPx = 32767;
+  const auto cell_px = [](long px) { return px > 0 && px <= kMaxCellPx; };
+  if (command == 't' && count == 3 && args[0] == 6 && cell_px(args[1]) && cell_px(args[2]))
     return CellSizeReport{int(args[2]), int(args[1])};
   // CSI ? Ps ; ... c: the device's attributes, 4 among them for sixel graphics.
   if (command == ('?' << 8 | 'c')) {

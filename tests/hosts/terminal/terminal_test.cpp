@@ -242,7 +242,7 @@ TEST(InputDecoder, MouseReportsAnswersAndCtrlZ) {
     ASSERT_EQ(events.size(), 1u) << r.bytes + 1;
     EXPECT_TRUE(events[0] == r.expected) << r.bytes + 1;
   }
-  EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
+  EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[6;16;4294967304t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
   for (const char* unknown : {"\x1b[?1Sa", "\x1b[<Sa", "\x1b[<65;3;Sa"}) {
     const std::vector<TerminalEvent> events = Decode(unknown);
     ASSERT_EQ(events.size(), 1u) << unknown + 1 << ": a report libtermkey leaves unfilled passes";
