@@ -196,8 +196,8 @@ bool Empty(TermKey* tk) { return termkey_get_buffer_remaining(tk) == termkey_get
 struct InputDecoder::Impl {
   TermKey* tk = nullptr;
   CsiGuard guard;
-  // The events of a forced decoding, yet to be taken.
-  std::deque<TerminalEvent> forced;
+  // Events decoded ahead of Next, in their order.
+  std::deque<TerminalEvent> waiting;
 };
 
 InputDecoder::InputDecoder(const char* term) : impl_(std::make_unique<Impl>()) {
@@ -214,14 +214,17 @@ InputDecoder::~InputDecoder() { termkey_destroy(impl_->tk); }
 void InputDecoder::Push(std::string_view bytes) {
   TermKey* tk = impl_->tk;
   while (!bytes.empty()) {
-    const size_t room = termkey_get_buffer_remaining(tk);
-    if (room == 0) {
-      // The buffer is full of bytes that make no event: they are dropped.
-      while (Next(true)) {
+    if (termkey_get_buffer_remaining(tk) == 0) {
+      DecodeHeld(false);
+      if (termkey_get_buffer_remaining(tk) == 0) {
+        // One sequence fills the buffer: its bytes make no event and are dropped.
+        const size_t before = impl_->waiting.size();
+        DecodeHeld(true);
+        impl_->waiting.resize(before);
+        impl_->guard.Reset();
       }
-      if (termkey_get_buffer_remaining(tk) == 0) return;
-      continue;
     }
+    const size_t room = termkey_get_buffer_remaining(tk);
     // The guard sees the bytes as libtermkey takes them: a forced decoding
     // between two of them starts its keys afresh.
     std::string piece(bytes.substr(0, room));
@@ -234,20 +237,27 @@ void InputDecoder::Push(std::string_view bytes) {
 
 int InputDecoder::escape_wait_ms() const { return termkey_get_waittime(impl_->tk); }
 
+void InputDecoder::DecodeHeld(bool force) {
+  TermKey* tk = impl_->tk;
+  for (;;) {
+    TermKeyKey key = Unfilled();
+    if ((force ? termkey_getkey_force(tk, &key) : termkey_getkey(tk, &key)) != TERMKEY_RES_KEY) return;
+    if (std::optional<TerminalEvent> event = EventOf(tk, key, pixel_mouse_)) impl_->waiting.push_back(*event);
+  }
+}
+
 std::optional<TerminalEvent> InputDecoder::Next(bool force) {
   TermKey* tk = impl_->tk;
   if (force) {
     // All that waits is decoded at once: bytes a forced key left behind would
     // otherwise meet new ones that the guard took as starting afresh.
-    for (TermKeyKey key = Unfilled(); termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY; key = Unfilled()) {
-      if (std::optional<TerminalEvent> event = EventOf(tk, key, pixel_mouse_)) impl_->forced.push_back(*event);
-    }
+    DecodeHeld(true);
     impl_->guard.Reset();
     undecided_ = false;
   }
-  if (!impl_->forced.empty()) {
-    TerminalEvent event = impl_->forced.front();
-    impl_->forced.pop_front();
+  if (!impl_->waiting.empty()) {
+    TerminalEvent event = impl_->waiting.front();
+    impl_->waiting.pop_front();
     return event;
   }
   for (;;) {

@@ -359,6 +359,15 @@ TEST(CsiGuard, TheFinalByteOfASequenceLibtermkeyMisreadsAndOfNoOtherBecomesDel) 
   }
 }
 
+TEST(InputDecoder, AReadLongerThanLibtermkeysBufferKeepsEveryKey) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += "a\x1b[A";
+  const std::vector<TerminalEvent> events = Decode(bytes);
+  ASSERT_EQ(events.size(), 400u);
+  EXPECT_TRUE(events[398] == TerminalEvent{Key('a', 0x1E)});
+  EXPECT_TRUE(events[399] == TerminalEvent{Key(0, mc::kUp)});
+}
+
 TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {
   Bell bell(true);
   // {tone, at ms, rings}: the clock is the test's.
