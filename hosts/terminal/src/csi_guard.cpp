@@ -14,7 +14,11 @@ void CsiGuard::AddKeyString(std::string_view key) {
 }
 
 void CsiGuard::Filter(std::string& bytes) {
-  for (char& byte : bytes) Take(byte);
+  size_t kept = 0;
+  for (char byte : bytes) {
+    if (Take(byte)) bytes[kept++] = byte;
+  }
+  bytes.resize(kept);
 }
 
 void CsiGuard::Reset() {
@@ -23,48 +27,55 @@ void CsiGuard::Reset() {
   after_escape_ = false;
 }
 
-void CsiGuard::Take(char& byte) {
+bool CsiGuard::Take(char& byte) {
   const uint8_t b = uint8_t(byte);
   const bool escaped = after_escape_;
   after_escape_ = b == kEsc;
   if (in_string_ && (b == kSt8 || (escaped && b == '\\'))) {
     Reset();
-    return;
+    return true;
   }
   switch (state_) {
     case State::kCsi:
       TakeInCsi(byte);
-      return;
+      return true;
     case State::kMousePayload:
       if (--remaining_ == 0) state_ = State::kGround;
-      return;
+      return true;
     case State::kCharacter:
       if (b >= 0x80 && b <= 0xBF) {
         if (--remaining_ == 0) state_ = State::kGround;
-        return;
+        return true;
       }
       break;  // the character ends short, and this byte starts a key
     case State::kEscape:
       if (b == '[') {
         StartCsi("\x1b[");
-        return;
+        return true;
       }
       if (b == ']' || b == 'P') {
         in_string_ = true;
         state_ = State::kGround;
-        return;
+        return true;
+      }
+      if (b == kEsc) {
+        if (escapes_ == 2) return false;
+        ++escapes_;
+        return true;
       }
       break;  // Escape and the key this byte starts: that key with Alt
     case State::kGround:
       break;
   }
   StartKey(b);
+  return true;
 }
 
 void CsiGuard::StartKey(uint8_t b) {
   state_ = State::kGround;
   if (b == kEsc) {
     state_ = State::kEscape;
+    escapes_ = 1;
   } else if (b == kCsi8) {
     StartCsi("\x9b");
   } else if (b == kOsc8 || b == kDcs8) {

@@ -228,9 +228,9 @@ void InputDecoder::Push(std::string_view bytes) {
     // The guard sees the bytes as libtermkey takes them: a forced decoding
     // between two of them starts its keys afresh.
     std::string piece(bytes.substr(0, room));
+    bytes.remove_prefix(piece.size());
     impl_->guard.Filter(piece);
     termkey_push_bytes(tk, piece.data(), piece.size());
-    bytes.remove_prefix(piece.size());
   }
   undecided_ = false;
 }

@@ -368,6 +368,17 @@ TEST(InputDecoder, AReadLongerThanLibtermkeysBufferKeepsEveryKey) {
   EXPECT_TRUE(events[399] == TerminalEvent{Key(0, mc::kUp)});
 }
 
+TEST(InputDecoder, ALongRunOfEscapesBeforeAKeyInPiecesIsThatKeyWithAlt) {
+  InputDecoder decoder("xterm-256color");
+  decoder.Push(std::string(130, '\x1b') + "[");
+  EXPECT_FALSE(decoder.Next().has_value());
+  decoder.Push("A");
+  std::vector<TerminalEvent> events;
+  while (std::optional<TerminalEvent> e = decoder.Next()) events.push_back(*e);
+  EXPECT_EQ(events, std::vector<TerminalEvent>{Key(0, 0x98, kf::kAlt)});
+  EXPECT_EQ(Decode("\x1b\x1b\x1b[A"), events) << "as with a few Escapes at once";
+}
+
 TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {
   Bell bell(true);
   // {tone, at ms, rings}: the clock is the test's.

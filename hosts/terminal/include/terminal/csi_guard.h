@@ -12,6 +12,10 @@
 // DEL in place of such a sequence's final byte: libtermkey still ends the
 // sequence there, and reads it as a CSI it does not know, which the host
 // passes over.
+// With more than 129 Escapes in a row before a key it waits for the rest of,
+// libtermkey reads outside its buffer when the next bytes come; as it makes
+// one key with Alt of two Escapes or more and the key after them, the guard
+// keeps two of a row.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +36,8 @@ class CsiGuard {
  private:
   enum class State { kGround, kEscape, kCsi, kCharacter, kMousePayload };
 
-  void Take(char& byte);
+  // False for a byte that libtermkey is better without.
+  bool Take(char& byte);
   void StartKey(uint8_t byte);
   void StartCsi(std::string_view introducer);
   void TakeInCsi(char& byte);
@@ -50,6 +55,7 @@ class CsiGuard {
   // as keys all the same, as libtermkey reads it when the string is cut short.
   bool in_string_ = false;
   bool after_escape_ = false;
+  int escapes_ = 0;  // kEscape: the Escapes in a row
 
   // The CSI sequence being read, as libtermkey reads its parameters.
   std::string csi_;
