@@ -26,7 +26,8 @@ void Check(const terminal::TerminalEvent& event) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static constexpr const char* kTerms[] = {"xterm-256color", "tmux-256color", "linux", "screen", "vt100", "dumb"};
+  static constexpr const char* kTerms[] = {"xterm-256color", "tmux-256color", "linux", "screen", "vt100", "dumb",
+                                               "rxvt-unicode-256color"};
   terminal::InputDecoder decoder(kTerms[data[1] % std::size(kTerms)]);
   decoder.set_pixel_mouse(data[1] & 0x80);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);

@@ -5,9 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
 
 #include "host_input/input.h"
 #include "pc/keys.h"
+#include "terminal/csi_guard.h"
 
 namespace terminal {
 namespace {
@@ -19,9 +23,11 @@ namespace mc = pc::make_code;
 // CSI < (the SGR reports' start) taken for the old three-byte reports, and
 // the function keys past F12, which name Shift and Ctrl forms of F1..F12 as
 // keys of their own (libtermkey's CSI decoding gives them with modifiers).
-const char* SkipMisreadStrings(const char* name, const char* value, void*) {
+// The strings kept are the guard's too.
+const char* SkipMisreadStrings(const char* name, const char* value, void* guard) {
   if (std::strcmp(name, "key_mouse") == 0) return nullptr;
   if (std::strncmp(name, "key_f", 5) == 0 && std::atoi(name + 5) > 12) return nullptr;
+  if (value != nullptr) static_cast<CsiGuard*>(guard)->AddKeyString(value);
   return value;
 }
 
@@ -109,12 +115,17 @@ std::optional<TerminalEvent> MouseEvent(TermKey* tk, const TermKeyKey& key, bool
 }
 
 std::optional<TerminalEvent> CsiEvent(TermKey* tk, const TermKeyKey& key) {
-  long args[16];
-  size_t count = 16;
+  // libtermkey reads as many as 17 parameters and fills in that many,
+  // whatever room it is told of.
+  long args[17];
+  size_t count = std::size(args);
   unsigned long command = 0;
   if (termkey_interpret_csi(tk, &key, args, &count, &command) != TERMKEY_RES_KEY) return std::nullopt;
-  // CSI 6 ; height ; width t: the cell size in pixels.
-  if (command == 't' && count == 3 && args[0] == 6 && args[1] > 0 && args[2] > 0)
+  // CSI 6 ; height ; width t: the cell size in pixels, of which a row or a
+  // column of the terminal's at most 65535 cells must count in an int.
+  constexpr long kMaxCellPx = 32767;
+  const auto cell_px = [](long px) { return px > 0 && px <= kMaxCellPx; };
+  if (command == 't' && count == 3 && args[0] == 6 && cell_px(args[1]) && cell_px(args[2]))
     return CellSizeReport{int(args[2]), int(args[1])};
   // CSI ? Ps ; ... c: the device's attributes, 4 among them for sixel graphics.
   if (command == ('?' << 8 | 'c')) {
@@ -125,16 +136,74 @@ std::optional<TerminalEvent> CsiEvent(TermKey* tk, const TermKeyKey& key) {
   return std::nullopt;
 }
 
+// The event of a key, if it is one the host acts on.
+std::optional<TerminalEvent> EventOf(TermKey* tk, const TermKeyKey& key, bool pixel_mouse) {
+  const uint8_t flags = FlagsOf(key.modifiers);
+  // A misread key's type may hold any bits, no value of the enumeration: it
+  // is read as the plain number it is, and a number no case knows is passed over.
+  int type = 0;
+  static_assert(sizeof type == sizeof key.type);
+  std::memcpy(&type, &key.type, sizeof type);
+  switch (type) {
+    case TERMKEY_TYPE_UNICODE:
+      // Ctrl-Z suspends, as it does in a terminal's own programs; Ctrl-C
+      // is the PC's key, for the program to decide.
+      if (key.code.codepoint == 'z' && key.modifiers == TERMKEY_KEYMOD_CTRL) return SuspendRequest{};
+      if (std::optional<KeyInput> k = CharacterKey(key.code.codepoint, flags)) return *k;
+      break;
+    case TERMKEY_TYPE_KEYSYM:
+      if (std::optional<uint8_t> make = MakeCodeOfSym(key.code.sym)) {
+        if (std::optional<KeyInput> k = Keyed(*make, flags)) return *k;
+      }
+      break;
+    case TERMKEY_TYPE_FUNCTION:
+      if (key.code.number >= 1 && key.code.number <= 12) {
+        const int n = key.code.number;
+        const uint8_t make = uint8_t(n <= 10 ? mc::kF1 + n - 1 : mc::kF11 + n - 11);
+        if (std::optional<KeyInput> k = Keyed(make, flags)) return *k;
+      }
+      break;
+    case TERMKEY_TYPE_MOUSE:
+      return MouseEvent(tk, key, pixel_mouse);
+    case TERMKEY_TYPE_MODEREPORT: {
+      int initial = 0, mode = 0, value = 0;
+      termkey_interpret_modereport(tk, &key, &initial, &mode, &value);
+      // DECRPM: 1 set, 2 reset, 0 unknown. libtermkey keeps only the low
+      // byte of the mode's number, and 1016 is the one mode asked about.
+      if (initial == '?' && (mode & 0xFF) == (1016 & 0xFF)) return PixelMouseReport{value == 1 || value == 2};
+      break;
+    }
+    case TERMKEY_TYPE_UNKNOWN_CSI:
+      return CsiEvent(tk, key);
+    default:
+      break;
+  }
+  // Anything else (a key the PC has not, a report not asked for) is passed over.
+  return std::nullopt;
+}
+
+// A key libtermkey returns without filling it in stays one that is passed over.
+TermKeyKey Unfilled() {
+  TermKeyKey key{};
+  key.type = TERMKEY_TYPE_POSITION;
+  return key;
+}
+
+bool Empty(TermKey* tk) { return termkey_get_buffer_remaining(tk) == termkey_get_buffer_size(tk); }
+
 }  // namespace
 
 struct InputDecoder::Impl {
   TermKey* tk = nullptr;
+  CsiGuard guard;
+  // Events decoded ahead of Next, in their order.
+  std::deque<TerminalEvent> waiting;
 };
 
 InputDecoder::InputDecoder(const char* term) : impl_(std::make_unique<Impl>()) {
   impl_->tk = termkey_new_abstract(term != nullptr && *term != 0 ? term : "xterm",
                                    TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_CTRLC | TERMKEY_FLAG_NOSTART);
-  termkey_hook_terminfo_getstr(impl_->tk, SkipMisreadStrings, nullptr);
+  termkey_hook_terminfo_getstr(impl_->tk, SkipMisreadStrings, &impl_->guard);
   termkey_start(impl_->tk);
   // DEL is the Backspace key, as terminals send it.
   termkey_set_canonflags(impl_->tk, termkey_get_canonflags(impl_->tk) | TERMKEY_CANON_DELBS);
@@ -143,78 +212,65 @@ InputDecoder::InputDecoder(const char* term) : impl_(std::make_unique<Impl>()) {
 InputDecoder::~InputDecoder() { termkey_destroy(impl_->tk); }
 
 void InputDecoder::Push(std::string_view bytes) {
+  TermKey* tk = impl_->tk;
   while (!bytes.empty()) {
-    size_t taken = termkey_push_bytes(impl_->tk, bytes.data(), bytes.size());
-    if (taken == 0) {
-      // The buffer is full of bytes that make no event: they are dropped.
-      while (Next(true)) {
+    if (termkey_get_buffer_remaining(tk) == 0) {
+      DecodeHeld(false);
+      if (termkey_get_buffer_remaining(tk) == 0) {
+        // One sequence fills the buffer: its bytes make no event and are dropped.
+        const size_t before = impl_->waiting.size();
+        DecodeHeld(true);
+        impl_->waiting.resize(before);
+        impl_->guard.Reset();
       }
-      if (termkey_push_bytes(impl_->tk, bytes.data(), bytes.size()) == 0) return;
-      continue;
     }
-    bytes.remove_prefix(taken);
+    const size_t room = termkey_get_buffer_remaining(tk);
+    // The guard sees the bytes as libtermkey takes them: a forced decoding
+    // between two of them starts its keys afresh.
+    std::string piece(bytes.substr(0, room));
+    bytes.remove_prefix(piece.size());
+    impl_->guard.Filter(piece);
+    termkey_push_bytes(tk, piece.data(), piece.size());
   }
   undecided_ = false;
 }
 
 int InputDecoder::escape_wait_ms() const { return termkey_get_waittime(impl_->tk); }
 
-std::optional<TerminalEvent> InputDecoder::Next(bool force) {
+void InputDecoder::DecodeHeld(bool force) {
   TermKey* tk = impl_->tk;
   for (;;) {
-    // libtermkey hands some reports it does not know (CSI ? 1 S, CSI < S)
-    // back as a key without filling it in: such a key stays one that is
-    // passed over.
-    TermKeyKey key{};
-    key.type = TERMKEY_TYPE_POSITION;
-    TermKeyResult r = force ? termkey_getkey_force(tk, &key) : termkey_getkey(tk, &key);
+    TermKeyKey key = Unfilled();
+    if ((force ? termkey_getkey_force(tk, &key) : termkey_getkey(tk, &key)) != TERMKEY_RES_KEY) return;
+    if (std::optional<TerminalEvent> event = EventOf(tk, key, pixel_mouse_)) impl_->waiting.push_back(*event);
+  }
+}
+
+std::optional<TerminalEvent> InputDecoder::Next(bool force) {
+  TermKey* tk = impl_->tk;
+  if (force) {
+    // All that waits is decoded at once: bytes a forced key left behind would
+    // otherwise meet new ones that the guard took as starting afresh.
+    DecodeHeld(true);
+    impl_->guard.Reset();
+    undecided_ = false;
+  }
+  if (!impl_->waiting.empty()) {
+    TerminalEvent event = impl_->waiting.front();
+    impl_->waiting.pop_front();
+    return event;
+  }
+  for (;;) {
+    TermKeyKey key = Unfilled();
+    TermKeyResult r = termkey_getkey(tk, &key);
     undecided_ = r == TERMKEY_RES_AGAIN;
-    if (r != TERMKEY_RES_KEY) return std::nullopt;
-    const uint8_t flags = FlagsOf(key.modifiers);
-    std::optional<TerminalEvent> event;
-    // Such a key's type may hold any bits, no value of the enumeration: it is
-    // read as the plain number it is, and a number no case knows is passed over.
-    int type = 0;
-    static_assert(sizeof type == sizeof key.type);
-    std::memcpy(&type, &key.type, sizeof type);
-    switch (type) {
-      case TERMKEY_TYPE_UNICODE:
-        // Ctrl-Z suspends, as it does in a terminal's own programs; Ctrl-C
-        // is the PC's key, for the program to decide.
-        if (key.code.codepoint == 'z' && key.modifiers == TERMKEY_KEYMOD_CTRL) return SuspendRequest{};
-        if (std::optional<KeyInput> k = CharacterKey(key.code.codepoint, flags)) event = *k;
-        break;
-      case TERMKEY_TYPE_KEYSYM:
-        if (std::optional<uint8_t> make = MakeCodeOfSym(key.code.sym)) {
-          if (std::optional<KeyInput> k = Keyed(*make, flags)) event = *k;
-        }
-        break;
-      case TERMKEY_TYPE_FUNCTION:
-        if (key.code.number >= 1 && key.code.number <= 12) {
-          const int n = key.code.number;
-          const uint8_t make = uint8_t(n <= 10 ? mc::kF1 + n - 1 : mc::kF11 + n - 11);
-          if (std::optional<KeyInput> k = Keyed(make, flags)) event = *k;
-        }
-        break;
-      case TERMKEY_TYPE_MOUSE:
-        event = MouseEvent(tk, key, pixel_mouse_);
-        break;
-      case TERMKEY_TYPE_MODEREPORT: {
-        int initial = 0, mode = 0, value = 0;
-        termkey_interpret_modereport(tk, &key, &initial, &mode, &value);
-        // DECRPM: 1 set, 2 reset, 0 unknown. libtermkey keeps only the low
-        // byte of the mode's number, and 1016 is the one mode asked about.
-        if (initial == '?' && (mode & 0xFF) == (1016 & 0xFF)) event = PixelMouseReport{value == 1 || value == 2};
-        break;
-      }
-      case TERMKEY_TYPE_UNKNOWN_CSI:
-        event = CsiEvent(tk, key);
-        break;
-      default:
-        break;
+    if (r != TERMKEY_RES_KEY) {
+      // Nothing waits in libtermkey: what comes next starts a key, whatever
+      // the guard made of the bytes before.
+      if (Empty(tk)) impl_->guard.Reset();
+      return std::nullopt;
     }
-    if (event) return event;
-    // Anything else (a key the PC has not, a report not asked for) is passed over.
+    if (std::optional<TerminalEvent> event = EventOf(tk, key, pixel_mouse_)) return event;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "support/quiet_host.h"
 #include "terminal/bell.h"
+#include "terminal/csi_guard.h"
 #include "terminal/input.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
@@ -136,8 +137,8 @@ TEST(Layout, TextCentredPictureFourByThreeInTheCellsShape) {
   EXPECT_NE(EnlargeMessage({60, 20}).find("60 x 20"), std::string::npos);
 }
 
-std::vector<TerminalEvent> Decode(std::string_view bytes, bool pixels = false) {
-  InputDecoder decoder("xterm-256color");
+std::vector<TerminalEvent> Decode(std::string_view bytes, bool pixels = false, const char* term = "xterm-256color") {
+  InputDecoder decoder(term);
   decoder.set_pixel_mouse(pixels);
   decoder.Push(bytes);
   std::vector<TerminalEvent> events;
@@ -241,12 +242,141 @@ TEST(InputDecoder, MouseReportsAnswersAndCtrlZ) {
     ASSERT_EQ(events.size(), 1u) << r.bytes + 1;
     EXPECT_TRUE(events[0] == r.expected) << r.bytes + 1;
   }
-  EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
+  EXPECT_TRUE(Decode("\x1b[6;0;0t\x1b[6;16;4294967304t\x1b[I\x1b[99~").empty()) << "answers and keys of no use pass";
   for (const char* unknown : {"\x1b[?1Sa", "\x1b[<Sa", "\x1b[<65;3;Sa"}) {
     const std::vector<TerminalEvent> events = Decode(unknown);
     ASSERT_EQ(events.size(), 1u) << unknown + 1 << ": a report libtermkey leaves unfilled passes";
     EXPECT_TRUE(events[0] == TerminalEvent{Key('a', 0x1e)}) << unknown + 1;
   }
+}
+
+TEST(InputDecoder, SequencesLibtermkeyMisreadsAreDroppedAndEveryOtherDecodesAsBefore) {
+  const TerminalEvent a = Key('a', 0x1E), shift_s = Key('S', 0x1F, kf::kLeftShift);
+  const struct {
+    std::string_view bytes;
+    std::vector<TerminalEvent> expected;
+    const char* term = "xterm-256color";
+  } rows[] = {
+      // A key's final byte after an intermediate byte: libtermkey reads far
+      // outside its table and crashes.
+      {"\x1b[<6+;3;S", {}},
+      {"\x1b[+Sa", {a}},
+      {"\x1b[1;5$A", {}},
+      {"\x9b+S", {}},
+      {"\x1b\x1b[+S", {}},
+      // ... after an initial byte: it reads a key nobody pressed.
+      {"\x1b[?1;2S", {}},
+      {"\x1b[<A", {}},
+      {"\x1b[=Ba", {a}},
+      // Parameters it reads without their being there, or as negative.
+      {"\x1b[~", {}},
+      {"\x1b[27;5~", {}},
+      {"\x1b[27;5;18446744073709551615~", {}},
+      {"\x1b[u", {}},
+      {"\x1b[;5u", {}},
+      {"\x1b[18446744073709551584u", {}},
+      // A string cut short is read as keys, and the sequence in it too.
+      {"\x1b]0;\x1b[+S", {Key(0, 0x1B, kf::kAlt), Key('0', 0x0B), Key(';', 0x27)}},
+      // Its ST ends a sequence left open in it.
+      {"\x1b]0;\x1b[1\x9c\x1b[+Sa", {a}},
+      // What is well formed comes as before, bytes that would start a
+      // misread sequence elsewhere among them.
+      {"\x1b[A", {Key(0, mc::kUp)}},
+      {"\x1b[1;5D", {Key(0, 0x73, kf::kCtrl)}},
+      {"\x1bOP", {Key(0, mc::kF1)}},
+      {"\x1b[15;5~", {Key(0, 0x62, kf::kCtrl)}},
+      {"\x1b[1~\x1b[4~\x1b[H\x1b[F", {Key(0, mc::kHome), Key(0, mc::kEnd), Key(0, mc::kHome), Key(0, mc::kEnd)}},
+      {"\x1b[<0;10;5M\x1b[<35;12;6M\x1b[<0;12;6m",
+       {MouseInput{MouseInput::kPress, 0, 0, 10, 5}, MouseInput{MouseInput::kMotion, 0, 0, 12, 6},
+        MouseInput{MouseInput::kRelease, 0, 0, 12, 6}}},
+      // X10 reports; a release names no button, and comes as a motion.
+      {"\x1b[M #!\x1b[MC$%\x1b[M#$%",
+       {MouseInput{MouseInput::kPress, 0, 0, 3, 1}, MouseInput{MouseInput::kMotion, 0, 0, 4, 5},
+        MouseInput{MouseInput::kMotion, 0, 0, 4, 5}}},
+      {"\x1b[M \x9b+S", {MouseInput{MouseInput::kPress, 0, 0, 123, 11}, shift_s}},  // column 123
+      {"\xe2\x95\x9b+S", {Key(0xBE, 0), Key('+', 0x0D, kf::kLeftShift), shift_s}},  // U+255B
+      {"\x1b[6;16;8t\x1b[?1016;2$y", {CellSizeReport{8, 16}, PixelMouseReport{true}}},
+      {"\x1b[?62;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;4c", {DeviceAttributes{true}}},  // 17 parameters
+      // Shift-Insert, as the entry of rxvt-unicode names it, and a key.
+      {"\x1b[2$S", {Key(0, mc::kIns, kf::kLeftShift), shift_s}, "rxvt-unicode-256color"},
+  };
+  for (const auto& r : rows) {
+    const std::vector<TerminalEvent> events = Decode(r.bytes, false, r.term);
+    EXPECT_EQ(events, r.expected) << r.bytes.substr(1);
+  }
+}
+
+TEST(InputDecoder, ASequenceCutShortByTheWaitLeavesTheKeysAfterItAlone) {
+  InputDecoder decoder("xterm-256color");
+  decoder.Push("\x1b[+");
+  EXPECT_FALSE(decoder.Next().has_value());
+  ASSERT_TRUE(decoder.Undecided());
+  std::vector<TerminalEvent> events;
+  while (std::optional<TerminalEvent> e = decoder.Next(true)) events.push_back(*e);
+  decoder.Push("S");
+  while (std::optional<TerminalEvent> e = decoder.Next()) events.push_back(*e);
+  const std::vector<TerminalEvent> expected = {Key(0, 0x1A, kf::kAlt), Key('+', 0x0D, kf::kLeftShift),
+                                               Key('S', 0x1F, kf::kLeftShift)};
+  EXPECT_EQ(events, expected);
+}
+
+TEST(CsiGuard, TheFinalByteOfASequenceLibtermkeyMisreadsAndOfNoOtherBecomesDel) {
+  const std::string seventeen = "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1";
+  const struct {
+    std::string bytes;
+    bool misread;  // its last byte becomes DEL
+  } rows[] = {
+      {"\x1b[<6+;3;S", true},
+      {"\x1b[?1;2S", true},
+      {"\x1b[?1;2R", false},  // the cursor position report, read right
+      {"\x1b[<0;10;5M", false},
+      {"\x1b[?1016;2$y", false},
+      {"\x1b[~", true},
+      {"\x1b[27;5~", true},
+      {"\x1b[27;5;97~", false},
+      {"\x1b[27;5;18446744073709551615~", true},
+      {"\x1b[u", true},
+      {"\x1b[97;5u", false},
+      {"\x1b[9223372036854775808u", true},  // wraps to a negative number
+      {seventeen + "+A", true},
+      {seventeen + ";1+A", false},  // libtermkey reads no further than the 17th parameter
+      {"\x1b[3$S", true},
+      {"\x1b[2$S", false},            // a key of the terminal's entry
+      {"\x1b[M \x9b+S", false},       // an X10 report's column
+      {"\xe2\x95\x9b+S", false},      // a UTF-8 continuation
+      {"\xe2\x9b+S", false},          // ... of a character cut short
+      {"\x1b]0;\x9b+S", true},        // in a string, for when it is cut short
+      {"\x1b]0;\x1b[1\x9c\x1b[+S", true},
+  };
+  for (const auto& r : rows) {
+    CsiGuard guard;
+    guard.AddKeyString("\x1b[2$");
+    std::string bytes = r.bytes;
+    guard.Filter(bytes);
+    std::string expected = r.bytes;
+    if (r.misread) expected.back() = '\x7f';
+    EXPECT_EQ(bytes, expected) << r.bytes.substr(1);
+  }
+}
+
+TEST(InputDecoder, AReadLongerThanLibtermkeysBufferKeepsEveryKey) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += "a\x1b[A";
+  const std::vector<TerminalEvent> events = Decode(bytes);
+  ASSERT_EQ(events.size(), 400u);
+  EXPECT_TRUE(events[398] == TerminalEvent{Key('a', 0x1E)});
+  EXPECT_TRUE(events[399] == TerminalEvent{Key(0, mc::kUp)});
+}
+
+TEST(InputDecoder, ALongRunOfEscapesBeforeAKeyInPiecesIsThatKeyWithAlt) {
+  InputDecoder decoder("xterm-256color");
+  decoder.Push(std::string(130, '\x1b') + "[");
+  EXPECT_FALSE(decoder.Next().has_value());
+  decoder.Push("A");
+  std::vector<TerminalEvent> events;
+  while (std::optional<TerminalEvent> e = decoder.Next()) events.push_back(*e);
+  EXPECT_EQ(events, std::vector<TerminalEvent>{Key(0, 0x98, kf::kAlt)});
+  EXPECT_EQ(Decode("\x1b\x1b\x1b[A"), events) << "as with a few Escapes at once";
 }
 
 TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {

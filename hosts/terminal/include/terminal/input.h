@@ -64,6 +64,8 @@ class InputDecoder {
   InputDecoder(const InputDecoder&) = delete;
   InputDecoder& operator=(const InputDecoder&) = delete;
 
+  // Any number of bytes: what libtermkey has no room for waits while the
+  // whole keys before it are decoded.
   void Push(std::string_view bytes);
   // The next whole event. An Escape that may still start a sequence comes
   // out only when forced: when no more bytes came within escape_wait_ms.
@@ -75,6 +77,10 @@ class InputDecoder {
   void set_pixel_mouse(bool on) { pixel_mouse_ = on; }
 
  private:
+  // Every whole key libtermkey holds (every key, when forced) into events
+  // that wait for Next.
+  void DecodeHeld(bool force);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool undecided_ = false;
