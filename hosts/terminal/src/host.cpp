@@ -143,7 +143,6 @@ class TerminalHost : public host_pacing::PacedHost {
   TerminalHost(TerminalModes& modes, ColourDepth depth, PictureChoice pictures)
       : PacedHost(kTerminalPacing),
         modes_(modes),
-        depth_(depth),
         kind_(pictures.kind),
         kind_chosen_(pictures.named),
         decoder_(std::getenv("TERM")),
@@ -392,7 +391,6 @@ class TerminalHost : public host_pacing::PacedHost {
 
   TerminalModes& modes_;
   Output output_;
-  ColourDepth depth_;
   PictureKind kind_;
   bool kind_chosen_;
   InputDecoder decoder_;
