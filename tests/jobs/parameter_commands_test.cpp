@@ -8,17 +8,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/info_file.h"
 #include "jobs/render_command.h"
 #include "support/png_reader.h"
+#include "support/info_text.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::string InfoOf(const core::VitalInfo& v) {
-  const std::vector<uint8_t> bytes = core::EncodeInfoFile(v);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Henon's attractor (a = 1.4, b = 0.3) from two points on it and one far out.
 core::VitalInfo Henon() {
@@ -37,10 +32,10 @@ core::VitalInfo Henon() {
 
 struct Commands {
   explicit Commands(const TempFolder& folder) : folder(folder) {
-    folder.Write("graph.inf", InfoOf(Henon()));
+    folder.Write("graph.inf", InfoFileText(Henon()));
     core::VitalInfo none = Henon();
     none.iteration_count = 0;
-    folder.Write("no-iterates.inf", InfoOf(none));
+    folder.Write("no-iterates.inf", InfoFileText(none));
   }
   int Lyapunov(std::vector<std::string> words) {
     out.str(""), errors.str("");

@@ -6,18 +6,13 @@
 #include <sstream>
 
 #include "support/png_reader.h"
-#include "core/info_file.h"
 #include "core/maps.h"
 #include "render/render.h"
 #include "jobs/render_command.h"
+#include "support/info_text.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::string InfoOf(const core::VitalInfo& v) {
-  const std::vector<uint8_t> bytes = core::EncodeInfoFile(v);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 core::VitalInfo Henon(int points) {
   core::VitalInfo v;
@@ -44,7 +39,7 @@ struct RenderRun {
 
 TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
   TempFolder folder;
-  folder.Write("graph.inf", InfoOf(Henon(12)));
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
   RenderRun render(folder);
   ASSERT_EQ(render({folder.File("graph.inf"), "--size", "320x200", "--threads", "3"}), 0) << render.errors.str();
   EXPECT_EQ(render.errors.str(), "") << "no progress bar off a terminal";
@@ -89,7 +84,7 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
 TEST(RenderCommand, AFileCutAfterItsStartPointsIsReadAsRReadsIt) {
   TempFolder folder;
   const int points = 12;
-  folder.Write("cut.inf", InfoOf(Henon(points)).substr(0, 6 * (8 + 2 * points) + 3));
+  folder.Write("cut.inf", InfoFileText(Henon(points)).substr(0, 6 * (8 + 2 * points) + 3));
   RenderRun render(folder);
   ASSERT_EQ(render({folder.File("cut.inf"), "--size", "64x48"}), 0) << render.errors.str();
   const ReadPng png = ReadPngFile(folder.File("cut.png"));
@@ -101,7 +96,7 @@ TEST(RenderCommand, AFileCutAfterItsStartPointsIsReadAsRReadsIt) {
 
 TEST(RenderCommand, CtrlCWritesThePictureSoFar) {
   TempFolder folder;
-  folder.Write("graph.inf", InfoOf(Henon(12)));
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
   RenderRun render(folder);
   render.interrupt = true;
   EXPECT_EQ(render({folder.File("graph.inf"), "--size", "64x48"}), 130);
@@ -111,16 +106,16 @@ TEST(RenderCommand, CtrlCWritesThePictureSoFar) {
 
 TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
   TempFolder folder;
-  const std::string info = InfoOf(Henon(12));
+  const std::string info = InfoFileText(Henon(12));
   folder.Write("graph.inf", info);
   folder.Write("cut.inf", info.substr(0, 6 * 8 + 6 * 5));  // ends inside the start points
   // Reads as one point and function A, but is longer than that: not S's.
   folder.Write("random.inf", std::string(200, '\xA7'));
-  folder.Write("empty.inf", InfoOf(Henon(0)));
-  folder.Write("full.inf", InfoOf(Henon(999)) + "!");  // a full stack's file and a byte more
+  folder.Write("empty.inf", InfoFileText(Henon(0)));
+  folder.Write("full.inf", InfoFileText(Henon(999)) + "!");  // a full stack's file and a byte more
   core::VitalInfo bad_function = Henon(2);
   bad_function.function_id = int16_t(core::kFunctionCount + 1);  // the first id no map has
-  folder.Write("function.inf", InfoOf(bad_function));
+  folder.Write("function.inf", InfoFileText(bad_function));
   const std::string g = folder.File("graph.inf");
   const struct {
     std::vector<std::string> words;
@@ -182,7 +177,7 @@ TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
   core::VitalInfo v = Henon(6);
   v.function_id = core::kUserFunction;
   v.b = 0.3;
-  folder.Write("u.inf", InfoOf(v));
+  folder.Write("u.inf", InfoFileText(v));
   const std::string was = std::filesystem::current_path();
   std::filesystem::current_path(folder.path);
   RenderRun render(folder);
