@@ -15,6 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program started from `dir`, its settings file kept there too.
+pc::MachineConfig StartedIn(const TempFolder& dir) {
+  pc::MachineConfig c;
+  c.arguments = {dir.File("zorvane")};
+  c.environment = {"XDG_CONFIG_HOME=" + dir.File("config")};
+  return c;
+}
+
 
 TEST(Settings, ReadingCorrectsWhatItFinds) {
   TempFolder dir;
@@ -158,9 +166,7 @@ TEST(Settings, TheWordNopngTurnsThePngOffForTheRunAlone) {
 
 TEST(Program, CapsLockIsOffWhileItRunsAndBackAfterwardsAndTheSettingsAreWritten) {
   TempFolder dir;
-  pc::MachineConfig c;
-  c.arguments = {dir.File("zorvane")};
-  c.environment = {"XDG_CONFIG_HOME=" + dir.File("config")};
+  const pc::MachineConfig c = StartedIn(dir);
   PauseWatchingHost host(Parse("key x\nkey q\n"));
   pc::Machine m(host, c);
   m.keyboard.set_flags(pc::key_flags::kCapsLock);
@@ -194,9 +200,7 @@ TEST(Program, TheCloseButtonIsQ) {
   EXPECT_NE(question.find("(Current Graphics Screen has not been saved.) (Y/N)"), std::string::npos);
   // With nothing to lose the close ends the run at once, the settings written.
   TempFolder quiet;
-  pc::MachineConfig qc;
-  qc.arguments = {quiet.File("zorvane")};
-  qc.environment = {"XDG_CONFIG_HOME=" + quiet.File("config")};
+  const pc::MachineConfig qc = StartedIn(quiet);
   PauseWatchingHost qhost(Parse("key x\n"));
   pc::Machine qm(qhost, qc);
   qhost.on_idle = [&] { qm.set_exit_requested(true); };
@@ -248,9 +252,7 @@ TEST(Program, AFirstStartHasTheExampleAsFunctionUAndEListsTheUsersCopy) {
 TEST(Program, ARunTimeErrorIsReportedAndOffersTheSave) {
   for (int code : {205, 203}) {
     TempFolder dir;
-    pc::MachineConfig c;
-    c.arguments = {dir.File("zorvane")};
-    c.environment = {"XDG_CONFIG_HOME=" + dir.File("config")};
+    const pc::MachineConfig c = StartedIn(dir);
     PauseWatchingHost host(Parse("key x\nkey n\n"));
     pc::Machine m(host, c);
     bool raised = false;
