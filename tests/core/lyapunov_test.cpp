@@ -187,4 +187,20 @@ TEST_F(TangentFixture, EscapedOrbitsAndStopsGiveNothingAndTheStepsTakenAreCounte
   EXPECT_EQ(iterates_done, uint64_t(escaped.steps) + 15000u);
 }
 
+// In exact numbers the hosts of J's orbit from (4250, 625) fall to 1e-40 at
+// iterate 49 and grow back by a factor a an iterate until they escape; in the
+// 6-byte numbers that is below the smallest value, they die out, and the
+// orbit stays on the fixed point (0, 0), where the Jacobian is [a 0; 0 0]:
+// exponents ln a and -inf, measured, as the orbit never escapes.
+TEST_F(TangentFixture, JsHostsDieOutAtZeroAndTheFixedPointIsMeasuredOnPurpose) {
+  Set({4.5, 25});
+  run.vital.current = {4250, 625};
+  const core::OrbitMeasure m = Measure(10, 1000, 100000);
+  ASSERT_TRUE(m.exponents.has_value());
+  EXPECT_NEAR(m.exponents->largest, std::log(4.5), 1e-12);
+  EXPECT_EQ(m.exponents->smallest, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(run.vital.current.x, 0.0);
+  EXPECT_EQ(run.vital.current.y, 0.0);
+}
+
 }  // namespace
