@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "support/test_machine.h"
 
 namespace {
 
@@ -17,8 +16,7 @@ struct Params {
 };
 
 struct TangentFixture : ::testing::Test {
-  TangentFixture() : run(t.machine) {}
-  void Set(const Params& p) {
+    void Set(const Params& p) {
     run.vital.a = p.a, run.vital.b = p.b, run.vital.c = p.c, run.vital.d = p.d;
     core::SetMu(run.vital, p.mu);
   }
@@ -52,7 +50,6 @@ struct TangentFixture : ::testing::Test {
     EXPECT_NEAR(j.yx, (xp.y - xm.y) / (2 * h), tolerance) << what << " dy'/dx";
     EXPECT_NEAR(j.yy, (yp.y - ym.y) / (2 * h), tolerance) << what << " dy'/dy";
   }
-  TestMachine t;
   core::RunState run;
 };
 
