@@ -188,9 +188,7 @@ std::optional<std::string> ReadFiles(program::Program& p, const std::string& inf
 // the picture, and what the parameter picture's words said.
 std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize size,
                                       std::vector<pc::PngText> more) {
-  NoInputHost host;
-  pc::Machine machine(host, pc::MachineConfig{});
-  core::RunState described(machine);
+  core::RunState described;
   described.vital = graph.vital;
   render::FitWindowToPicture(described.vital, size);
   described.user_function = graph.user_function;

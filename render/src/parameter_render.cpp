@@ -10,7 +10,6 @@
 
 #include "core/lyapunov.h"
 #include "core/maps.h"
-#include "no_host.h"
 #include "plane_vector.h"
 #include "render/parameter_render.h"
 
@@ -45,14 +44,12 @@ double CellCentre(const ParameterRange& r, int i, int cells) {
   return r.low + (double(i) + 0.5) * (r.high - r.low) / double(cells);
 }
 
-// A run state of each thread's own, on a machine with a blank screen.
+// A run state of each thread's own; Function F, handed no picture, sees a blank one.
 struct ThreadRun {
-  explicit ThreadRun(const ParameterJob& job) : machine(host, pc::MachineConfig{}), run(machine) {
+  explicit ThreadRun(const ParameterJob& job) {
     run.vital = job.vital;
     run.user_function = job.user_function;
   }
-  NoHost host;
-  pc::Machine machine;
   core::RunState run;
 };
 

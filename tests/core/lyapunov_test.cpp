@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "support/test_machine.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ struct Params {
 };
 
 struct TangentFixture : ::testing::Test {
-  TangentFixture() : run(t.machine) {}
   void Set(const Params& p) {
     run.vital.a = p.a, run.vital.b = p.b, run.vital.c = p.c, run.vital.d = p.d;
     core::SetMu(run.vital, p.mu);
@@ -55,7 +53,6 @@ struct TangentFixture : ::testing::Test {
   core::OrbitMeasure Measure(int16_t id, int32_t transient, int32_t iterations) {
     return core::OrbitExponents(run, id, transient, iterations, stop, iterates_done);
   }
-  TestMachine t;
   core::RunState run;
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> iterates_done{0};
