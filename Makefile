@@ -32,7 +32,7 @@ FUZZ_SECONDS ?= 60
 # with WERROR=ON.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package web web-serve
+.PHONY: all deps configure build run test update-expected bench sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -60,6 +60,12 @@ run: configure
 test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize
+
+# Rewrites the expected screens, pictures and texts of every end-to-end case
+# (tests/e2e/cases/*/) and the README's example picture from what the real
+# programs make now: `git diff` then shows what a change did to them.
+update-expected: build
+	@cd $(BUILD_DIR) && ZORVANE_UPDATE_EXPECTED=1 ctest -j $(JOBS) -R '^(e2e\.|readme\.)' --output-on-failure
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "pc/command_words.h"
 #include "program/places.h"
 #include "tui/number_text.h"
 #include "tui/string_tools.h"
@@ -159,7 +160,7 @@ uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
 }
 
 void TakePngWord(program::Program& p) {
-  if (p.machine().dos.HasParameter("NOPNG")) p.png_beside_save.word_off = true;
+  if (p.machine().dos.HasParameter(pc::word::kNoPng.word)) p.png_beside_save.word_off = true;
 }
 
 }  // namespace program
