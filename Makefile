@@ -56,9 +56,10 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane
 	@mkdir -p "$(RUN_DIR)" && cd "$(RUN_DIR)" && "$(abspath $(BUILD_DIR))/app/zorvane" $(ARGS)
 
-# Every test, then the same tests under the address and undefined-behaviour sanitizers.
+# Every test, then the same tests under the address and undefined-behaviour
+# sanitizers; each run with a fresh home that must stay empty (tests/home/).
 test: build web
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && sh "$(CURDIR)/tests/home/untouched.sh" ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize
 
 # Rewrites the expected screens, pictures and texts of every end-to-end case
@@ -73,7 +74,7 @@ bench: build
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && sh "$(CURDIR)/tests/home/untouched.sh" ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets of the readers of outside input, FUZZ_SECONDS each (clang's libFuzzer).
 fuzz:

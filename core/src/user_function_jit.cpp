@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/window.h"
@@ -727,6 +728,30 @@ class Compiler {
   std::map<uint64_t, Label> constants_, constants128_;
 };
 
+// The code's own pages: written while they can be read and written only,
+// then made readable and executable only before the code first runs, so no
+// page of the process is ever writable and executable at once (nor has a
+// writable view elsewhere). They go back when the last copy of the function
+// lets them go. Empty where the system refuses a step.
+std::shared_ptr<const void> PlaceCode(asmjit::CodeHolder& holder) {
+  using asmjit::VirtMem::MemoryFlags;
+  if (holder.flatten() != asmjit::kErrorOk || holder.resolveUnresolvedLinks() != asmjit::kErrorOk) return {};
+  // The size before the code knows its place is the most it can take.
+  const size_t page_bytes = asmjit::VirtMem::info().pageSize;
+  const size_t bytes = (holder.codeSize() + page_bytes - 1) / page_bytes * page_bytes;
+  void* pages = nullptr;
+  if (bytes == 0 || asmjit::VirtMem::alloc(&pages, bytes, MemoryFlags::kAccessRW) != asmjit::kErrorOk) return {};
+  std::shared_ptr<const void> placed(
+      pages, [bytes](const void* p) { asmjit::VirtMem::release(const_cast<void*>(p), bytes); });
+  if (holder.relocateToBase(uint64_t(reinterpret_cast<uintptr_t>(pages))) != asmjit::kErrorOk) return {};
+  const size_t code_bytes = holder.codeSize();
+  if (code_bytes > bytes || holder.copyFlattenedData(pages, code_bytes) != asmjit::kErrorOk ||
+      asmjit::VirtMem::protect(pages, bytes, MemoryFlags::kAccessRX) != asmjit::kErrorOk)
+    return {};
+  asmjit::VirtMem::flushInstructionCache(pages, code_bytes);
+  return placed;
+}
+
 // A failure of the library (out of memory) is a function without code.
 struct QuietErrors : asmjit::ErrorHandler {
   void handleError(asmjit::Error error, const char*, asmjit::BaseEmitter*) override { failed = failed || error != 0; }
@@ -740,10 +765,9 @@ bool MachineCodeAvailable() { return asmjit::CpuInfo::host().features().x86().ha
 void CompileToMachineCode(UserFunction& function) {
   function.machine_code = {};
   if (!MachineCodeAvailable()) return;
-  auto runtime = std::make_shared<asmjit::JitRuntime>();
   asmjit::CodeHolder holder;
   QuietErrors errors;
-  if (holder.init(runtime->environment()) != asmjit::kErrorOk) return;
+  if (holder.init(asmjit::Environment::host()) != asmjit::kErrorOk) return;
   holder.setErrorHandler(&errors);
   x86::Assembler assembler(&holder);
   // Room before the entry: a sanitizer's check of a call through a pointer
@@ -761,13 +785,12 @@ void CompileToMachineCode(UserFunction& function) {
     compiler.Finish();
   }
   if (errors.failed) return;
-  void* code = nullptr;
-  if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;
-  function.machine_code.entry =
-      reinterpret_cast<UserMachineEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(entry));
-  function.machine_code.steps =
-      reinterpret_cast<UserStepsEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(steps));
-  function.machine_code.memory = std::move(runtime);
+  std::shared_ptr<const void> placed = PlaceCode(holder);
+  if (!placed) return;
+  const uint8_t* code = static_cast<const uint8_t*>(placed.get());
+  function.machine_code.entry = reinterpret_cast<UserMachineEntry>(code + holder.labelOffsetFromBase(entry));
+  function.machine_code.steps = reinterpret_cast<UserStepsEntry>(code + holder.labelOffsetFromBase(steps));
+  function.machine_code.memory = std::move(placed);
 }
 
 #endif
