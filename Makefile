@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
-	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
+	libsdl2-dev xvfb xdotool x11-utils imagemagick libx11-dev libvterm-dev \
 	libmuparser-dev libasmjit-dev
 # The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
 # tests run it in tmux and read sixels back with libsixel, symbols with chafa.
