@@ -64,13 +64,15 @@ constexpr ValueWord kTextWords[] = {
 
 // The message of a bad word with its value, or nothing.
 std::optional<std::string> TakeValue(const std::string& word, const std::string& value, RenderWords& r) {
+  // An empty value would read as the word left out (an unset shell variable
+  // after --tile would render the whole picture as if it were a strip).
+  if (value.empty()) return word + (word == "-o" ? " needs a file name" : " needs a value") + ", not ''";
   for (const ValueWord& w : kTextWords)
     if (word == w.word) {
       r.*w.text = value;
       return std::nullopt;
     }
   if (word == "-o") {
-    if (value.empty()) return "-o needs a file name, not ''";
     r.out_path = value;
   } else if (word == "--threads") {
     const std::optional<int64_t> n = IntegerIn(value, 1, render::kMaxThreads);
