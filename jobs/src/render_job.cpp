@@ -256,8 +256,11 @@ void FillParameterJob(const RenderWords& r, const GraphRead& graph, const Render
   if (!r.tile.empty()) job.strip = *render::ParseStrip(r.tile, job.size.width_px);
 }
 
-std::vector<pc::PngText> StripTexts(const render::ParameterJob& job, std::vector<pc::PngText> texts) {
-  if (job.strip != render::Strip{})
+// A tile's place among the strips, 0/1 as well: stitch takes only a picture
+// that says which strip it is, and a job split N ways may be split one way.
+std::vector<pc::PngText> StripTexts(const RenderWords& r, const render::ParameterJob& job,
+                                    std::vector<pc::PngText> texts) {
+  if (!r.tile.empty())
     texts.push_back({std::string(render::kStripText), render::StripTextValue(job.strip, job.size)});
   return texts;
 }
@@ -286,7 +289,7 @@ std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& grap
                                            " (largest exponent per iterate, blue to red)"});
     texts.push_back({"Transient", std::to_string(job.transient)});
   }
-  return StripTexts(job, texts);
+  return StripTexts(r, job, texts);
 }
 
 std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
@@ -304,9 +307,10 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                       uint64_t(int64_t(job.transient) + std::max(job.vital.iteration_count, 0)),
                   "columns"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderOrbitDiagram(job, progress); };
-  return StripTexts(job, {{"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
-                          {"Transient", std::to_string(job.transient)},
-                          {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
+  return StripTexts(r, job,
+                    {{"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
+                     {"Transient", std::to_string(job.transient)},
+                     {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
 
 // A render of the saved graph's orbits, as the program draws them.

@@ -172,6 +172,14 @@ TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
   ASSERT_EQ(jobs::RunStitch(strips, errors), 0) << errors.str();
   EXPECT_EQ(folder.Content("whole.png"), folder.Content("one.png"));
 
+  // A job split one way: its one strip is the whole picture.
+  ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--size", "41x30", "--tile", "0/1", "-o",
+                        folder.File("only.png")}),
+            0);
+  EXPECT_EQ(ReadPngFile(folder.File("only.png")).texts.at("Strip"), "0/1 of 41x30");
+  ASSERT_EQ(jobs::RunStitch({folder.File("alone.png"), folder.File("only.png")}, errors), 0) << errors.str();
+  EXPECT_EQ(folder.Content("alone.png"), folder.Content("one.png"));
+
   const struct {
     std::vector<std::string> words;
     const char* message;
