@@ -1,5 +1,6 @@
 #include "render_job.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -187,9 +188,11 @@ std::optional<std::string> ReadFiles(program::Program& p, const std::string& inf
 }
 
 // The texts of the picture: the graph's vital info with the window fitted to
-// the picture, and what the parameter picture's words said.
+// the picture, and what the parameter picture's words said. A text of the
+// mode's under a key of the vital info's (the diagram's Window, which spans
+// no window of the map's plane) takes that one's place.
 std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize size,
-                                      std::vector<pc::PngText> more) {
+                                      const std::vector<pc::PngText>& more) {
   NoInputHost host;
   pc::Machine machine(host, pc::MachineConfig{});
   core::RunState described(machine);
@@ -197,7 +200,11 @@ std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize
   render::FitWindowToPicture(described.vital, size);
   described.user_function = graph.user_function;
   std::vector<pc::PngText> texts = render::VitalInfoTexts(described);
-  texts.insert(texts.end(), more.begin(), more.end());
+  for (const pc::PngText& m : more) {
+    auto same_key = std::find_if(texts.begin(), texts.end(), [&](const pc::PngText& t) { return t.key == m.key; });
+    if (same_key != texts.end()) same_key->value = m.value;
+    else texts.push_back(m);
+  }
   return texts;
 }
 
@@ -308,7 +315,8 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                   "columns"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderOrbitDiagram(job, progress); };
   return StripTexts(r, job,
-                    {{"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
+                    {{"Window", render::DiagramWindowText(job)},
+                     {"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
                      {"Transient", std::to_string(job.transient)},
                      {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
@@ -365,7 +373,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else OrbitRender(r, graph, command);
-  command.texts = PictureTexts(graph, *size, std::move(more));
+  command.texts = PictureTexts(graph, *size, more);
   return command;
 }
 

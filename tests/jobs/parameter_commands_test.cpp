@@ -139,6 +139,7 @@ TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
   png = ReadPngFile(folder.File("diagram.png"));
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.texts.at("Orbit diagram"), "a=0:1.4, y");
+  EXPECT_EQ(png.texts.at("Window"), "a=0:1.4 across, y=-1.5:1.5 up");
   EXPECT_EQ(png.texts.at("Iterations plotted"), "1000") << "the diagram's own default";
   EXPECT_EQ(png.texts.count("Strip"), 0u);
 
@@ -149,6 +150,8 @@ TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
   png = ReadPngFile(folder.File("strip.png"));
   EXPECT_EQ(png.width, 40 - 26);
   EXPECT_EQ(png.texts.at("Strip"), "2/3 of 40x30");
+  EXPECT_EQ(png.texts.at("Window"), "a=0:1.4 across, x=-1.5:1.5 up")
+      << "the file's range of x, not the window widened to 40:30 (x from -2 to 2)";
 
   run.interrupt = true;
   EXPECT_EQ(run.Render({g, "--plane", "a=0:1.5,b=-0.4:0.4", "--size", "30x20", "-o", folder.File("stopped.png")}), 130);
