@@ -183,20 +183,26 @@ TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
   ASSERT_EQ(jobs::RunStitch({folder.File("alone.png"), folder.File("only.png")}, errors), 0) << errors.str();
   EXPECT_EQ(folder.Content("alone.png"), folder.Content("one.png"));
 
+  folder.Write("folder/x", "");
   const struct {
     std::vector<std::string> words;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{folder.File("out.png")}, "give the picture's name and its strips"},
-      {{folder.File("out.png"), folder.File("none.png")}, "cannot read"},
+      {{"", strips[1]}, "OUT.png needs a file name, not ''"},
+      {{folder.File("out.png"), folder.File("none.png")}, "cannot read " + folder.File("none.png") + ": No such file"},
+      {{folder.File("out.png"), strips[1], folder.File("folder")}, "cannot read " + folder.File("folder") + ": Is a directory"},
+      {{folder.File("out.png"), "/dev/zero"}, "/dev/zero is longer than a strip can be"},
       {{folder.File("out.png"), strips[1], strips[2]}, "strip 2 of 3 is missing"},
-      {{folder.File("out.png"), g}, "file 1 is not a strip of a render"},
+      {{folder.File("out.png"), g}, "file 1 is not a strip of a render (Not a PNG file)"},
   };
   for (const auto& c : cases) {
     errors.str("");
     EXPECT_EQ(jobs::RunStitch(c.words, errors), 2) << c.message;
-    EXPECT_EQ(errors.str().rfind("zorvane stitch: ", 0), 0u) << errors.str();
-    EXPECT_NE(errors.str().find(c.message), std::string::npos) << errors.str();
+    const std::string said = errors.str();
+    EXPECT_EQ(said.rfind("zorvane stitch: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_EQ(folder.Names().count("out.png"), 0u);
 }
