@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real zorvane given files that are not what their place claims: a folder,
 # a file that cannot be read, a device that never ends, a file far longer than
-# any strip, a PNG that libpng refuses. stitch says so in one
+# any strip, a PNG that libpng refuses. stitch and --script each say so in one
 # line on standard error, exit with 2 and write nothing; each run is in an
 # empty folder that must stay empty.
 binary=$1
@@ -44,5 +44,9 @@ stitch out.png "$in/henon.inf"|/dev/null|zorvane stitch: file 1 is not a strip o
 stitch out.png "$in/s0.png" "$in/crc.png"|/dev/null|zorvane stitch: file 2 is not a strip of a render (IHDR: CRC error)
 stitch out.png "$in/cut.png"|/dev/null|zorvane stitch: file 1 is not a strip of a render (the file ends early)
 stitch '' "$in/s0.png"|/dev/null|zorvane stitch: OUT.png needs a file name, not ''
+--script "$in/folder"|/dev/null|zorvane: cannot read the script $in/folder: Is a directory
+--script /proc/self/mem|/dev/null|zorvane: cannot read the script /proc/self/mem: Input/output error
+--script /dev/zero|/dev/null|zorvane: cannot read the script /dev/zero: longer than a script can be (at most 67108864 bytes)
+--script -|/dev/zero|zorvane: cannot read the script -: longer than a script can be (at most 67108864 bytes)
 EOF
 exit $failed
