@@ -5,6 +5,7 @@
 // picture bands, plotting and the poll after every iterate, on VGA mode 2.
 #include "commands/stack.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "support/quiet_host.h"
@@ -30,7 +31,7 @@ inline void SetUpBatch(program::Program& p, int grid) {
   v.b = kB;
   v.iteration_count = kIterations;
   v.window = {-kHalfSize, kHalfSize, -kHalfSize, kHalfSize};
-  core::SetOrientation(v, core::Horizontal::kX, p.machine().graphics);
+  core::SetOrientation(v, core::Horizontal::kX, program::ScreenExtentOf(p.machine().graphics));
   core::FitWindowToAspect(v);
   core::ComputeWindowScale(v);
   core::IterationStack& st = v.stack;

@@ -15,6 +15,7 @@
 #include "core/maps.h"
 #include "core/orbit.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "render/render.h"
 #include "support/quiet_host.h"
 
@@ -38,7 +39,7 @@ constexpr Setup kSetups[] = {
 
 // A machine in VGA 640 x 480 with the run state set up for one map.
 struct Bench {
-  explicit Bench(const Setup& s) : machine(host, {}), run(machine) {
+  explicit Bench(const Setup& s) : machine(host, {}) {
     for (pc::HeldDriver held : pc::kHeldDrivers) machine.graphics.RegisterBGIdriver(held);
     int16_t driver = pc::driver::kVga, mode = 2;
     machine.graphics.InitGraph(driver, mode, "");
@@ -49,7 +50,7 @@ struct Bench {
     v.d = s.d;
     core::SetMu(v, s.mu);
     v.window = {-s.half_size, s.half_size, -s.half_size, s.half_size};
-    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
+    core::SetOrientation(v, core::Horizontal::kX, program::ScreenExtentOf(machine.graphics));
     core::FitWindowToAspect(v);
     core::ComputeWindowScale(v);
     v.current = {s.x, s.y};
@@ -169,10 +170,12 @@ void BM_BatchKernel(benchmark::State& state, const Setup& s) {
   plain.pixels = frame.data();
   double kernel_s = 0, baseline_s = 0;
   // The batch's own poll, which never finds input here.
-  auto poll = [&b] { return b.machine.keyboard.KeyWaiting() || (b.machine.mouse.Buttons() & 7) != 0; };
+  program::MachinePoll poll(b.machine,
+                            [&b] { return b.machine.keyboard.KeyWaiting() || (b.machine.mouse.Buttons() & 7) != 0; });
+  const core::Canvas screen = program::ScreenCanvas(b.machine.graphics);
   for (auto _ : state) {
     auto t0 = Clock::now();
-    core::IterateOrbit(b.run, id, kChunk, poll);
+    core::IterateOrbit(b.run, screen, poll, id, kChunk);
     auto t1 = Clock::now();
     RunPlain(plain, s.letter, kChunk);
     auto t2 = Clock::now();

@@ -14,6 +14,7 @@
 #include "core/maps.h"
 #include "core/orbit.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "support/quiet_host.h"
 #include "user_cases.h"
 
@@ -30,10 +31,11 @@ struct PlainPoint {
 // the map: the same window test, pixel and plot, out of line as the
 // kernel's is.
 template <class Step>
-[[gnu::noinline, gnu::flatten]] void PlotLoop(const core::RunState& run, int32_t count, PlainPoint& point, Step step) {
+[[gnu::noinline, gnu::flatten]] void PlotLoop(const core::RunState& run, const core::Canvas& picture, int32_t count,
+                                              PlainPoint& point, Step step) {
   double x = point.x, y = point.y;
   const core::InsideMapping window(run.vital);
-  const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
+  const core::Canvas screen = picture;
   const uint8_t colour = uint8_t(run.vital.plot_colour) & screen.colour_mask;
   for (int32_t n = 0; n < count; ++n) {
     step(x, y);
@@ -45,13 +47,14 @@ template <class Step>
 }
 
 template <NativeMap kMap>
-void NativeLoop(const core::RunState& run, const Params& params, int32_t count, PlainPoint& point) {
-  PlotLoop(run, count, point, [&params](double& x, double& y) { kMap(params, x, y); });
+void NativeLoop(const core::RunState& run, const core::Canvas& picture, const Params& params, int32_t count,
+                PlainPoint& point) {
+  PlotLoop(run, picture, count, point, [&params](double& x, double& y) { kMap(params, x, y); });
 }
 
 struct BatchCase {
   const Case& map;
-  void (*native)(const core::RunState&, const Params&, int32_t, PlainPoint&);
+  void (*native)(const core::RunState&, const core::Canvas&, const Params&, int32_t, PlainPoint&);
   double x, y;       // start point: an orbit that stays bounded
   double half_size;  // the window, -half_size .. half_size before fitting
 };
@@ -62,7 +65,7 @@ const BatchCase kBatchCases[] = {
 
 // A machine in VGA 640 x 480 with Function U and the case's parameters and window.
 struct Bench {
-  Bench(const BatchCase& b, bool machine_code) : machine(host, {}), run(machine) {
+  Bench(const BatchCase& b, bool machine_code) : machine(host, {}) {
     for (pc::HeldDriver held : pc::kHeldDrivers) machine.graphics.RegisterBGIdriver(held);
     int16_t driver = pc::driver::kVga, mode = 2;
     machine.graphics.InitGraph(driver, mode, "");
@@ -71,7 +74,7 @@ struct Bench {
     v.a = p.a, v.b = p.b, v.c = p.c, v.d = p.d;
     core::SetMu(v, p.mu);
     v.window = {-b.half_size, b.half_size, -b.half_size, b.half_size};
-    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
+    core::SetOrientation(v, core::Horizontal::kX, program::ScreenExtentOf(machine.graphics));
     core::FitWindowToAspect(v);
     core::ComputeWindowScale(v);
     v.current = {b.x, b.y};
@@ -93,15 +96,17 @@ void BM_UserBatch(benchmark::State& state, const BatchCase& b, bool machine_code
   }
   MuParserMap mu_map(b.map, b.map.params);
   PlainPoint native_point{b.x, b.y}, mu_point{b.x, b.y};
-  auto poll = [&bench] { return bench.machine.keyboard.KeyWaiting() || (bench.machine.mouse.Buttons() & 7) != 0; };
+  program::MachinePoll poll(
+      bench.machine, [&bench] { return bench.machine.keyboard.KeyWaiting() || (bench.machine.mouse.Buttons() & 7) != 0; });
+  const core::Canvas screen = program::ScreenCanvas(bench.machine.graphics);
   double user_s = 0, native_s = 0, mu_s = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    core::IterateOrbit(bench.run, core::kUserFunction, kChunk, poll);
+    core::IterateOrbit(bench.run, screen, poll, core::kUserFunction, kChunk);
     const auto t1 = Clock::now();
-    b.native(bench.run, b.map.params, kChunk, native_point);
+    b.native(bench.run, screen, b.map.params, kChunk, native_point);
     const auto t2 = Clock::now();
-    PlotLoop(bench.run, kChunk, mu_point, [&mu_map](double& x, double& y) { mu_map.Evaluate(x, y); });
+    PlotLoop(bench.run, screen, kChunk, mu_point, [&mu_map](double& x, double& y) { mu_map.Evaluate(x, y); });
     const auto t3 = Clock::now();
     benchmark::DoNotOptimize(bench.machine.graphics.pixels().data());
     const double user = std::chrono::duration<double>(t1 - t0).count();

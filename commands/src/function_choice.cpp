@@ -5,6 +5,7 @@
 #include "core/function_defaults.h"
 #include "core/maps.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/switching.h"
 #include "tui/char_set.h"
 #include "tui/key_codes.h"
@@ -142,7 +143,7 @@ void ZippyParameterSet(program::Program& p) {
   if (!v.screen_blank && SameWindow(v.working_window, v.window) && horizontal == v.horizontal) return;
   if (!v.screen_blank) NewGraphicsScreen(p);
   v.window = v.working_window;
-  core::SetOrientation(v, horizontal, p.machine().graphics);
+  core::SetOrientation(v, horizontal, program::ScreenExtentOf(p.machine().graphics));
   core::FitWindowToAspect(v);
   core::ComputeWindowScale(v);
 }

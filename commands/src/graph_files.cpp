@@ -12,6 +12,7 @@
 #include "core/info_file.h"
 #include "core/maps.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/switching.h"
 #include "render/picture_png.h"
 #include "tui/char_set.h"
@@ -172,7 +173,7 @@ bool ReadGraphFile(program::Program& p, const std::string& path, int16_t& format
   p.graphics.driver = header.driver;
   p.graphics.mode = header.mode;
   v.window = header.window;
-  core::SetOrientation(v, header.horizontal == 1 ? core::Horizontal::kY : core::Horizontal::kX, g);
+  core::SetOrientation(v, header.horizontal == 1 ? core::Horizontal::kY : core::Horizontal::kX, program::ScreenExtentOf(g));
   v.screen_blank = false;
   v.picture_saved = true;
   p.screen.picture_held = true;
@@ -309,7 +310,7 @@ bool SaveGraph(program::Program& p) {
       program::EnterGraphicsMode(p);
       program::LeaveGraphicsMode(p);
       const std::string png_path = GraphFilePath(v.graph_file_name, kPngExtension);
-      if (uint16_t code = render::WritePicturePng(p.run, png_path)) {
+      if (uint16_t code = render::WritePicturePng(p.machine().graphics, p.run, png_path)) {
         ShowDosErrorBox(p, int16_t(code), png_path, nullptr);
         return true;
       }

@@ -5,6 +5,7 @@
 #include "commands/auxiliary.h"
 #include "core/orbit.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/switching.h"
 #include "tui/key_codes.h"
 #include "tui/string_tools.h"
@@ -50,9 +51,11 @@ void IterateStack(program::Program& p, bool quiet) {
   for (int32_t i = int32_t(st.plotted_count) + 1; i <= st.point_count; ++i) {
     core::IterationPoint& entry = st.entry(i);
     v.current = entry.start;
-    if (core::StrictlyInside(v.window, v.current.x, v.current.y)) core::PlotPoint(p.run, v.current.x, v.current.y);
+    const core::Canvas screen = program::ScreenCanvas(p.machine().graphics);
+    if (core::StrictlyInside(v.window, v.current.x, v.current.y)) core::PlotPoint(v, screen, v.current.x, v.current.y);
     bool stopped = false;
-    core::IterateOrbit(p.run, v.function_id, v.iteration_count, [&] { return stopped = CheckIterationAbort(p); });
+    program::MachinePoll poll(p.machine(), [&] { return stopped = CheckIterationAbort(p); });
+    core::IterateOrbit(p.run, screen, poll, v.function_id, v.iteration_count);
     entry.end = v.current;
     if (stopped) {
       // The interrupted point counts as iterated with what was drawn of it.

@@ -5,6 +5,7 @@
 #include "commands/auxiliary.h"
 #include "core/numeric.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/switching.h"
 #include "tui/char_set.h"
 #include "tui/string_tools.h"
@@ -105,7 +106,7 @@ void SetGraphicsWindow(program::Program& p) {
   if (!v.screen_blank && same) return;
   if (!v.screen_blank) NewGraphicsScreen(p);
   v.window = w;
-  core::SetOrientation(v, horizontal, p.machine().graphics);
+  core::SetOrientation(v, horizontal, program::ScreenExtentOf(p.machine().graphics));
   core::FitWindowToAspect(v);
   core::ComputeWindowScale(v);
 }

@@ -7,16 +7,18 @@
 
 namespace core {
 
-void ApplyMap(RunState& run, int16_t function_id) {
-  WithMap(function_id, [&](auto map) { map(run, maps::MapParams(run), run.vital.current); });
+void ApplyMap(RunState& run, const Canvas& picture, int16_t function_id) {
+  WithMap(function_id, [&](auto map) { map(run, maps::MapParams(run, picture), run.vital.current); });
 }
+
+void ApplyMap(RunState& run, int16_t function_id) { ApplyMap(run, Canvas{}, function_id); }
 
 namespace maps {
 namespace {
 
-bool Lit(RunState& run, const WorldPoint& p) {
+bool Lit(const RunState& run, const Canvas& picture, const WorldPoint& p) {
   Pixel pixel = WorldToPixel(run.vital, p.x, p.y);
-  return pixel.column != -1 && run.machine.graphics.GetPixel(pixel.column, pixel.row) != 0;
+  return pixel.column != -1 && picture.GetPixel(pixel.column, pixel.row) != 0;
 }
 
 WorldPoint Negated(const WorldPoint& p) { return {-p.x, -p.y}; }
@@ -55,14 +57,14 @@ void F(RunState& run, const MapParams& k, WorldPoint& p, double limit) {
     }
     p = first ? p1 : p2;
     v.last_trace = p;
-    if (Lit(run, p)) p = Negated(p);
-    if (Lit(run, p) && run.random.Random() < 0.5) p = Negated(p);
+    if (Lit(run, k.picture, p)) p = Negated(p);
+    if (Lit(run, k.picture, p) && run.random.Random() < 0.5) p = Negated(p);
   } else if (run.random.Random() < k.d) {
     // A root whose pixel is still dark, where there is one.
     bool first = run.random.Random() < 0.5;
     const WorldPoint& candidate = first ? p1 : p2;
     Pixel pixel = WorldToPixel(v, candidate.x, candidate.y);
-    bool dark = pixel.column != -1 && run.machine.graphics.GetPixel(pixel.column, pixel.row) == 0;
+    bool dark = pixel.column != -1 && k.picture.GetPixel(pixel.column, pixel.row) == 0;
     p = dark ? candidate : (first ? p2 : p1);
   } else {
     s = s * (2 * run.random.RandomInt(2) - 1);

@@ -10,12 +10,11 @@ namespace {
 
 // Function U's steps in the machine code of its function, where it has
 // some: the loop below with the map and the plot made one.
-bool UserMachineSteps(RunState& run, int32_t count) {
+bool UserMachineSteps(RunState& run, const Canvas& screen, int32_t count) {
   const UserStepsEntry steps = run.user_function.machine_code.steps;
   if (steps == nullptr) return false;
   const maps::MapParams params(run);
   const InsideMapping window(run.vital);
-  const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
   UserSteps record{run.vital.current.x, run.vital.current.y, &params.user, &run.random,
                    window.xmin, window.xmax, window.ymin, window.ymax, window.scale_x, window.scale_y,
                    screen.pixels, screen.width, screen.height, count,
@@ -36,18 +35,18 @@ constexpr bool kIsUser<MapOf<maps::User, Row>> = true;
 // size, and no call in its loop but those of the map itself (the libm
 // functions, F's roots, the user's function).
 template <class Map>
-[[gnu::noinline, gnu::flatten]] void Steps(RunState& run, int32_t count) {
+[[gnu::noinline, gnu::flatten]] void Steps(RunState& run, const Canvas& picture, int32_t count) {
   if constexpr (kIsUser<Map>)
-    if (UserMachineSteps(run, count)) return;
+    if (UserMachineSteps(run, picture, count)) return;
   constexpr bool mirror = Map::kMirrored;
   const Map map;
   // The point, the parameters, the window and the screen are kept here, out
   // of memory that a plotted pixel might share as far as the compiler knows.
   // (The loop changes neither the mode nor the window.)
   WorldPoint point = run.vital.current;
-  const maps::MapParams params(run);
+  const Canvas screen = picture;
+  const maps::MapParams params(run, screen);
   const InsideMapping window(run.vital);
-  const pc::Graphics::Plotter screen = run.machine.graphics.plotter();
   const uint8_t colour = uint8_t(run.vital.plot_colour) & screen.colour_mask;
   auto plot = [&](double x, double y) {
     if (!window.StrictlyInside(x, y)) return;
@@ -66,19 +65,18 @@ template <class Map>
 // what they find changes only when the host is called, and no map polls. The
 // others are the stop test's, after their step.
 template <class Map>
-int32_t OrbitOf(RunState& run, int32_t count, StopTest stop) {
-  pc::Machine& machine = run.machine;
+int32_t OrbitOf(RunState& run, const Canvas& picture, OrbitPoll& poll, int32_t count) {
   int32_t made = 0;
   while (made < count) {
-    const uint32_t quiet = std::min(machine.QuietPolls(), uint32_t(count - made));
+    const uint32_t quiet = std::min(poll.QuietPolls(), uint32_t(count - made));
     if (quiet > 0) {
-      Steps<Map>(run, int32_t(quiet));
-      machine.CountQuietPolls(quiet);
+      Steps<Map>(run, picture, int32_t(quiet));
+      poll.CountQuietPolls(quiet);
       made += int32_t(quiet);
     } else {
-      Steps<Map>(run, 1);
+      Steps<Map>(run, picture, 1);
       ++made;
-      if (stop()) break;
+      if (poll.Stop()) break;
     }
   }
   return made;
@@ -86,8 +84,8 @@ int32_t OrbitOf(RunState& run, int32_t count, StopTest stop) {
 
 }  // namespace
 
-int32_t IterateOrbit(RunState& run, int16_t function_id, int32_t count, StopTest stop) {
-  return WithMap(function_id, [&](auto map) { return OrbitOf<decltype(map)>(run, count, stop); });
+int32_t IterateOrbit(RunState& run, const Canvas& picture, OrbitPoll& poll, int16_t function_id, int32_t count) {
+  return WithMap(function_id, [&](auto map) { return OrbitOf<decltype(map)>(run, picture, poll, count); });
 }
 
 }  // namespace core

@@ -14,10 +14,9 @@ void SetMu(VitalInfo& vital, double mu_degrees) {
 
 int16_t StartJuliaColour(int palette_size) { return palette_size <= 2 ? 15 : 14; }
 
-RunState::RunState(pc::Machine& m) : machine(m) {
+RunState::RunState(uint64_t seed) {
   vital.working_window = vital.window;
-  // Seeded once from the time of day: a script's fixed clock repeats a run exactly.
-  random.Seed(machine.scheduler.ClockMs());
+  random.Seed(seed);
 }
 
 }  // namespace core

@@ -41,11 +41,10 @@ void ComputeWindowScale(VitalInfo& v) {
   v.scale_y = scale(v.y_axis_span_px, w.ymax - w.ymin);
 }
 
-void SetOrientation(VitalInfo& v, Horizontal horizontal, const pc::Graphics& graphics) {
+void SetOrientation(VitalInfo& v, Horizontal horizontal, ScreenExtent screen) {
   v.horizontal = horizontal;
-  int16_t max_x = graphics.GetMaxX(), max_y = graphics.GetMaxY();
-  v.x_axis_span_px = horizontal == Horizontal::kX ? max_x : max_y;
-  v.y_axis_span_px = horizontal == Horizontal::kX ? max_y : max_x;
+  v.x_axis_span_px = horizontal == Horizontal::kX ? screen.max_x : screen.max_y;
+  v.y_axis_span_px = horizontal == Horizontal::kX ? screen.max_y : screen.max_x;
 }
 
 WorldPoint CursorToWorld(const VitalInfo& v, int column, int row) {

@@ -91,9 +91,13 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
       },
       work, interrupt, show_progress ? &errors : nullptr, progress);
 
+  // Every point finished, after a stop too, when a thread may have finished
+  // points after the one another was cut short in: those the bar counted.
   out << "# point\tx\ty\tlambda1\tlambda2\n";
   int printed = 0;
-  for (int i = 0; i < points && results[size_t(i)].done; ++i, ++printed) {
+  for (int i = 0; i < points; ++i) {
+    if (!results[size_t(i)].done) continue;
+    ++printed;
     const core::WorldPoint start = graph.vital.stack.entries[size_t(i)].start;
     const std::optional<core::LyapunovExponents>& e = results[size_t(i)].exponents;
     out << i + 1 << "\t" << Number(start.x) << "\t" << Number(start.y) << "\t"

@@ -193,9 +193,7 @@ std::optional<std::string> ReadFiles(program::Program& p, const std::string& inf
 // no window of the map's plane) takes that one's place.
 std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize size,
                                       const std::vector<pc::PngText>& more) {
-  NoInputHost host;
-  pc::Machine machine(host, pc::MachineConfig{});
-  core::RunState described(machine);
+  core::RunState described;
   described.vital = graph.vital;
   render::FitWindowToPicture(described.vital, size);
   described.user_function = graph.user_function;

@@ -1,5 +1,6 @@
 #include "render_progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
@@ -25,12 +26,13 @@ std::string Clock(double seconds) {
 void ShowProgress(std::ostream& out, const render::RenderProgress& progress, RenderWork work, double seconds) {
   const int done = progress.points_done.load();
   const uint64_t made = progress.iterates_done.load();
+  const uint64_t needed = work.iterates - std::min(work.iterates, progress.iterates_spared.load());
   constexpr int kBar = 30;
   const int filled = work.points > 0 ? done * kBar / work.points : kBar;
   const double rate = seconds > 0 ? double(made) / seconds : 0;
-  const std::string left = made >= work.iterates ? Clock(0)
-                           : rate > 0            ? Clock(double(work.iterates - made) / rate)
-                                                 : "-:--:--";
+  const std::string left = made >= needed ? Clock(0)
+                           : rate > 0     ? Clock(double(needed - made) / rate)
+                                          : "-:--:--";
   char text[160];
   std::snprintf(text, sizeof text, "\r[%s%s] %d/%d %s  %.1f M iterates/s  %s left ",
                 std::string(size_t(filled), '#').c_str(), std::string(size_t(kBar - filled), '.').c_str(), done,

@@ -14,6 +14,7 @@
 #include "commands/user_function.h"
 #include "core/window.h"
 #include "program/places.h"
+#include "program/screen_orbit.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "screens/command_screen.h"
@@ -70,7 +71,7 @@ void CatchCrashes() {
 uint32_t ErrorPlace(uintptr_t address) { return uint32_t(address & 0xFFFFFFFFu); }
 
 void SetSpans(program::Program& p) {
-  core::SetOrientation(p.run.vital, core::Horizontal::kX, p.machine().graphics);
+  core::SetOrientation(p.run.vital, core::Horizontal::kX, program::ScreenExtentOf(p.machine().graphics));
   p.cursor.column = int16_t(p.graphics.max_x / 2);
   p.cursor.row = int16_t(p.graphics.max_y / 2);
   p.run.vital.aspect_ratio = 4.0 / 3.0;
@@ -150,7 +151,7 @@ void Run(program::Program& p) {
     pc::Graphics& g = m.graphics;
     g.SetPalette(15, int16_t(p.graphics.palette_size));
     for (int16_t reg : {63, 23, 7, 63, 63}) g.SetRGBPalette(reg, 63, 63, 63);
-    core::SetOrientation(v, core::Horizontal::kX, g);
+    core::SetOrientation(v, core::Horizontal::kX, program::ScreenExtentOf(g));
     core::FitWindowToAspect(v);
     core::ComputeWindowScale(v);
     v.working_window = v.window;

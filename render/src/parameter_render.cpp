@@ -10,7 +10,6 @@
 
 #include "core/lyapunov.h"
 #include "core/maps.h"
-#include "no_host.h"
 #include "plane_vector.h"
 #include "render/parameter_render.h"
 
@@ -45,28 +44,25 @@ double CellCentre(const ParameterRange& r, int i, int cells) {
   return r.low + (double(i) + 0.5) * (r.high - r.low) / double(cells);
 }
 
-// A run state of each thread's own, on a machine with a blank screen.
+// A run state of each thread's own; Function F, handed no picture, sees a blank one.
 struct ThreadRun {
-  explicit ThreadRun(const ParameterJob& job) : machine(host, pc::MachineConfig{}), run(machine) {
+  explicit ThreadRun(const ParameterJob& job) {
     run.vital = job.vital;
     run.user_function = job.user_function;
   }
-  NoHost host;
-  pc::Machine machine;
   core::RunState run;
 };
 
 // Runs `work(item, run)` for items 0 .. count - 1 on `threads` threads, each
-// item once, until the stop request; counts them in points_done.
+// item once, until the stop request. `work` says whether it finished its item
+// (not when the stop cut it short); points_done counts those finished.
 template <class Work>
 void ShareOut(const ParameterJob& job, int count, RenderProgress& progress, const Work& work) {
   std::atomic<int> next{0};
   auto run = [&] {
     auto own = std::make_unique<ThreadRun>(job);
-    for (int i; !progress.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
-      work(i, own->run);
-      progress.points_done.fetch_add(1, std::memory_order_relaxed);
-    }
+    for (int i; !progress.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;)
+      if (work(i, own->run)) progress.points_done.fetch_add(1, std::memory_order_relaxed);
   };
   std::vector<std::thread> helpers;
   for (int t = 1; t < std::clamp(job.thread_count, 1, std::clamp(count, 1, kMaxThreads)); ++t) helpers.emplace_back(run);
@@ -242,6 +238,7 @@ RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
     PlaneRow(job, run, row, canvas.indices.data() + size_t(row) * size_t(width));
     progress.iterates_done.fetch_add(uint64_t(width) * uint64_t(std::max(job.vital.iteration_count, 0)),
                                      std::memory_order_relaxed);
+    return true;
   });
   canvas.stopped = progress.stop.load();
   return canvas;
@@ -259,6 +256,7 @@ RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& prog
       DiagramColumn<decltype(map)>(job, run, first + i, width, canvas.indices.data() + i, hits);
     });
     progress.iterates_done.fetch_add(per_column, std::memory_order_relaxed);
+    return true;
   });
   canvas.stopped = progress.stop.load();
   return canvas;
@@ -269,11 +267,15 @@ std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t
   ShareOut(job, int(results.size()), progress, [&](int i, core::RunState& run) {
     run.random.Seed(uint64_t(i) + 1);
     run.vital.current = job.vital.stack.entries[size_t(i)].start;
-    results[size_t(i)].exponents =
-        core::OrbitExponents(run, job.vital.function_id, transient, job.vital.iteration_count, progress.stop);
-    results[size_t(i)].done = !progress.stop.load();
-    progress.iterates_done.fetch_add(uint64_t(transient) + uint64_t(std::max(job.vital.iteration_count, 0)),
-                                     std::memory_order_relaxed);
+    const core::OrbitMeasure measure = core::OrbitExponents(run, job.vital.function_id, transient,
+                                                            job.vital.iteration_count, progress.stop,
+                                                            progress.iterates_done);
+    results[size_t(i)] = {!measure.stopped, measure.exponents};
+    if (!measure.stopped)
+      progress.iterates_spared.fetch_add(uint64_t(transient) + uint64_t(std::max(job.vital.iteration_count, 0)) -
+                                             uint64_t(measure.steps),
+                                         std::memory_order_relaxed);
+    return !measure.stopped;
   });
   return results;
 }

@@ -46,8 +46,7 @@ std::vector<pc::PngText> VitalInfoTexts(const core::RunState& run) {
   };
 }
 
-std::vector<uint8_t> EncodePicturePng(const core::RunState& run) {
-  const pc::Graphics& g = run.machine.graphics;
+std::vector<uint8_t> EncodePicturePng(const pc::Graphics& g, const core::RunState& run) {
   if (!g.initialised() || g.pixels().empty()) return {};
   pc::PngPicture picture;
   picture.width_px = g.width_px();
@@ -64,8 +63,8 @@ std::vector<uint8_t> EncodePicturePng(const core::RunState& run) {
   return pc::EncodePng(picture);
 }
 
-uint16_t WritePicturePng(const core::RunState& run, std::string_view path) {
-  const std::vector<uint8_t> bytes = EncodePicturePng(run);
+uint16_t WritePicturePng(const pc::Graphics& graphics, const core::RunState& run, std::string_view path) {
+  const std::vector<uint8_t> bytes = EncodePicturePng(graphics, run);
   if (bytes.empty()) return pc::dos_error::kInvalidFunction;
   pc::DosFile file;
   if (uint16_t code = file.Replace(path)) return code;

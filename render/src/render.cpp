@@ -9,7 +9,6 @@
 
 #include "core/maps.h"
 #include "core/window.h"
-#include "no_host.h"
 
 namespace render {
 namespace {
@@ -148,17 +147,17 @@ template <class Map, class Plot>
   other.vital.current = {core::Real48::Held(x[1]), core::Real48::Held(y[1])};
 }
 
-// Function F looks at the screen, which its own iterates change: one
-// orbit at a time.
+// Function F looks at the picture, which its own iterates change: one
+// orbit at a time. (It is handed none here, so it sees a blank one.)
 template <class Map>
 constexpr bool kPaired = !Map::kMirrored;
 
 template <class Map, class Plot>
-void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, pc::Machine& machine, Plot put,
+void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
                   std::atomic<int>& next_point, RenderProgress& progress) {
   std::unique_ptr<core::RunState> runs[2];
   for (std::unique_ptr<core::RunState>& run : runs) {
-    run = std::make_unique<core::RunState>(machine);
+    run = std::make_unique<core::RunState>();
     run->vital = fitted;
     run->user_function = job.user_function;
   }
@@ -220,8 +219,6 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
   FitWindowToPicture(fitted, job.size);
   fitted.stack.point_count = std::clamp<int16_t>(fitted.stack.point_count, 0, core::IterationStack::kMaxPoints);
 
-  NoHost host;
-  pc::Machine machine(host, pc::MachineConfig{});
   std::atomic<int> next_point{0};
   int threads = std::clamp(job.thread_count, 1, std::clamp<int>(fitted.stack.point_count, 1, kMaxThreads));
   if (job.density) threads = std::clamp(int(kDensityCountBytes / (pixels * sizeof(uint16_t))), 1, threads);
@@ -234,12 +231,11 @@ RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress) {
       if (job.density) {
         std::vector<uint16_t>& counts = count_maps[size_t(thread)];
         counts.assign(pixels, 0);
-        RenderPoints<Map>(job, fitted, machine, CountHits{counts.data(), canvas.hits.data()},
-                          next_point, progress);
+        RenderPoints<Map>(job, fitted, CountHits{counts.data(), canvas.hits.data()}, next_point, progress);
       } else {
         std::vector<uint64_t>& bits = bitmaps[size_t(thread)];
         bits.assign(words, 0);
-        RenderPoints<Map>(job, fitted, machine, PlotBits{bits.data()}, next_point, progress);
+        RenderPoints<Map>(job, fitted, PlotBits{bits.data()}, next_point, progress);
       }
     });
   };

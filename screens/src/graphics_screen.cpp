@@ -12,6 +12,7 @@
 #include "commands/window_dialogs.h"
 #include "core/maps.h"
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/switching.h"
 #include "tui/key_codes.h"
 #include "tui/number_text.h"
@@ -171,7 +172,7 @@ void TraceToNextIterate(program::Program& p) {
   bool inside = false;
   for (int32_t counter = 1;;) {
     ++counter;
-    core::ApplyMap(p.run, v.function_id);
+    core::ApplyMap(p.run, program::ScreenCanvas(p.machine().graphics), v.function_id);
     inside = core::StrictlyInside(v.window, v.current.x, v.current.y);
     if (inside || counter >= v.iteration_count) break;
   }
@@ -213,7 +214,7 @@ void Zoom(program::Program& p) {
   if (p.cursor.column == p.cursor.anchor_column) ++p.cursor.column;
   if (p.cursor.row == p.cursor.anchor_row) ++p.cursor.row;
   const core::Zoomed zoomed = core::ZoomWindow(v.window, corner1, CursorWorld(p), zoom_out);
-  core::SetOrientation(v, zoomed.horizontal, p.machine().graphics);
+  core::SetOrientation(v, zoomed.horizontal, program::ScreenExtentOf(p.machine().graphics));
   v.working_window = zoomed.window;
   if (!p.screen.text_hidden) program::RestorePicture(p);
   v.window = v.working_window;

@@ -27,7 +27,7 @@ struct GraphRun : FolderRun {
   void UseMode(int16_t driver, int16_t mode) {
     machine.graphics.InitGraph(driver, mode, "");
     program::AllocatePictureBands(p);
-    core::SetOrientation(p.run.vital, core::Horizontal::kX, machine.graphics);
+    core::SetOrientation(p.run.vital, core::Horizontal::kX, program::ScreenExtentOf(machine.graphics));
     core::ComputeWindowScale(p.run.vital);
     machine.text.TextMode();
   }
@@ -407,11 +407,11 @@ TEST(RetrieveGraph, GivesBackThePictureAndTheVitalInfoInEveryMode) {
 TEST(RetrieveGraph, ARotatedGraphComesBackRotated) {
   GraphRun r(kAccept);
   r.Draw();
-  core::SetOrientation(r.p.run.vital, core::Horizontal::kY, r.machine.graphics);
+  core::SetOrientation(r.p.run.vital, core::Horizontal::kY, program::ScreenExtentOf(r.machine.graphics));
   ASSERT_EQ(r.Save(), 0);
   EXPECT_EQ(r.folder.Content("Zorvane1.gph")[30], 1);
   r.Forget();
-  core::SetOrientation(r.p.run.vital, core::Horizontal::kX, r.machine.graphics);
+  core::SetOrientation(r.p.run.vital, core::Horizontal::kX, program::ScreenExtentOf(r.machine.graphics));
   ASSERT_EQ(r.Retrieve("Zorvane1.gph"), 0);
   EXPECT_EQ(r.p.run.vital.horizontal, core::Horizontal::kY);
   EXPECT_EQ(r.p.run.vital.x_axis_span_px, r.machine.graphics.GetMaxY());

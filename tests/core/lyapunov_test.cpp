@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "support/test_machine.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ struct Params {
 };
 
 struct TangentFixture : ::testing::Test {
-  TangentFixture() : run(t.machine) {}
   void Set(const Params& p) {
     run.vital.a = p.a, run.vital.b = p.b, run.vital.c = p.c, run.vital.d = p.d;
     core::SetMu(run.vital, p.mu);
@@ -52,8 +50,12 @@ struct TangentFixture : ::testing::Test {
     EXPECT_NEAR(j.yx, (xp.y - xm.y) / (2 * h), tolerance) << what << " dy'/dx";
     EXPECT_NEAR(j.yy, (yp.y - ym.y) / (2 * h), tolerance) << what << " dy'/dy";
   }
-  TestMachine t;
+  core::OrbitMeasure Measure(int16_t id, int32_t transient, int32_t iterations) {
+    return core::OrbitExponents(run, id, transient, iterations, stop, iterates_done);
+  }
   core::RunState run;
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> iterates_done{0};
 };
 
 TEST_F(TangentFixture, EveryBuiltInMapsJacobianAgreesWithFiniteDifferences) {
@@ -116,12 +118,11 @@ TEST_F(TangentFixture, FunctionUsDerivativesThroughItsCodesAndGuards) {
 // iterate.
 TEST_F(TangentFixture, TheHenonAttractorsExponents) {
   Set({1.4, -0.3});
-  std::atomic<bool> stop{false};
   for (const int16_t id : {int16_t(4), core::kUserFunction}) {
     core::CompileExpressionLine("X=A-B*Y-X*X", 0, run.user_function);
     core::CompileExpressionLine("Y=X", 1, run.user_function);
     run.vital.current = {0.1, 0.1};
-    const std::optional<core::LyapunovExponents> e = core::OrbitExponents(run, id, 1000, 200000, stop);
+    const std::optional<core::LyapunovExponents> e = Measure(id, 1000, 200000).exponents;
     ASSERT_TRUE(e.has_value()) << id;
     EXPECT_NEAR(e->largest, 0.41922, 0.003) << id;
     EXPECT_NEAR(e->largest + e->smallest, std::log(0.3), 1e-9) << id;
@@ -131,7 +132,6 @@ TEST_F(TangentFixture, TheHenonAttractorsExponents) {
 // A Jacobian that crushes a direction stretches it by 0: an exponent of
 // -inf, and the frame goes on measuring the other.
 TEST_F(TangentFixture, CrushedDirectionsHaveExponentMinusInfinity) {
-  std::atomic<bool> stop{false};
   constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
   const struct {
     const char* what;
@@ -149,7 +149,7 @@ TEST_F(TangentFixture, CrushedDirectionsHaveExponentMinusInfinity) {
   for (const auto& c : cases) {
     Set(c.p);
     run.vital.current = c.start;
-    const std::optional<core::LyapunovExponents> e = core::OrbitExponents(run, c.id, c.transient, 1000, stop);
+    const std::optional<core::LyapunovExponents> e = Measure(c.id, c.transient, 1000).exponents;
     ASSERT_TRUE(e.has_value()) << c.what;
     if (std::isinf(c.largest)) EXPECT_EQ(e->largest, c.largest) << c.what;
     else EXPECT_NEAR(e->largest, c.largest, 1e-3) << c.what;
@@ -157,20 +157,47 @@ TEST_F(TangentFixture, CrushedDirectionsHaveExponentMinusInfinity) {
   }
 }
 
-TEST_F(TangentFixture, EscapedOrbitsAndStopsGiveNothing) {
-  std::atomic<bool> stop{false};
+// An orbit that escapes in its transient is not measured; every orbit counts
+// the steps it took, a few thousand at a time and the rest at its end.
+TEST_F(TangentFixture, EscapedOrbitsAndStopsGiveNothingAndTheStepsTakenAreCounted) {
   Set({1.4, -0.3});
   run.vital.current = {3, 3};  // Henon's points far out fly off
-  EXPECT_FALSE(core::OrbitExponents(run, 4, 1000, 1000, stop).has_value());
+  const core::OrbitMeasure escaped = Measure(4, 1000, 1000);
+  EXPECT_FALSE(escaped.stopped);
+  EXPECT_FALSE(escaped.exponents.has_value());
+  EXPECT_GT(escaped.steps, 0);
+  EXPECT_LT(escaped.steps, 10);
+  EXPECT_EQ(iterates_done, uint64_t(escaped.steps));
   Set({-0.1, 0.1});
   run.vital.current = {0, 0};  // E in the main cardioid: an attracting fixed point
-  const std::optional<core::LyapunovExponents> e = core::OrbitExponents(run, 5, 1000, 1000, stop);
-  ASSERT_TRUE(e.has_value());
-  EXPECT_LT(e->largest, 0);
-  EXPECT_NEAR(e->largest, e->smallest, 1e-9) << "a complex map stretches both ways alike";
+  const core::OrbitMeasure bounded = Measure(5, 10000, 5000);
+  ASSERT_TRUE(bounded.exponents.has_value());
+  EXPECT_LT(bounded.exponents->largest, 0);
+  EXPECT_NEAR(bounded.exponents->largest, bounded.exponents->smallest, 1e-9) << "a complex map stretches both ways alike";
+  EXPECT_EQ(bounded.steps, 15000);
+  EXPECT_EQ(iterates_done, uint64_t(escaped.steps) + 15000u);
   stop = true;
   run.vital.current = {0, 0};
-  EXPECT_FALSE(core::OrbitExponents(run, 5, 1000, 1000, stop).has_value());
+  const core::OrbitMeasure stopped = Measure(5, 1000, 1000);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_FALSE(stopped.exponents.has_value());
+  EXPECT_EQ(iterates_done, uint64_t(escaped.steps) + 15000u);
+}
+
+// In exact numbers the hosts of J's orbit from (4250, 625) fall to 1e-40 at
+// iterate 49 and grow back by a factor a an iterate until they escape; in the
+// 6-byte numbers that is below the smallest value, they die out, and the
+// orbit stays on the fixed point (0, 0), where the Jacobian is [a 0; 0 0]:
+// exponents ln a and -inf, measured, as the orbit never escapes.
+TEST_F(TangentFixture, JsHostsDieOutAtZeroAndTheFixedPointIsMeasuredOnPurpose) {
+  Set({4.5, 25});
+  run.vital.current = {4250, 625};
+  const core::OrbitMeasure m = Measure(10, 1000, 100000);
+  ASSERT_TRUE(m.exponents.has_value());
+  EXPECT_NEAR(m.exponents->largest, std::log(4.5), 1e-12);
+  EXPECT_EQ(m.exponents->smallest, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(run.vital.current.x, 0.0);
+  EXPECT_EQ(run.vital.current.y, 0.0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "core/maps.h"
 #include "core/window.h"
-#include "support/test_machine.h"
+#include "support/test_picture.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ struct Params {
 };
 
 struct MapFixture : ::testing::Test {
-  MapFixture() : run(t.machine) {
-    OpenGraphics(t.machine, pc::driver::kVga, 2);
-    core::SetOrientation(run.vital, core::Horizontal::kX, t.machine.graphics);
+  MapFixture() {
+    core::SetOrientation(run.vital, core::Horizontal::kX, TestPicture::kExtent);
     SetWindow(-2, 2, -2, 2);
   }
   void SetWindow(double xmin, double xmax, double ymin, double ymax) {
@@ -40,10 +39,10 @@ struct MapFixture : ::testing::Test {
   }
   core::WorldPoint Step(int16_t id, double x, double y) {
     run.vital.current = {x, y};
-    core::ApplyMap(run, id);
+    core::ApplyMap(run, picture.canvas(), id);
     return run.vital.current;
   }
-  TestMachine t;
+  TestPicture picture;
   RunState run;
 };
 
@@ -127,7 +126,7 @@ struct FunctionF : MapFixture {
   bool IsP2(const core::WorldPoint& p) const { return std::fabs(p.x + r) < 1e-9 && std::fabs(p.y + r) < 1e-9; }
   void Light(double x, double y) {
     core::Pixel p = core::WorldToPixel(run.vital, x, y);
-    t.machine.graphics.PutPixel(p.column, p.row, 15);
+    picture.canvas().PutPixel(p.column, p.row, 15);
   }
 };
 

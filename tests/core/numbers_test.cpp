@@ -9,7 +9,6 @@
 #include "core/numeric.h"
 #include "core/real48.h"
 #include "core/run_state.h"
-#include "support/test_machine.h"
 
 namespace {
 
@@ -122,8 +121,7 @@ TEST(Numeric, RandomNumbersAreUniformAndRepeatWithTheSeed) {
 }
 
 TEST(VitalInfo, StartValues) {
-  TestMachine t;
-  core::RunState run(t.machine);
+  const core::RunState run;
   const core::VitalInfo& v = run.vital;
   EXPECT_EQ(v.function_id, 1);
   EXPECT_EQ(ToReal48Bytes(v.aspect_ratio), (Real48Bytes{0x81, 0xAB, 0xAA, 0xAA, 0xAA, 0x2A}));

@@ -1,104 +1,114 @@
-// The batch's inner loop: what it plots, where it stops, and its polls, which
-// must be counted as a full poll after every iterate would count them.
+// The batch's inner loop: what it plots into the picture it is handed, and
+// how it asks the caller's poll (the machine's polls: tests/program).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/maps.h"
 #include "core/orbit.h"
 #include "core/window.h"
-#include "support/test_machine.h"
+#include "support/test_picture.h"
 
 namespace {
 
 constexpr int16_t kFunctionM = core::FunctionIdOf('M');
 
-// A host that can put a key into the buffer at one of its budget calls, as
-// the script host's `busy` line does at the program's thousandth poll.
-struct KeyAtBudgetCall : TestHost {
-  int key_at_call = 0;
-  uint32_t PollBudgetSpent(pc::Machine& m) override {
-    if (++budget_calls == key_at_call) m.keyboard.Push({27, 0x01});
-    return budget;
-  }
+// A poll whose quiet runs are given in turn (0 after the last), which stops
+// at its nth question.
+struct ScriptedPoll final : core::OrbitPoll {
+  std::vector<uint32_t> quiet_runs;
+  size_t next_run = 0;
+  int stop_at_question = 0;
+  int questions = 0;
+  uint64_t counted = 0;
+  uint32_t QuietPolls() override { return next_run < quiet_runs.size() ? quiet_runs[next_run++] : 0; }
+  void CountQuietPolls(uint32_t polls) override { counted += polls; }
+  bool Stop() override { return ++questions == stop_at_question; }
 };
 
 struct OrbitFixture : ::testing::Test {
-  OrbitFixture() : machine(host, {}), run(machine) {
-    host.budget = 250;
-    OpenGraphics(machine, pc::driver::kVga, 2);
-    core::SetOrientation(run.vital, core::Horizontal::kX, machine.graphics);
+  OrbitFixture() {
+    core::SetOrientation(run.vital, core::Horizontal::kX, TestPicture::kExtent);
     run.vital.window = {-2, 2, -2, 2};
     core::FitWindowToAspect(run.vital);
     core::ComputeWindowScale(run.vital);
     run.vital.plot_colour = 12;
   }
-  uint8_t PixelAt(double x, double y) {
-    core::Pixel p = core::WorldToPixel(run.vital, x, y);
-    return machine.graphics.GetPixel(p.column, p.row);
-  }
-  // The batch's own stop test: a key peek and a button read, stop on either.
-  bool Poll() {
-    ++asked;
-    return machine.keyboard.KeyWaiting() || (machine.mouse.Buttons() & 7) != 0;
-  }
-  KeyAtBudgetCall host;
-  pc::Machine machine;
+  TestPicture picture;
   core::RunState run;
-  int asked = 0;
 };
 
 TEST_F(OrbitFixture, PlotsInsideTheWindowAndFsMirrorToo) {
+  NeverStops poll;
   run.vital.a = run.vital.b = 0;  // F from 4i, c = 0: the roots are +-sqrt(2) (1 + i)
   run.vital.c = run.vital.d = 1;
   run.vital.current = {0, 4};
-  EXPECT_EQ(core::IterateOrbit(run, core::kFunctionF, 1, [&] { return Poll(); }), 1);
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), poll, core::kFunctionF, 1), 1);
   const double r = std::sqrt(2.0);
-  EXPECT_EQ(PixelAt(r, r), 12);
-  EXPECT_EQ(PixelAt(-r, -r), 12) << "the mirror image";
+  EXPECT_EQ(picture.At(run.vital, r, r), 12);
+  EXPECT_EQ(picture.At(run.vital, -r, -r), 12) << "the mirror image";
 
   // M from (0, 0) runs along (1, 0), (2, 1), (2, 2): the last is on the edge
   // of the fitted window's height, which is not inside.
-  machine.graphics.ClearDevice();
+  picture.pixels.assign(picture.pixels.size(), 0);
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 3, [&] { return Poll(); }), 3);
-  EXPECT_EQ(PixelAt(1, 0), 12);
-  EXPECT_EQ(PixelAt(2, 1), 12);
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), poll, kFunctionM, 3), 3);
+  EXPECT_EQ(picture.At(run.vital, 1, 0), 12);
+  EXPECT_EQ(picture.At(run.vital, 2, 1), 12);
   EXPECT_EQ(double(run.vital.current.x), 2);
   EXPECT_EQ(double(run.vital.current.y), 2);
   EXPECT_FALSE(core::StrictlyInside(run.vital.window, 2, 2));
-  EXPECT_EQ(PixelAt(2, 2), 0);
+  EXPECT_EQ(picture.At(run.vital, 2, 2), 0);
+  EXPECT_EQ(poll.counted, 4u) << "a poll after every iterate";
 }
 
-TEST_F(OrbitFixture, WithNothingWaitingTheStopTestIsAskedOnlyWhenTheHostIsDue) {
-  run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 1000, [&] { return Poll(); }), 1000);
-  EXPECT_EQ(asked, 4) << "polls 1, 251, 501 and 751 are budgets' last";
-  EXPECT_EQ(machine.scheduler.polls_since_wait(), 1000u) << "one key peek per iterate";
-  EXPECT_EQ(machine.keyboard.waiting_count(), 0);
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 0, [&] { return Poll(); }), 0) << "no steps for a count below 1";
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, -5, [&] { return Poll(); }), 0);
-  EXPECT_EQ(asked, 4);
+// F's dark-root choice reads the picture it draws into: with d = 1 it takes
+// a root whose pixel is dark, and with one root lit, always the other.
+TEST_F(OrbitFixture, FunctionFLooksAtThePictureItIsHanded) {
+  NeverStops poll;
+  run.vital.a = run.vital.b = 0;
+  run.vital.c = 0;
+  run.vital.d = 1;
+  const double r = std::sqrt(2.0);
+  const core::Pixel lit = core::WorldToPixel(run.vital, r, r);
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    picture.pixels.assign(picture.pixels.size(), 0);  // the batch lit both roots
+    picture.canvas().PutPixel(lit.column, lit.row, 15);
+    run.random.Seed(seed);
+    run.vital.current = {0, 4};
+    core::IterateOrbit(run, picture.canvas(), poll, core::kFunctionF, 1);
+    EXPECT_NEAR(double(run.vital.current.x), -r, 1e-9) << "seed " << seed;
+  }
+  int took_lit = 0;
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    run.random.Seed(seed);
+    run.vital.current = {0, 4};
+    core::ApplyMap(run, core::kFunctionF);  // no picture: every root reads dark
+    took_lit += double(run.vital.current.x) > 0;
+  }
+  EXPECT_GT(took_lit, 0);
 }
 
-TEST_F(OrbitFixture, AKeyDeliveredAtAPollStopsTheBatchAfterThatIterate) {
-  host.key_at_call = 3;  // at poll 501
+TEST_F(OrbitFixture, QuietRunsAreCountedAndEveryOtherIterateAsksTheStopTest) {
+  ScriptedPoll poll;
+  poll.quiet_runs = {250, 0, 249};
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 1000, [&] { return Poll(); }), 501);
-  EXPECT_EQ(machine.scheduler.polls_since_wait(), 501u);
-}
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), poll, kFunctionM, 1000), 1000);
+  EXPECT_EQ(poll.counted, 499u);
+  EXPECT_EQ(poll.questions, 501) << "after the runs, one question per iterate";
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), poll, kFunctionM, 0), 0) << "no steps for a count below 1";
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), poll, kFunctionM, -5), 0);
+  EXPECT_EQ(poll.questions, 501);
 
-TEST_F(OrbitFixture, WhileInputWaitsTheStopTestIsAskedAfterEveryIterate) {
-  // Space and the arrows go on, as the batch's stop test lets them.
-  machine.keyboard.Push({' ', 0x39});
+  ScriptedPoll stopping;
+  stopping.quiet_runs = {5000};  // more than the count: only the count's steps
+  stopping.stop_at_question = 2;
   run.vital.current = {0, 0};
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 10, [&] { return ++asked == 2; }), 2);
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), stopping, kFunctionM, 300), 300);
+  EXPECT_EQ(stopping.counted, 300u);
+  EXPECT_EQ(core::IterateOrbit(run, picture.canvas(), stopping, kFunctionM, 10), 2) << "stops after that iterate";
   EXPECT_EQ(double(run.vital.current.x), 2);
-  EXPECT_EQ(double(run.vital.current.y), 1);
-  machine.keyboard.Flush();
-  machine.mouse.HostSetButtons(pc::mouse_button::kLeft);
-  asked = 0;
-  EXPECT_EQ(core::IterateOrbit(run, kFunctionM, 10, [&] { return ++asked == 3; }), 3) << "a button down";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "core/run_state.h"
 #include "core/user_function.h"
 #include "core/window.h"
-#include "support/test_machine.h"
+#include "support/test_picture.h"
 
 namespace {
 
@@ -224,9 +224,8 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
   for (const auto& l : lines)
     for (const core::Horizontal horizontal : {core::Horizontal::kX, core::Horizontal::kY}) {
       auto batch = [&](bool machine_code) {
-        TestMachine t;
-        OpenGraphics(t.machine, pc::driver::kVga, 2);
-        core::RunState run(t.machine);
+        TestPicture picture;
+        core::RunState run;
         core::CompileExpressionLine(l.x, 0, run.user_function);
         core::CompileExpressionLine(l.y, 1, run.user_function);
         if (machine_code) core::CompileToMachineCode(run.user_function);
@@ -234,15 +233,15 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
         core::VitalInfo& v = run.vital;
         v.a = 1.4, v.b = -0.3, v.c = l.c, v.d = 0.6;
         v.window = {-1.5, 1.5, -2, 2};
-        core::SetOrientation(v, horizontal, t.machine.graphics);
+        core::SetOrientation(v, horizontal, TestPicture::kExtent);
         core::FitWindowToAspect(v);
         core::ComputeWindowScale(v);
         v.plot_colour = 14;
         v.current = {0.1, 0.1};
         run.random.Seed(5);
-        core::IterateOrbit(run, core::kUserFunction, 50000, [] { return false; });
-        const auto pixels = t.machine.graphics.pixels();
-        return Run{std::vector<uint8_t>(pixels.begin(), pixels.end()), Bits(v.current.x), Bits(v.current.y)};
+        NeverStops poll;
+        core::IterateOrbit(run, picture.canvas(), poll, core::kUserFunction, 50000);
+        return Run{picture.pixels, Bits(v.current.x), Bits(v.current.y)};
       };
       const Run compiled = batch(true), interpreted = batch(false);
       EXPECT_EQ(compiled.x, interpreted.x) << l.x;

@@ -9,7 +9,6 @@
 
 #include "core/maps.h"
 #include "core/run_state.h"
-#include "support/test_machine.h"
 
 namespace {
 
@@ -330,8 +329,7 @@ TEST(UserFunctionEvaluator, PointsAndStack) {
 }
 
 TEST(UserFunctionEvaluator, FunctionUInTheRunState) {
-  TestMachine t;
-  core::RunState run(t.machine);
+  core::RunState run;
   core::CompileExpressionLine("X=X*X-Y*Y+A", 0, run.user_function);
   core::CompileExpressionLine("Y=2*X*Y+B", 1, run.user_function);
   run.vital.a = 0.25;

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "core/window.h"
-#include "support/test_machine.h"
+#include "support/test_picture.h"
 
 namespace {
 
 using core::Horizontal;
 
 struct WindowFixture : ::testing::Test {
-  WindowFixture() : run(t.machine) { OpenGraphics(t.machine, pc::driver::kVga, 2); }
+  WindowFixture() = default;
   void Fit(double xmin, double xmax, double ymin, double ymax, Horizontal h) {
     run.vital.window = {xmin, xmax, ymin, ymax};
-    core::SetOrientation(run.vital, h, t.machine.graphics);
+    core::SetOrientation(run.vital, h, TestPicture::kExtent);
     core::FitWindowToAspect(run.vital);
     core::ComputeWindowScale(run.vital);
   }
-  TestMachine t;
   core::RunState run;
 };
 
@@ -95,11 +94,15 @@ TEST_F(WindowFixture, TheCursorsWorldPointIsTheInverseOfThePixel) {
 TEST_F(WindowFixture, PlotPointUsesThePlotColourAndTheKernelClips) {
   Fit(0, 1, 0, 1, Horizontal::kX);
   run.vital.plot_colour = 9;
-  core::PlotPoint(run, 0.5, 0.5);
-  core::Pixel p = core::WorldToPixel(run.vital, 0.5, 0.5);
-  EXPECT_EQ(t.machine.graphics.GetPixel(p.column, p.row), 9);
-  core::PlotPoint(run, 1e6, -1e6);  // far off the screen: nothing drawn, nothing broken
-  core::PlotPoint(run, 1e30, 1e30);
+  TestPicture picture;
+  core::PlotPoint(run.vital, picture.canvas(), 0.5, 0.5);
+  EXPECT_EQ(picture.At(run.vital, 0.5, 0.5), 9);
+  core::PlotPoint(run.vital, picture.canvas(), 1e6, -1e6);  // far off the screen: nothing drawn, nothing broken
+  core::PlotPoint(run.vital, picture.canvas(), 1e30, 1e30);
+  run.vital.plot_colour = 0x1C;
+  core::PlotPoint(run.vital, picture.canvas(), 0.5, 0.5);
+  EXPECT_EQ(picture.At(run.vital, 0.5, 0.5), 0x0C) << "the colours the picture holds";
+  core::PlotPoint(run.vital, core::Canvas{}, 0.5, 0.5);  // no picture (the text screen shows): nothing drawn
 }
 
 }  // namespace

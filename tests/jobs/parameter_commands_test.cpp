@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "jobs/render_command.h"
@@ -114,6 +116,82 @@ TEST(LyapunovCommand, CtrlCPrintsThePointsDoneAndBadInputIsRefused) {
     EXPECT_EQ(said.rfind("zorvane lyapunov: ", 0), 0u) << said;
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+// Standard error as a terminal shows it, which presses Ctrl-C (sets the
+// interrupt) when a bar is drawn that `stop_at` picks: the job draws and
+// flushes its bar on the caller's thread, so the stop comes at an effect.
+class CtrlCAtBar : public std::stringbuf {
+ public:
+  CtrlCAtBar(std::atomic<bool>& interrupt, std::function<bool(const std::string&)> stop_at)
+      : interrupt_(interrupt), stop_at_(std::move(stop_at)) {}
+  std::string LastBar() const {
+    const std::string text = str();
+    const size_t start = text.rfind('\r');
+    return start == std::string::npos ? "" : text.substr(start, text.find('\n', start) - start);
+  }
+
+ protected:
+  int sync() override {
+    if (stop_at_(LastBar())) interrupt_ = true;
+    return 0;
+  }
+
+ private:
+  std::atomic<bool>& interrupt_;
+  std::function<bool(const std::string&)> stop_at_;
+};
+
+// Ctrl-C while orbits run: Henon's bounded orbits measured over as many
+// iterates as a file holds are cut short, the escaping ones end at once.
+TEST(LyapunovCommand, CtrlCMidwayPrintsThePointsFinishedWhichTheBarCounts) {
+  const std::string header = "# point\tx\ty\tlambda1\tlambda2\n";
+  const struct {
+    const char* what;
+    std::vector<core::WorldPoint> starts;
+    const char* threads;
+    std::function<bool(const std::string&)> stop_at;
+    std::string out, message, bar;
+  } cases[] = {
+      {"the iterates counted before a point ends",
+       {{0.1, 0.1}},
+       "1",
+       [](const std::string& bar) {
+         return bar.find("] 0/1 points") != std::string::npos && bar.find("-:--:--") == std::string::npos;
+       },
+       header,
+       "stopped after 0 of 1 points",
+       "] 0/1 points"},
+      // The thread with point 1 is held there, the other finishes 2 and 3 and is held at 4.
+      {"points finished after one cut short",
+       {{0.1, 0.1}, {5, 5}, {3, 3}, {-0.25, 0.5}},
+       "2",
+       [](const std::string& bar) { return bar.find("] 2/4 points") != std::string::npos; },
+       header + "2\t5\t5\tescaped\n3\t3\t3\tescaped\n",
+       "stopped after 2 of 4 points",
+       "] 2/4 points"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    core::VitalInfo v = Henon();
+    v.iteration_count = INT32_MAX;
+    v.stack.point_count = int16_t(c.starts.size());
+    for (size_t i = 0; i < c.starts.size(); ++i) v.stack.entries[i].start = c.starts[i];
+    folder.Write("long.inf", InfoFileText(v));
+    std::atomic<bool> interrupt{false};
+    CtrlCAtBar terminal(interrupt, c.stop_at);
+    std::ostream errors(&terminal);
+    std::ostringstream out;
+    EXPECT_EQ(jobs::RunLyapunov({folder.File("long.inf"), "--threads", c.threads}, folder.File("zorvane"), interrupt,
+                                out, errors, true),
+              130)
+        << c.what;
+    EXPECT_EQ(out.str(), c.out) << c.what;
+    const std::string said = terminal.str();
+    EXPECT_NE(terminal.LastBar().find(c.bar), std::string::npos) << c.what << ": " << terminal.LastBar();
+    EXPECT_EQ(said.substr(said.rfind('\n', said.size() - 2) + 1), "zorvane lyapunov: " + c.message + "\n")
+        << c.what << ": " << said;
   }
 }
 

@@ -42,7 +42,7 @@ TEST(PicturePng, DecodesToTheScreenPixelForPixelWithTheDisplayShape) {
       if (c.colours == 16) g.SetPalette(3, 36);  // a changed palette shows as changed
       program::LeaveGraphicsMode(r.p);           // S writes from the text screen
     });
-    ASSERT_EQ(render::WritePicturePng(r.p.run, folder.File("G.png")), 0);
+    ASSERT_EQ(render::WritePicturePng(r.machine.graphics, r.p.run, folder.File("G.png")), 0);
     const ReadPng png = ReadPngFile(folder.File("G.png"));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, c.width);
@@ -75,7 +75,7 @@ TEST(PicturePng, TextChunksHoldTheVitalInfo) {
   v.iteration_count = 200000;
   v.stack.point_count = 900;
   r.Run([&] { program::EnterGraphicsMode(r.p); });
-  ASSERT_EQ(render::WritePicturePng(r.p.run, folder.File("G.png")), 0);
+  ASSERT_EQ(render::WritePicturePng(r.machine.graphics, r.p.run, folder.File("G.png")), 0);
   const ReadPng png = ReadPngFile(folder.File("G.png"));
   ASSERT_TRUE(png.ok);
   const std::map<std::string, std::string> want = {
@@ -93,7 +93,7 @@ TEST(PicturePng, TextChunksHoldTheVitalInfo) {
   // Function U: its title comes from the user function file, in UTF-8.
   v.function_id = core::kUserFunction;
   r.p.run.user_function.title = "M\x94" "bius";  // code page 437: o with diaeresis
-  ASSERT_EQ(render::WritePicturePng(r.p.run, folder.File("U.png")), 0);
+  ASSERT_EQ(render::WritePicturePng(r.machine.graphics, r.p.run, folder.File("U.png")), 0);
   const ReadPng u = ReadPngFile(folder.File("U.png"));
   ASSERT_TRUE(u.ok);
   EXPECT_NE(u.texts.at("Function").find("M\xC3\xB6" "bius"), std::string::npos) << u.texts.at("Function");
@@ -104,18 +104,18 @@ TEST(PicturePng, AFailedWriteGivesItsDosCodeAndKeepsTheOldFile) {
   {
     QuietHost host;
     pc::Machine bare(host, {});
-    const core::RunState run(bare);
-    EXPECT_EQ(render::WritePicturePng(run, folder.File("G.png")), 1) << "no graphics mode yet: no picture";
+    const core::RunState run;
+    EXPECT_EQ(render::WritePicturePng(bare.graphics, run, folder.File("G.png")), 1) << "no graphics mode yet: no picture";
   }
   ProgramRun r("", {"VGA2"});
   r.StartUp();
   r.Run([&] { program::EnterGraphicsMode(r.p); });
-  EXPECT_EQ(render::WritePicturePng(r.p.run, folder.File("missing/G.png")), pc::dos_error::kPathNotFound);
+  EXPECT_EQ(render::WritePicturePng(r.machine.graphics, r.p.run, folder.File("missing/G.png")), pc::dos_error::kPathNotFound);
   folder.Write("sub/G.png", "old picture");
   chmod(folder.File("sub").c_str(), 0555);
   const int code = RunInChild([&] {
     if (!BecomeOrdinaryUser()) return kChildCannot;
-    return int(render::WritePicturePng(r.p.run, folder.File("sub/G.png")));
+    return int(render::WritePicturePng(r.machine.graphics, r.p.run, folder.File("sub/G.png")));
   });
   chmod(folder.File("sub").c_str(), 0755);
   if (code != kChildCannot) {

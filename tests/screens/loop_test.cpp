@@ -184,7 +184,7 @@ TEST(GraphicsScreen, MFollowsTheOrbitFromTheExactPointAndBeepsWhenNothingIsInsid
   l.RunLoop();
   // Two steps of the map from the cursor's world point, the second from the exact first.
   core::WorldPoint start = core::CursorToWorld(v, 320, 240);
-  core::RunState check(l.machine);
+  core::RunState check;
   check.vital = v;
   check.vital.current = start;
   core::ApplyMap(check, 4);

@@ -59,11 +59,21 @@ bool HasEscaped(const WorldPoint& p) {
   return std::fabs(double(p.x)) >= Map::kLimit || std::fabs(double(p.y)) >= Map::kLimit;
 }
 
+// What became of an orbit's measure: stopped before its end, or ended with
+// its exponents, or with none because it escaped; and the steps it took.
+struct OrbitMeasure {
+  bool stopped = false;
+  std::optional<LyapunovExponents> exponents;
+  int64_t steps = 0;
+};
+
 // The exponents of the orbit of the run's current point under the map with
 // this id, with the run's parameters: `transient` steps first, not counted,
-// then `iterations` steps measured. Nothing when the orbit escapes, or when
-// `stop` is set on the way (checked every few thousand steps).
-std::optional<LyapunovExponents> OrbitExponents(RunState& run, int16_t function_id, int32_t transient,
-                                                int32_t iterations, const std::atomic<bool>& stop);
+// then `iterations` steps measured; none when the orbit reaches the escape
+// limits at any step, the transient's included. It adds the steps it takes
+// to `iterates_done` a few thousand at a time (the last few at its end), and
+// looks at `stop` at each of those adds.
+OrbitMeasure OrbitExponents(RunState& run, int16_t function_id, int32_t transient, int32_t iterations,
+                            const std::atomic<bool>& stop, std::atomic<uint64_t>& iterates_done);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/canvas.h"
 #include "core/lanes.h"
 #include "core/run_state.h"
 
@@ -16,15 +17,17 @@ constexpr double kSmallLimit = kEscapeValue;  // Functions E, F and J
 
 // The parameters a map reads, copied out of the run state for a loop (see
 // InsideMapping for why), and Function U's as its evaluation reads them,
-// with its machine code where it has one.
+// with its machine code where it has one; and the picture the orbit is
+// drawn into, which Function F looks at (without one, a blank picture).
 struct MapParams {
-  explicit MapParams(const RunState& run)
+  explicit MapParams(const RunState& run, const Canvas& drawn_into = {})
       : a(run.vital.a), b(run.vital.b), c(run.vital.c), d(run.vital.d), mu(run.vital.mu), cos_mu(run.vital.cos_mu),
         sin_mu(run.vital.sin_mu), user{run.vital.a, run.vital.b, run.vital.c, run.vital.d, run.vital.mu},
-        user_entry(run.user_function.machine_code.entry) {}
+        user_entry(run.user_function.machine_code.entry), picture(drawn_into) {}
   double a, b, c, d, mu, cos_mu, sin_mu;
   UserParameters user;
   UserMachineEntry user_entry;
+  Canvas picture;
 };
 
 // The escape guard: a point has escaped when a coordinate's magnitude reaches

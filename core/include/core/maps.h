@@ -189,7 +189,9 @@ static_assert(RowsAreWellFormed(), "each id from 1 up and each letter in one row
 }  // namespace maps
 
 // Applies the map with this id to the current point; an id that names no map
-// leaves the point unchanged.
+// leaves the point unchanged. Function F looks at the picture the point is
+// drawn into (without one, a blank picture).
+void ApplyMap(RunState& run, const Canvas& picture, int16_t function_id);
 void ApplyMap(RunState& run, int16_t function_id);
 
 // The description line of a function, in code page 437, at most 100 characters.

@@ -8,7 +8,6 @@
 #include "core/numeric.h"
 #include "core/real48.h"
 #include "core/user_function.h"
-#include "pc/machine.h"
 
 namespace core {
 
@@ -84,11 +83,12 @@ void SetMu(VitalInfo& vital, double mu_degrees);
 // The Julia colour for a graphics mode with this many palette entries.
 int16_t StartJuliaColour(int palette_size);
 
-// Everything the program's run shares. One per run; a test makes its own.
+// Everything the program's run shares, numbers only. One per run; a test
+// makes its own. The random generator starts from `seed` (the program's is
+// the time of day, so that a script's fixed clock repeats a run exactly).
 struct RunState {
-  explicit RunState(pc::Machine& machine);
+  explicit RunState(uint64_t seed = 0);
 
-  pc::Machine& machine;
   VitalInfo vital;
   RandomGenerator random;
   // Function U as the last user function file load left it (until one,

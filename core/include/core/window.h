@@ -3,6 +3,7 @@
 // display's shape, and the mapping of world points to pixels.
 #include <cstdint>
 
+#include "core/canvas.h"
 #include "core/run_state.h"
 
 namespace core {
@@ -17,8 +18,12 @@ void OrderWindow(GraphicsWindow& window);
 // Widens the graphics window about its centre until its shape is the display's.
 void FitWindowToAspect(VitalInfo& vital);
 void ComputeWindowScale(VitalInfo& vital);
+// The last column and row of the screen in its graphics mode.
+struct ScreenExtent {
+  int16_t max_x = 0, max_y = 0;
+};
 // Stores the orientation and the pixel spans that go with it.
-void SetOrientation(VitalInfo& vital, Horizontal horizontal, const pc::Graphics& graphics);
+void SetOrientation(VitalInfo& vital, Horizontal horizontal, ScreenExtent screen);
 
 // The pixel of a world point, whether or not it is in the window. The
 // coordinates are the low 16 bits of the rounded values, as the screen takes them.
@@ -42,9 +47,9 @@ inline bool StrictlyInside(const GraphicsWindow& w, double x, double y) {
 }
 
 // Sets the pixel of a world point to the plot colour; the caller tests the window.
-[[gnu::always_inline]] inline void PlotPoint(RunState& run, double x, double y) {
-  Pixel p = PixelOf(run.vital, x, y);
-  run.machine.graphics.PutPixel(p.column, p.row, uint8_t(run.vital.plot_colour));
+[[gnu::always_inline]] inline void PlotPoint(const VitalInfo& v, const Canvas& picture, double x, double y) {
+  Pixel p = PixelOf(v, x, y);
+  picture.PutPixel(p.column, p.row, uint8_t(v.plot_colour));
 }
 
 // The window and its scales copied out of the run state, for a loop that

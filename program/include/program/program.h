@@ -52,9 +52,12 @@ struct PngBesideSave {
   bool on() const { return setting && !word_off; }
 };
 
-// The run state comes first, so that the text interface is built on it.
+// The run state comes first, so that the text interface is built on it. Its
+// random generator is seeded once from the time of day: a script's fixed
+// clock repeats a run exactly.
 struct ProgramRun {
-  explicit ProgramRun(pc::Machine& machine) : run(machine) {}
+  explicit ProgramRun(pc::Machine& machine) : machine_(machine), run(machine.scheduler.ClockMs()) {}
+  pc::Machine& machine_;
   core::RunState run;
 };
 
@@ -64,7 +67,7 @@ struct Program : ProgramRun, tui::TextInterface {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  pc::Machine& machine() { return run.machine; }
+  pc::Machine& machine() { return machine_; }
 
   GraphicsSetup graphics;
   ScreenState screen;

@@ -103,7 +103,8 @@ RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& prog
 // Both Lyapunov exponents of every start point's orbit (the graph's
 // iteration count measured after `transient` steps), the points shared out
 // among the threads; nothing for an orbit that escapes. A stop leaves the
-// points not done without `done`.
+// points it cut short, and those not begun, without `done`; points_done
+// counts the others, and iterates_done grows as the orbits run.
 struct PointExponents {
   bool done = false;
   std::optional<core::LyapunovExponents> exponents;

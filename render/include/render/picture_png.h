@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "pc/graphics.h"
 #include "pc/png.h"
 
 namespace render {
@@ -17,12 +18,12 @@ std::vector<pc::PngText> VitalInfoTexts(const core::RunState& run);
 
 // The PNG of the graphics framebuffer as it is (leaving graphics for the text
 // screen keeps it) with the run's vital info; empty before any graphics mode.
-std::vector<uint8_t> EncodePicturePng(const core::RunState& run);
+std::vector<uint8_t> EncodePicturePng(const pc::Graphics& graphics, const core::RunState& run);
 
 // Writes EncodePicturePng's file at `path` through pc::DosFile::Replace: beside
 // the target, then renamed into place, so that a failure leaves any old file
 // as it was and nothing else behind. Returns the DOS code (0: written; 1 when
 // no graphics mode was ever set, so there is no picture).
-uint16_t WritePicturePng(const core::RunState& run, std::string_view path);
+uint16_t WritePicturePng(const pc::Graphics& graphics, const core::RunState& run, std::string_view path);
 
 }  // namespace render

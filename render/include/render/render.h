@@ -45,11 +45,13 @@ struct RenderJob {
   bool density = false;  // count the hits of each pixel, not only whether it was hit
 };
 
-// Shared with the threads while they run: what is done, and a stop request
-// (Ctrl-C) that ends every point where it is.
+// Shared with the threads while they run: what is done, what the work no
+// longer needs (the iterates after an orbit's escape, where a job counts
+// them), and a stop request (Ctrl-C) that ends every point where it is.
 struct RenderProgress {
   std::atomic<int> points_done{0};
   std::atomic<uint64_t> iterates_done{0};
+  std::atomic<uint64_t> iterates_spared{0};
   std::atomic<bool> stop{false};
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "program/screen_orbit.h"
 #include "program/setup.h"
 #include "program/switching.h"
 #include "support/scripted.h"
@@ -27,7 +28,7 @@ struct ProgramRun {
     program::SetUpGraphics(p);
     program::AllocatePictureBands(p);
     core::VitalInfo& v = p.run.vital;
-    core::SetOrientation(v, core::Horizontal::kX, machine.graphics);
+    core::SetOrientation(v, core::Horizontal::kX, program::ScreenExtentOf(machine.graphics));
     core::FitWindowToAspect(v);
     core::ComputeWindowScale(v);
     machine.text.TextMode();
