@@ -155,10 +155,20 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
       {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
+      // An empty value is no value: it would read as the word left out.
+      {{g, "--size", ""}, "--size needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", ""}, "--plane needs a value, not ''"},
+      {{g, "--size", "64x48", "--orbit-diagram", ""}, "--orbit-diagram needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", ""}, "--tile needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--escape", ""}, "--escape needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--colour", ""}, "--colour needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--lyapunov-scale", ""},
+       "--lyapunov-scale needs a value, not ''"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", ""}, "--coordinate needs a value, not ''"},
   };
   for (const auto& c : cases) {
     RenderRun render(folder);
-    SCOPED_TRACE(c.words.size() > 1 ? c.words[0] + " " + c.words[1] : c.words[0]);
+    SCOPED_TRACE(c.message);
     EXPECT_EQ(render(c.words), 2);
     const std::string said = render.errors.str();
     EXPECT_EQ(said.rfind("zorvane render: ", 0), 0u) << said;
