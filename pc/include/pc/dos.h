@@ -90,6 +90,9 @@ class DosFile {
   // Reading ends (Eof) once this many bytes from the start are read, however
   // long the file is (a device that never ends too). Open clears it.
   void LimitReading(uint64_t byte_count) { read_limit_ = byte_count; }
+  // Whether the file holds more than the limit: reading stopped there, not at
+  // the file's end (nor at a Ctrl-Z).
+  bool GoesOnPastLimit();
   // Everything written so far on the disk (a replacement's too, still beside
   // its target): the I/O result of getting it there. A caller replacing
   // several files flushes them all before it closes any, so that a full disk
@@ -122,6 +125,7 @@ class DosFile {
   std::string replacement_path_;  // the new file beside host_path_ while replacing
   uint64_t read_position_ = 0;
   uint64_t read_limit_ = UINT64_MAX;
+  bool text_ended_ = false;  // a Ctrl-Z was read as text
 };
 
 // Attribute bits of directory entries and searches.
