@@ -56,7 +56,6 @@ bool IsAssignedCode(int16_t code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The loader keeps 35 characters of the name.
   static const fuzz::TempFolder folder("zuf");
   static const std::string path = folder.File("u.frm");
   if (size == 0) return 0;

@@ -14,7 +14,6 @@
 namespace commands {
 namespace {
 
-constexpr size_t kFileNameLength = 35;
 constexpr size_t kBoxLineLength = 74;
 // No user function file comes near this; a larger one, or a device that
 // never ends, is no user function, and is read this far and no further.
@@ -91,7 +90,9 @@ std::string UserFunctionMessageText(const UserFunctionFileMessage& message) {
 
 UserFunctionFileReader::UserFunctionFileReader(program::Program& p) : p_(p) {
   p.run.user_function = core::UserFunction{};
-  path_ = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file.substr(0, kFileNameLength));
+  // The name whole, however long: the DOS program opened only its first 35
+  // characters.
+  path_ = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file);
   opened_ = file_.Open(path_) == 0;
   if (!opened_) {
     p.run.user_function.title = kNotAvailable;

@@ -12,13 +12,14 @@
 #include "commands/function_choice.h"
 #include "core/function_defaults.h"
 #include "core/maps.h"
+#include "program/settings.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // The program with a user function file of the given lines in the current
-// folder (a temporary one: the loader keeps 35 characters of the name).
+// folder (a temporary one).
 struct UserFileRun : ProgramRun {
   UserFileRun(const std::string& content, std::string_view script, pc::MachineConfig config = {})
       : ProgramRun(script, {"VGA2", "NOMOUSE"}, std::move(config)) {
@@ -215,6 +216,31 @@ TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadAsFarAsAFileCouldBeAndToldTooL
   EXPECT_NE(r.boxes[0].find("Error: Unable to understand this line"), std::string::npos);
   EXPECT_EQ(r.boxes[1], "File:  /dev/zero | Error: File larger than 64 MiB; User Function not available");
   EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
+}
+
+// The name the settings give is opened whole: one at a path past the DOS
+// program's 35 characters (the settings folder's), past the 50 its settings
+// line held, past a DOS string's 255.
+TEST(LoadUserFunctionFile, TheSettingsNameAFileAtAnyLengthOfPath) {
+  UserFileRun r("", "");
+  r.folder.Write("ZORVANE!.FRM", "N  the default one\r\nX=0\r\nY=0\r\n");
+  const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  for (const std::string& relative : {std::string("home/.config/zorvane/LOGISTIC.FRM"),
+                                      std::string("a-folder-name-long-enough/to-go-past-fifty/LOGISTIC.FRM"),
+                                      deep + "/LOGISTIC.FRM"}) {
+    const std::string path = r.folder.File(relative);
+    SCOPED_TRACE(path);
+    ASSERT_GT(path.size(), 35u);
+    r.folder.Write(relative, "N  Logistic\r\nX=A*X*(1-X)\r\nY=Y\r\n");
+    r.folder.Write("Zorvane!.ini",
+                   "7\r\n3\r\n15\r\n 1.3333333333E+00\r\nY\r\n" + path + "\r\n(none)\r\n14\r\n0\r\nY\r\n");
+    program::ReadSettings(r.p, r.folder.File("Zorvane!.ini"));
+    EXPECT_EQ(r.p.run.vital.user_function_file, path);
+    ASSERT_EQ(r.Load(), 0);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(r.p.run.user_function.title, "LOGISTIC");
+    EXPECT_EQ(r.Codes(0).code_count, 7);
+  }
 }
 
 TEST(LoadUserFunctionFile, ThousandsOfXLinesOneBoxForWhatIsDropped) {

@@ -40,8 +40,9 @@ std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name
 void CopyExampleUserFunctionFile(pc::Machine& machine, const std::string& name);
 
 // The name the settings keep for a user function file that E chose: the
-// default name where that finds the very same file (a path may be too long
-// for the loader), else the path.
+// default name where that finds the very same file (one the DOS program,
+// which opens only the first 35 characters of a name, finds too), else the
+// path.
 std::string UserFunctionFileName(pc::Machine& machine, const std::string& path);
 
 }  // namespace program
