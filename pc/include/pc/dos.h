@@ -185,6 +185,7 @@ class Printer {
 struct DosConfig {
   std::vector<std::string> arguments;   // as started: the program's path first
   std::vector<std::string> environment; // NAME=value
+  std::string program_file;             // links resolved; empty: not known
   bool child_programs = true;
 };
 
@@ -197,6 +198,9 @@ class Dos {
   // Parameter 0 is the program's full path, as it was started (not resolved
   // through links); 1.. are the command-line words.
   const std::string& ParamStr(int index) const;
+  // The program's own file, every link resolved (where the files installed
+  // with it are); where that is not known, the path it was started by.
+  const std::string& ProgramFile() const { return program_file_.empty() ? ParamStr(0) : program_file_; }
   int ParamCount() const { return int(arguments_.size()) - 1; }
   // Whether one of the parameters (not the program's path) is `word`, in any case.
   bool HasParameter(std::string_view word) const;
@@ -231,6 +235,7 @@ class Dos {
   Scheduler& scheduler_;
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
+  std::string program_file_;
   uint16_t exit_status_ = 0;
   bool child_programs_ = true;
 };

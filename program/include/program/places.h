@@ -24,6 +24,8 @@ void MakeConfigFolder(pc::Machine& machine);
 // The folder of the example user function file that comes with the program:
 // PREFIX/share/zorvane/ for a program in PREFIX/bin/, as installed; the
 // source tree's packaging/ for a program in the build tree it was built in.
+// The program's own file counts, links resolved (pc::Dos::ProgramFile), not
+// the path it was started by.
 std::string ExampleFolder(pc::Machine& machine);
 
 // The file that a user function file name opens. The default name
