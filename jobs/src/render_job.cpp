@@ -13,8 +13,8 @@
 #include "core/maps.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
-#include "render/picture_png.h"
 #include "pc/machine.h"
+#include "render/picture_png.h"
 #include "program/places.h"
 #include "program/settings.h"
 

@@ -46,7 +46,8 @@ Origin OriginOf(const pc::Machine& machine) {
 Origin OriginOf(const pc::MachineConfig& config) {
   const std::string started_as = config.arguments.empty() ? "" : config.arguments[0];
   return {started_as, config.program_file.empty() ? started_as : config.program_file,
-          pc::EnvironmentValue(config.environment, "XDG_CONFIG_HOME"), pc::EnvironmentValue(config.environment, "HOME")};
+          pc::EnvironmentValue(config.environment, "XDG_CONFIG_HOME"),
+          pc::EnvironmentValue(config.environment, "HOME")};
 }
 
 std::string ProgramFolder(const Origin& origin) {

@@ -94,7 +94,9 @@ Settings ParseSettings(const std::vector<std::string>& lines, int16_t palette_si
     tui::RemoveSpaces(*line);
     if (!line->empty() && (*line)[0] == '[') in_own_section = *line == kOwnSection;
     else if (in_own_section && line->rfind(kPngKey, 0) == 0)
-      s.png_beside_save = YesOrNo(line->size() > std::string_view(kPngKey).size() ? (*line)[std::string_view(kPngKey).size()] : 'Y') == 'Y';
+      s.png_beside_save = YesOrNo(line->size() > std::string_view(kPngKey).size()
+                                      ? (*line)[std::string_view(kPngKey).size()]
+                                      : 'Y') == 'Y';
   }
 
   auto clamp = [](int16_t& c, int16_t hi) { c = std::clamp<int16_t>(c, 0, hi); };
