@@ -39,10 +39,12 @@ struct Group {
 using GroupKernel = void (*)(core::RunState& run, Group& group, double x0, double y0, int32_t iterations,
                              double radius_squared);
 // The kernels of one instruction set: the pixels a call takes, and the kernel
-// of each map by id (nullptr for a map without a lanes step).
+// of each map by id (nullptr for a map without a lanes step), as it is and
+// for a radius whose test finds every orbit that reaches the map's limits.
 struct KernelSet {
   int pixels = 0;
   GroupKernel by_id[core::kFunctionCount + 1] = {};
+  GroupKernel within_limit_by_id[core::kFunctionCount + 1] = {};
 };
 KernelSet KernelsSse2();
 KernelSet KernelsAvx2();
@@ -58,6 +60,7 @@ struct Types {
   typedef double Doubles __attribute__((vector_size(N * sizeof(double))));
   typedef int64_t Mask __attribute__((vector_size(N * sizeof(double))));
   typedef uint64_t Bits __attribute__((vector_size(N * sizeof(double))));
+  typedef int32_t Counts __attribute__((vector_size(N * sizeof(int32_t))));
 };
 
 // Whether any lane of the mask is set: one test of the register where the
@@ -81,8 +84,10 @@ template <class Mask>
 }
 
 // N lanes of doubles, the operations of a map's formula on them (a double
-// in an operation stands in every lane).
-template <int N>
+// in an operation stands in every lane). Where kGuard is false the lanes are
+// known to lie within the map's limits (an orbit that reached them has left
+// the plane's loop), and the formulas' guards cost nothing.
+template <int N, bool kGuard>
 struct Wide {
   using V = typename Types<N>::Doubles;
   V v;
@@ -100,85 +105,132 @@ struct Wide {
   friend Wide operator/(double s, Wide p) { return {s / p.v}; }
 };
 
-// A mask of lanes, each all ones or all zeros.
+// A mask of lanes, each all ones or all zeros; none at all where the lanes
+// are known to lie within the limits.
 template <int N>
 struct WideMask {
   typename Types<N>::Mask m;
 };
+struct NoneEscaped {};
 
 template <int N>
 [[gnu::always_inline]] inline typename Types<N>::Doubles AbsOf(typename Types<N>::Doubles v) {
   return (typename Types<N>::Doubles)((typename Types<N>::Mask)v & INT64_MAX);
 }
-template <int N>
-[[gnu::always_inline]] inline Wide<N> Abs(Wide<N> v) {
+template <int N, bool kGuard>
+[[gnu::always_inline]] inline Wide<N, kGuard> Abs(Wide<N, kGuard> v) {
   return {AbsOf<N>(v.v)};
 }
 
 // The formulas' escape guard, lane by lane (see core::maps::Escaped).
 template <int N>
-[[gnu::always_inline]] inline WideMask<N> Escaped(Wide<N> v, double limit) {
+[[gnu::always_inline]] inline WideMask<N> Escaped(Wide<N, true> v, double limit) {
   return {AbsOf<N>(v.v) >= limit};
 }
 template <int N>
-[[gnu::always_inline]] inline WideMask<N> Escaped(Wide<N> x, Wide<N> y, double limit) {
+[[gnu::always_inline]] inline WideMask<N> Escaped(Wide<N, true> x, Wide<N, true> y, double limit) {
   const auto ax = AbsOf<N>(x.v), ay = AbsOf<N>(y.v);
   return {(ax > ay ? ax : ay) >= limit};
 }
-
-// The whole rounding of each lane that is not ordinary, the others' bits
-// as rounded: rare (zero's negative, a tiny value, an overflow).
 template <int N>
-[[gnu::noinline]] typename Types<N>::Doubles RoundRareLanes(typename Types<N>::Doubles v,
-                                                            typename Types<N>::Mask ordinary,
-                                                            typename Types<N>::Doubles rounded) {
-  for (int i = 0; i < N; ++i)
-    if (!ordinary[i]) rounded[i] = RoundOne(v[i]);
-  return rounded;
+[[gnu::always_inline]] inline NoneEscaped Escaped(Wide<N, false>, double) {
+  return {};
+}
+template <int N>
+[[gnu::always_inline]] inline NoneEscaped Escaped(Wide<N, false>, Wide<N, false>, double) {
+  return {};
 }
 
-// RoundToReal48 of each lane: its two operations on the bits where the
-// magnitude lies in 2^-128 .. below 2^126 (where rounding cannot leave the
-// range) or the value is +0, which they keep.
+// Whether every lane of the mask is set.
+template <class Mask>
+[[gnu::always_inline]] inline bool All(Mask m) {
+#if defined(__AVX__)
+  if constexpr (sizeof(Mask) == 32) return _mm256_testc_si256(__m256i(m), __m256i(Mask{} - 1));
+#endif
+#if defined(__SSE2__)
+  if constexpr (sizeof(Mask) == 16) return _mm_movemask_pd(__m128d(m)) == 3;
+#endif
+  return !Any(~m);
+}
+
+// Whether RoundToReal48 of every lane is its two operations on the bits:
+// each magnitude lies in 2^-128 .. below 2^126 (where rounding cannot leave
+// the range) or the value is +0, which they keep. On AVX-512, in its mask
+// registers.
 template <int N>
-[[gnu::always_inline]] inline typename Types<N>::Doubles RoundLanes(typename Types<N>::Doubles v) {
+[[gnu::always_inline]] inline bool AllOrdinary(typename Types<N>::Doubles v) {
   using T = Types<N>;
   constexpr double kLow = 0x1p-128, kHigh = 0x1p126;
-  const auto bits = (typename T::Bits)v;
-  const auto rounded = (typename T::Doubles)((bits + 0x1000) & ~core::kDroppedBits);
   const auto magnitude = AbsOf<N>(v);
-  const typename T::Mask ordinary = ((magnitude >= kLow) & (magnitude < kHigh)) | (typename T::Mask)(bits == 0);
-  if (Any(~ordinary)) [[unlikely]]
-    return RoundRareLanes<N>(v, ordinary, rounded);
-  return rounded;
+#if defined(__AVX512F__)
+  if constexpr (N == 8) {
+    const __mmask8 in_range = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(__m512d(magnitude), _mm512_set1_pd(kLow), _CMP_GE_OQ),
+                                                      __m512d(magnitude), _mm512_set1_pd(kHigh), _CMP_LT_OQ);
+    const __mmask8 zero = _mm512_cmpeq_epi64_mask(__m512i(v), _mm512_setzero_si512());
+    return __mmask8(in_range | zero) == 0xFF;
+  }
+#endif
+  const typename T::Mask in_range = (magnitude >= kLow) & (magnitude < kHigh);
+#if !defined(__SSE4_1__)
+  // Without a 64-bit integer compare, +0 takes the whole rounding too.
+  if constexpr (N == 2) return All(in_range);
+#endif
+  return All(in_range | (typename T::Mask)((typename T::Bits)v == 0));
+}
+
+// The lanes of `yes` where the mask is set, of `no` elsewhere. Without a
+// 64-bit integer compare (SSE2 alone) the compiler's select would test each
+// lane on its own; the mask's bits select as well.
+template <class V, class Mask>
+[[gnu::always_inline]] inline V Select(Mask m, V yes, V no) {
+#if !defined(__SSE4_1__)
+  if constexpr (sizeof(Mask) == 16) return V((Mask(yes) & m) | (Mask(no) & ~m));
+#endif
+  return m ? yes : no;
+}
+
+// The whole rounding of every lane, for lanes of which one is not ordinary
+// (rare: zero's negative, a tiny value, an overflow).
+template <int N>
+[[gnu::noinline]] typename Types<N>::Doubles RoundEachLane(typename Types<N>::Doubles v) {
+  for (int i = 0; i < N; ++i) v[i] = RoundOne(v[i]);
+  return v;
+}
+
+// RoundToReal48 of each lane.
+template <int N>
+[[gnu::always_inline]] inline typename Types<N>::Doubles RoundLanes(typename Types<N>::Doubles v) {
+  if (!AllOrdinary<N>(v)) [[unlikely]]
+    return RoundEachLane<N>(v);
+  return (typename Types<N>::Doubles)(((typename Types<N>::Bits)v + 0x1000) & ~core::kDroppedBits);
 }
 
 // A coordinate of each lane's orbit, held as a Real48 holds it.
-template <int N>
+template <int N, bool kGuard>
 class HeldWide {
  public:
-  HeldWide(Wide<N> v) : value_{RoundLanes<N>(v.v)} {}  // NOLINT: stores round, as Real48's do
+  HeldWide(Wide<N, kGuard> v) : value_{RoundLanes<N>(v.v)} {}  // NOLINT: stores round, as Real48's do
   static HeldWide Held(typename Types<N>::Doubles held) {
     HeldWide h;
     h.value_.v = held;
     return h;
   }
-  HeldWide() = default;  // zero in every lane
-  Wide<N> value() const { return value_; }
+  Wide<N, kGuard> value() const { return value_; }
 
  private:
-  Wide<N> value_{};
+  HeldWide() = default;
+  Wide<N, kGuard> value_;
 };
 
-template <int N>
+template <int N, bool kGuard>
 struct WidePoint {
-  HeldWide<N> x, y;
+  HeldWide<N, kGuard> x, y;
 };
 
 // A map's parameters, each lane's own.
-template <int N>
+template <int N, bool kGuard>
 struct WideParams {
-  Wide<N> a, b, c, d, mu, cos_mu, sin_mu;
+  Wide<N, kGuard> a, b, c, d, mu, cos_mu, sin_mu;
 };
 
 // The guard of a formula on lanes: the formula in every lane (formulas have
@@ -190,12 +242,16 @@ template <int N, class Formula>
   if (!Any(escaped.m)) [[likely]]
     return image;
   const typename Types<N>::Doubles at_limit = RoundOne(limit) - typename Types<N>::Doubles{};
-  if constexpr (std::is_same_v<decltype(formula()), WidePoint<N>>) {
-    return {HeldWide<N>::Held(escaped.m ? at_limit : image.x.value().v),
-            HeldWide<N>::Held(escaped.m ? at_limit : image.y.value().v)};
+  if constexpr (std::is_same_v<decltype(formula()), WidePoint<N, true>>) {
+    return {HeldWide<N, true>::Held(Select(escaped.m, at_limit, image.x.value().v)),
+            HeldWide<N, true>::Held(Select(escaped.m, at_limit, image.y.value().v))};
   } else {
-    return Wide<N>{escaped.m ? at_limit : image.v};
+    return Wide<N, true>{Select(escaped.m, at_limit, image.v)};
   }
+}
+template <class Formula>
+[[gnu::always_inline]] inline auto GuardedBy(NoneEscaped, double, const Formula& formula) -> decltype(formula()) {
+  return formula();
 }
 
 // Each map's lanes step as the template it is (its row names one instance of
@@ -230,73 +286,91 @@ static_assert(FormulasMatchRows(std::make_index_sequence<std::size(core::kMapRow
               "a formula here for each row that names a lanes step, and for no other");
 
 // N pixels in flight: their parameters, their points, the lanes still
-// iterating and the iterate each escaped at.
+// iterating and the iterates each has made while it was.
 template <int N>
 struct Lane {
-  WideParams<N> v;
-  WidePoint<N> p;
-  typename Types<N>::Mask active, when;
+  using D = typename Types<N>::Doubles;
+  D a, b, c, d, mu, cos_mu, sin_mu;
+  D x, y;
+  typename Types<N>::Mask active, steps;
 };
 
 // One iterate of a lane group: lanes that are done keep their point and
-// their iterate; a lane escapes as the one-pixel path's pixel does, beyond
-// the radius or at the map's limit.
-template <int N, size_t Row>
-[[gnu::always_inline]] inline void Step(core::RunState& run, Lane<N>& l, int32_t n, double radius_squared) {
+// their count; a lane escapes as the one-pixel path's pixel does, beyond the
+// radius or at the map's limit (a test the radius makes where it lies
+// within the limit: kLimitTest false).
+template <int N, size_t Row, bool kGuard, bool kLimitTest>
+[[gnu::always_inline]] inline void Step(core::RunState& run, Lane<N>& l, double radius_squared) {
+  using W = Wide<N, kGuard>;
+  using Held = HeldWide<N, kGuard>;
   constexpr double kLimit = core::kMapRows[Row].limit;
   const double limit = kLimit;
-  WidePoint<N> q = l.p;
-  LanesFormula<core::kMapRows[Row].letter>::Step(run, l.v, q, limit);
-  const auto x = l.active ? q.x.value().v : l.p.x.value().v;
-  const auto y = l.active ? q.y.value().v : l.p.y.value().v;
-  l.p = {HeldWide<N>::Held(x), HeldWide<N>::Held(y)};
-  const auto ax = AbsOf<N>(x), ay = AbsOf<N>(y);
-  const typename Types<N>::Mask out = (x * x + y * y > radius_squared) | ((ax > ay ? ax : ay) >= kLimit);
-  const typename Types<N>::Mask now = l.active & out;
-  l.when = now ? (typename Types<N>::Mask{} + n) : l.when;
-  l.active &= ~now;
+  const WideParams<N, kGuard> v{W{l.a},  W{l.b},      W{l.c},     W{l.d},
+                                W{l.mu}, W{l.cos_mu}, W{l.sin_mu}};
+  WidePoint<N, kGuard> q{Held::Held(l.x), Held::Held(l.y)};
+  LanesFormula<core::kMapRows[Row].letter>::Step(run, v, q, limit);
+  const auto x = Select(l.active, q.x.value().v, l.x);
+  const auto y = Select(l.active, q.y.value().v, l.y);
+  l.x = x, l.y = y;
+  typename Types<N>::Mask out = x * x + y * y > radius_squared;
+  if constexpr (kLimitTest) {
+    const auto ax = AbsOf<N>(x), ay = AbsOf<N>(y);
+    out |= (ax > ay ? ax : ay) >= kLimit;
+  }
+  l.steps -= l.active;
+  l.active &= ~out;
 }
 
 template <int N>
-[[gnu::always_inline]] inline Wide<N> Load(const double* from) {
-  Wide<N> w;
-  std::memcpy(&w.v, from, sizeof w.v);
-  return w;
+[[gnu::always_inline]] inline typename Types<N>::Doubles Load(const double* from) {
+  typename Types<N>::Doubles v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
 }
 
 // G groups of N lanes side by side, so that each one's arithmetic fills the
-// others' waits for their results.
-template <int N, int G, size_t Row>
+// others' waits for their results. The first iterate is guarded as the
+// formulas are (the start may lie beyond the limits); after it every lane
+// still iterating lies within them.
+template <int N, int G, size_t Row, bool kLimitTest>
 [[gnu::flatten]] void RunGroups(core::RunState& run, Group& io, double x0, double y0, int32_t iterations,
                                 double radius_squared) {
   static_assert(N * G <= Group::kMaxPixels);
   using D = typename Types<N>::Doubles;
-  Lane<N> g[G] = {};
+  Lane<N> g[G];
 #pragma GCC unroll 8
   for (int k = 0; k < G; ++k) {
     const int at = k * N;
-    g[k].v = {Load<N>(io.a + at),  Load<N>(io.b + at),      Load<N>(io.c + at),     Load<N>(io.d + at),
-              Load<N>(io.mu + at), Load<N>(io.cos_mu + at), Load<N>(io.sin_mu + at)};
-    g[k].p = {HeldWide<N>::Held(x0 - D{}), HeldWide<N>::Held(y0 - D{})};
+    g[k].a = Load<N>(io.a + at), g[k].b = Load<N>(io.b + at), g[k].c = Load<N>(io.c + at);
+    g[k].d = Load<N>(io.d + at), g[k].mu = Load<N>(io.mu + at);
+    g[k].cos_mu = Load<N>(io.cos_mu + at), g[k].sin_mu = Load<N>(io.sin_mu + at);
+    g[k].x = x0 - D{}, g[k].y = y0 - D{};
     g[k].active = ~typename Types<N>::Mask{};
-    g[k].when = typename Types<N>::Mask{};
+    g[k].steps = typename Types<N>::Mask{};
   }
-  for (int32_t n = 1; n <= iterations; ++n) {
+  if (iterations >= 1) {
+#pragma GCC unroll 8
+    for (int k = 0; k < G; ++k) Step<N, Row, true, true>(run, g[k], radius_squared);
+  }
+  for (int32_t n = 2; n <= iterations; ++n) {
     typename Types<N>::Mask active{};
 #pragma GCC unroll 8
     for (int k = 0; k < G; ++k) {
-      Step<N, Row>(run, g[k], n, radius_squared);
+      Step<N, Row, false, kLimitTest>(run, g[k], radius_squared);
       active |= g[k].active;
     }
     if (!Any(active)) break;
   }
+  // Stored a whole vector at a time: read lane by lane, the vectors would
+  // live in memory throughout the loop.
+  using Counts = typename Types<N>::Counts;
 #pragma GCC unroll 8
-  for (int k = 0; k < G; ++k)
-    for (int i = 0; i < N; ++i) {
-      io.escaped_at[k * N + i] = int32_t(g[k].when[i]);
-      io.end_x[k * N + i] = g[k].p.x.value().v[i];
-      io.end_y[k * N + i] = g[k].p.y.value().v[i];
-    }
+  for (int k = 0; k < G; ++k) {
+    const Counts escaped_at = __builtin_convertvector(g[k].steps & ~g[k].active, Counts);
+    std::memcpy(io.escaped_at + k * N, &escaped_at, sizeof escaped_at);
+    std::memcpy(io.end_x + k * N, &g[k].x, sizeof g[k].x);
+    std::memcpy(io.end_y + k * N, &g[k].y, sizeof g[k].y);
+  }
 }
 
 template <int N, int G, size_t... Row>
@@ -305,7 +379,10 @@ KernelSet MakeKernels(std::index_sequence<Row...>) {
   set.pixels = N * G;
   (
       [&] {
-        if constexpr (core::kMapRows[Row].lanes_step.given) set.by_id[core::kMapRows[Row].id] = RunGroups<N, G, Row>;
+        if constexpr (core::kMapRows[Row].lanes_step.given) {
+          set.by_id[core::kMapRows[Row].id] = RunGroups<N, G, Row, true>;
+          set.within_limit_by_id[core::kMapRows[Row].id] = RunGroups<N, G, Row, false>;
+        }
       }(),
       ...);
   return set;

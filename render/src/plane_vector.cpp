@@ -4,6 +4,7 @@
 #include "plane_vector.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "plane_lanes.h"
 
@@ -103,7 +104,11 @@ void PlaneOrbitsInLanes(PlanePath path, int16_t function_id, core::RunState& run
                         std::span<const core::maps::MapParams> params, core::WorldPoint start, int32_t iterations,
                         double radius_squared, PlaneOrbit* orbits) {
   const lanes::KernelSet& set = KernelsFor(path);
-  const lanes::GroupKernel kernel = set.by_id[function_id];
+  // A point that reaches a finite limit has a square beyond a smaller
+  // radius's: the radius's test finds it.
+  const double limit = core::MapRowOf(function_id)->limit;
+  const bool radius_finds_limit = std::isinf(limit) || radius_squared < limit * limit;
+  const lanes::GroupKernel kernel = (radius_finds_limit ? set.within_limit_by_id : set.by_id)[function_id];
   const int count = int(params.size());
   lanes::Group group;
   for (int first = 0; first < count; first += set.pixels) {

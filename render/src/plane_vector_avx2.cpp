@@ -3,6 +3,6 @@
 
 namespace render::lanes {
 
-KernelSet KernelsAvx2() { return Kernels<4, 2>(); }
+KernelSet KernelsAvx2() { return Kernels<4, 4>(); }
 
 }  // namespace render::lanes

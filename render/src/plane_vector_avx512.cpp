@@ -3,6 +3,6 @@
 
 namespace render::lanes {
 
-KernelSet KernelsAvx512() { return Kernels<8, 2>(); }
+KernelSet KernelsAvx512() { return Kernels<8, 4>(); }
 
 }  // namespace render::lanes
