@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 	libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	console-data console-setup-linux \
-	libsdl2-dev xvfb xdotool imagemagick libx11-dev libvterm-dev \
+	libsdl2-dev xvfb xdotool x11-utils imagemagick libx11-dev libvterm-dev \
 	libmuparser-dev libasmjit-dev
 # The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
 # tests run it in tmux and read sixels back with libsixel, symbols with chafa.
@@ -32,7 +32,7 @@ FUZZ_SECONDS ?= 60
 # with WERROR=ON.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean install uninstall package web web-serve
+.PHONY: all deps configure build run test update-expected bench sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -56,10 +56,17 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane
 	@mkdir -p "$(RUN_DIR)" && cd "$(RUN_DIR)" && "$(abspath $(BUILD_DIR))/app/zorvane" $(ARGS)
 
-# Every test, then the same tests under the address and undefined-behaviour sanitizers.
+# Every test, then the same tests under the address and undefined-behaviour
+# sanitizers; each run with a fresh home that must stay empty (tests/home/).
 test: build web
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && sh "$(CURDIR)/tests/home/untouched.sh" ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize
+
+# Rewrites the expected screens, pictures and texts of every end-to-end case
+# (tests/e2e/cases/*/) and the README's example picture from what the real
+# programs make now: `git diff` then shows what a change did to them.
+update-expected: build
+	@cd $(BUILD_DIR) && ZORVANE_UPDATE_EXPECTED=1 ctest -j $(JOBS) -R '^(e2e\.|readme\.)' --output-on-failure
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
@@ -67,7 +74,7 @@ bench: build
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && sh "$(CURDIR)/tests/home/untouched.sh" ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets of the readers of outside input, FUZZ_SECONDS each (clang's libFuzzer).
 fuzz:

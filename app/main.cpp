@@ -11,6 +11,27 @@
 #include "jobs/job_usage.h"
 #include "jobs/parameter_commands.h"
 #include "jobs/render_command.h"
+#include "pc/command_words.h"
+
+namespace {
+
+// The words of the program, listed after the usage lines in lines of at most 80.
+std::string WordsText() {
+  std::string text, line = "WORDS are the program's own (for zorvane:";
+  for (size_t i = 0; i < std::size(pc::kCommandWords); ++i) {
+    const std::string word =
+        std::string(pc::kCommandWords[i].word) + (i + 1 < std::size(pc::kCommandWords) ? "," : ").");
+    if (line.size() + 1 + word.size() > 80) {
+      text += line + "\n";
+      line = word;
+    } else {
+      line += " " + word;
+    }
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A job asked for its help is not run: its help alone, as the program's own.
@@ -25,8 +46,7 @@ int main(int argc, char** argv) {
       {argv, argv + argc},
       {.title = "Zorvane",
        .version = ZORVANE_VERSION,
-       .usage = {.words = "WORDS are the program's own (for zorvane: CGA, EGA, VGA, VGA0, VGA1, VGA2, HERC,\n"
-                          "MAN, NOMOUSE, NOPNG, NOSOUND).\n",
+       .usage = {.words = WordsText(),
                  .commands_usage = jobs::JobsUsage,
                  .commands_help = jobs::JobsHelp()},
        .program = main_program::RunZorvane});

@@ -63,8 +63,10 @@ std::string FunctionListLine(const program::Program& p, int16_t function_id) {
 
 int ChooseFunctionList(program::Program& p) {
   core::VitalInfo& v = p.run.vital;
-  static_assert(core::kFunctionCount <= tui::kMenuLines, "the list shows every function");
-  tui::PickList list{.title = "These functions are available:", .top = 8};
+  constexpr int16_t kTop = 8;  // below the function in use
+  static_assert(core::kFunctionCount <= tui::LinesShownFrom(kTop, true),
+                "the list shows every function below its first row");
+  tui::PickList list{.title = "These functions are available:", .top = kTop};
   for (const core::MapRow& row : core::kMapRows) {
     list.lines.push_back({row.letter, FunctionListLine(p, row.id)});
     if (row.id == v.function_id) list.initial = uint8_t(list.lines.size());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pc/command_words.h"
 #include "program/switching.h"
 
 namespace commands {
@@ -23,12 +24,23 @@ std::string Columns(std::string first, std::initializer_list<std::pair<size_t, s
   return first;
 }
 
+// The graphics words as the summary lists them, joined by commas.
+std::string GraphicsWords() {
+  std::string words;
+  for (const pc::CommandWord& row : pc::kCommandWords) {
+    if (row.summary.empty()) continue;
+    if (!words.empty()) words += ',';
+    words += row.summary;
+  }
+  return words;
+}
+
 }  // namespace
 
 std::vector<std::string> QuickCommandSummaryRows() {
   const std::string rule = Row({{1, std::string(36, '-')}, {40, std::string(39, '-')}});
   return {
-      Row({{1, "Zorvane! Ver. 3.11"}, {25, "Quick Command Summary"}}),
+      Row({{1, "Zorvane! Ver. " ZORVANE_VERSION}, {25, "Quick Command Summary"}}),
       Row({{10, "KEYBOARD COMMANDS"}, {52, "MOUSE COMMANDS"}}),
       rule,
       Row({{1, "Arrows"}, {17, "move"}, {40, "Left Button"}, {58, "iterates a point"}}),
@@ -50,7 +62,7 @@ std::vector<std::string> QuickCommandSummaryRows() {
       Row({{1, "<Insert>"}, {13, "Toggle insert/overstrike"}, {40, "arccos,arctan,arccot,arcsec,arccsc,"}}),
       Row({{40, "sinh,tanh,coth,sech,csch,arcsinh,"}}),
       Row({{1, "STARTUP GRAPH MODES: Ex. Zorvane! VGA"}, {40, "arccosh,arctanh,exp,exp10,logn,log,inv,"}}),
-      Row({{1, "CGA,EGA,Herc,VGA,VGA0,VGA1,VGA2,Man"}, {40, "neg,abs,int,round,abs,sgn,rn,intran"}}),
+      Row({{1, GraphicsWords()}, {40, "neg,abs,int,round,abs,sgn,rn,intran"}}),
   };
 }
 
@@ -76,7 +88,7 @@ void QuickCommandSummary(program::Program& p) {
 void StartUpHelpPage(program::Program& p) {
   auto key_line = [](std::string name, std::string text) { return Columns(std::string(8, ' ') + name, {{18, text}}); };
   const std::vector<std::string> rows = {
-      " Zorvane! version 3.11",
+      " Zorvane! version " ZORVANE_VERSION,
       "",
       "",
       std::string(8, ' ') + "Use these keys to move around the screen and iterate points:",

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/window.h"
@@ -150,23 +151,67 @@ class Compiler {
   // evaluation, then the plot of the image strictly inside the window,
   // `count` times, the point in xmm10 and xmm11 from step to step.
   void Steps() {
-    const x86::Gp record = x86::r13, pixels = x86::r14, left = x86::r15;
-    auto field = [&](size_t offset) { return x86::qword_ptr(record, int32_t(offset)); };
     const Label step = a_.newLabel(), plotted = a_.newLabel(), finish = a_.newLabel(), end = a_.newLabel();
-    const Label turned = a_.newLabel(), put = a_.newLabel();
+    StepsEntry();
+    TestParametersOnce();
+    a_.test(kLeft, kLeft);
+    a_.jle(end);
+    a_.align(asmjit::AlignMode::kCode, 32);
+    a_.bind(step);
+    Evaluation(finish, true);
+    a_.bind(finish);
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    PlotInside(plotted);
+    a_.bind(plotted);
+    a_.dec(kLeft);
+    a_.jnz(step);
+    a_.bind(end);
+    StepsExit();
+  }
+
+  // The cold parts and the constants, after all code.
+  void Finish() {
+    // By index, each taken out first: a cold part adds constants and cold parts.
+    for (size_t i = 0; i < cold_.size(); ++i) {
+      const std::function<void()> part = std::move(cold_[i]);
+      part();
+    }
+    EmitConstants();
+  }
+
+ private:
+  // The steps' registers: the UserSteps record, its pixels and the steps left.
+  inline static const x86::Gp kRecord = x86::r13, kPixels = x86::r14, kLeft = x86::r15;
+  static x86::Mem Field(size_t offset) { return x86::qword_ptr(kRecord, int32_t(offset)); }
+
+  // The registers the steps use kept, the frame made, the record read.
+  void StepsEntry() {
     for (const x86::Gp& r : {x86::rbx, x86::r12, x86::r13, x86::r14, x86::r15, x86::rbp}) a_.push(r);
     a_.sub(x86::rsp, kFrameBytes);
-    a_.mov(record, x86::rdi);
-    a_.mov(x86::rbx, x86::qword_ptr(record, offsetof(UserSteps, parameters)));
-    a_.mov(x86::r12, x86::qword_ptr(record, offsetof(UserSteps, random)));
-    a_.mov(pixels, x86::qword_ptr(record, offsetof(UserSteps, pixels)));
-    a_.movsxd(left, x86::dword_ptr(record, offsetof(UserSteps, count)));
-    a_.movsd(kX, field(offsetof(UserSteps, x)));
-    a_.movsd(kY, field(offsetof(UserSteps, y)));
+    a_.mov(kRecord, x86::rdi);
+    a_.mov(x86::rbx, x86::qword_ptr(kRecord, offsetof(UserSteps, parameters)));
+    a_.mov(x86::r12, x86::qword_ptr(kRecord, offsetof(UserSteps, random)));
+    a_.mov(kPixels, x86::qword_ptr(kRecord, offsetof(UserSteps, pixels)));
+    a_.movsxd(kLeft, x86::dword_ptr(kRecord, offsetof(UserSteps, count)));
+    a_.movsd(kX, Field(offsetof(UserSteps, x)));
+    a_.movsd(kY, Field(offsetof(UserSteps, y)));
     parameters_ = x86::rbx;
-    // The parameters do not change in a batch: their test against the
-    // overflow value is made once, its outcome the bound x and y are
-    // measured against (0 sends every point to the general code).
+  }
+
+  // The point written back, the frame and the registers given back.
+  void StepsExit() {
+    a_.movsd(Field(offsetof(UserSteps, x)), kX);
+    a_.movsd(Field(offsetof(UserSteps, y)), kY);
+    a_.add(x86::rsp, kFrameBytes);
+    for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
+    a_.ret();
+  }
+
+  // The parameters do not change in a batch: their test against the
+  // overflow value is made once, its outcome the bound x and y are
+  // measured against (0 sends every point to the general code).
+  void TestParametersOnce() {
     a_.xorpd(kScratch0, kScratch0);
     for (int i = 0; i < 5; ++i) {
       if (!parameters_read_[size_t(i)]) continue;
@@ -178,15 +223,15 @@ class Compiler {
     a_.cmpsd(kScratch0, kScratch1, 1);  // all ones where below
     a_.andpd(kScratch0, kScratch1);
     a_.movsd(Slot(kInputBoundSlot), kScratch0);
-    a_.test(left, left);
-    a_.jle(end);
-    a_.align(asmjit::AlignMode::kCode, 32);
-    a_.bind(step);
-    Evaluation(finish, true);
-    a_.bind(finish);
-    a_.movapd(kX, x86::xmm0);
-    a_.movapd(kY, x86::xmm1);
-    // InsideMapping::StrictlyInside, then PixelInside and Plotter::PutPixel.
+  }
+
+  // The image in kX and kY plotted where it falls strictly inside the
+  // window, as InsideMapping::StrictlyInside, then PixelInside and
+  // Plotter::PutPixel do; `plotted` follows.
+  void PlotInside(const Label& plotted) {
+    auto field = Field;
+    const x86::Gp record = kRecord, pixels = kPixels;
+    const Label turned = a_.newLabel(), put = a_.newLabel();
     a_.ucomisd(kX, field(offsetof(UserSteps, xmin)));
     a_.jbe(plotted);
     a_.movsd(kScratch0, field(offsetof(UserSteps, xmax)));
@@ -227,28 +272,7 @@ class Compiler {
     a_.add(x86::rdx, x86::rax);
     a_.movzx(x86::ecx, x86::byte_ptr(record, offsetof(UserSteps, colour)));
     a_.mov(x86::byte_ptr(pixels, x86::rdx), x86::cl);
-    a_.bind(plotted);
-    a_.dec(left);
-    a_.jnz(step);
-    a_.bind(end);
-    a_.movsd(field(offsetof(UserSteps, x)), kX);
-    a_.movsd(field(offsetof(UserSteps, y)), kY);
-    a_.add(x86::rsp, kFrameBytes);
-    for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
-    a_.ret();
   }
-
-  // The cold parts and the constants, after all code.
-  void Finish() {
-    // By index, each taken out first: a cold part adds constants and cold parts.
-    for (size_t i = 0; i < cold_.size(); ++i) {
-      const std::function<void()> part = std::move(cold_[i]);
-      part();
-    }
-    EmitConstants();
-  }
-
- private:
 
   // x and y in kX and kY; ends at `finish` (bound right after it) with the
   // image in xmm0 and xmm1. With `parameters_tested` the parameters' test is
@@ -532,15 +556,7 @@ class Compiler {
     depth_ = result_depth;
     sources_[size_t(result_depth)] = {Source::kComputed};
     if (const BinaryPointer routine = BinaryRoutineOf(code)) {
-      SaveBelow(result_depth);
-      const x86::Xmm left = Value(left_depth < 0 ? 0 : left_depth, kScratch1);
-      const x86::Xmm right = Value(right_depth, kScratch2);
-      a_.movapd(kScratch1, left);
-      a_.movapd(x86::xmm1, right);
-      a_.movapd(x86::xmm0, kScratch1);
-      Call(reinterpret_cast<const void*>(routine));
-      Store(result_depth, x86::xmm0);
-      RestoreBelow(result_depth);
+      CallBinary(routine, left_depth, right_depth, result_depth);
       return;
     }
     // The left operand's own register takes the result where it has one;
@@ -559,54 +575,74 @@ class Compiler {
     switch (code) {
       case kOpAdd: a_.addsd(left, right); break;
       case kOpSubtract: a_.subsd(left, right); break;
-      case kOpMultiply: {
-        const Label saturated = a_.newLabel();
-        if (guard_left || guard_right) {
-          // Neither is NaN: the larger magnitude decides.
-          a_.movapd(kScratch0, guard_right ? right : left);
-          a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
-          if (guard_left && guard_right) {
-            const x86::Xmm other = kScratch1.id() == left.id() ? kScratch2 : kScratch1;
-            if (other.id() == right.id()) {
-              // Both scratch registers are taken by the operands: the two compares.
-              a_.ucomisd(kScratch0, Constant(kOverflowValue));
-              a_.jae(saturated);
-              a_.movapd(kScratch0, left);
-              a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
-            } else {
-              a_.movapd(other, left);
-              a_.andpd(other, Constant128(0x7FFFFFFFFFFFFFFF));
-              a_.maxsd(kScratch0, other);
-            }
-          }
-          a_.ucomisd(kScratch0, Constant(kOverflowValue));
-          a_.jae(saturated);
-        }
-        a_.mulsd(left, right);
-        cold_.push_back([this, left, saturated, done] {
-          a_.bind(saturated);
-          a_.movsd(left, Constant(kOverflowValue));  // a held value
-          a_.jmp(done);
-        });
-        break;
-      }
-      case kOpDivide: {
-        const Label by_zero = a_.newLabel(), divided = a_.newLabel();
-        JumpIfZero(right, by_zero);
-        a_.divsd(left, right);
-        a_.bind(divided);
-        cold_.push_back([this, left, by_zero, divided] {
-          a_.bind(by_zero);
-          a_.divsd(left, Constant(guarded::kZeroDivisor));
-          a_.jmp(divided);
-        });
-        break;
-      }
+      case kOpMultiply: Multiply(left, right, guard_left, guard_right, done); break;
+      case kOpDivide: Divide(left, right); break;
     }
     Round(left, bound);
     sources_[size_t(result_depth)].bound = bound;
     a_.bind(done);
     Store(result_depth, left);
+  }
+
+  // An operation of its own routine: the operands in xmm0 and xmm1, the
+  // result from xmm0.
+  void CallBinary(BinaryPointer routine, int left_depth, int right_depth, int result_depth) {
+    SaveBelow(result_depth);
+    const x86::Xmm left = Value(left_depth < 0 ? 0 : left_depth, kScratch1);
+    const x86::Xmm right = Value(right_depth, kScratch2);
+    a_.movapd(kScratch1, left);
+    a_.movapd(x86::xmm1, right);
+    a_.movapd(x86::xmm0, kScratch1);
+    Call(reinterpret_cast<const void*>(routine));
+    Store(result_depth, x86::xmm0);
+    RestoreBelow(result_depth);
+  }
+
+  // left * right into left; an operand that may reach the overflow value
+  // is tested first, and the product of one that does is the held value,
+  // which ends at `done` without its rounding.
+  void Multiply(const x86::Xmm& left, const x86::Xmm& right, bool guard_left, bool guard_right, const Label& done) {
+    const Label saturated = a_.newLabel();
+    if (guard_left || guard_right) {
+      // Neither is NaN: the larger magnitude decides.
+      a_.movapd(kScratch0, guard_right ? right : left);
+      a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+      if (guard_left && guard_right) {
+        const x86::Xmm other = kScratch1.id() == left.id() ? kScratch2 : kScratch1;
+        if (other.id() == right.id()) {
+          // Both scratch registers are taken by the operands: the two compares.
+          a_.ucomisd(kScratch0, Constant(kOverflowValue));
+          a_.jae(saturated);
+          a_.movapd(kScratch0, left);
+          a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+        } else {
+          a_.movapd(other, left);
+          a_.andpd(other, Constant128(0x7FFFFFFFFFFFFFFF));
+          a_.maxsd(kScratch0, other);
+        }
+      }
+      a_.ucomisd(kScratch0, Constant(kOverflowValue));
+      a_.jae(saturated);
+    }
+    a_.mulsd(left, right);
+    cold_.push_back([this, left, saturated, done] {
+      a_.bind(saturated);
+      a_.movsd(left, Constant(kOverflowValue));  // a held value
+      a_.jmp(done);
+    });
+  }
+
+  // left / right into left, a zero divisor replaced in the cold part.
+  void Divide(const x86::Xmm& left, const x86::Xmm& right) {
+    const Label by_zero = a_.newLabel(), divided = a_.newLabel();
+    JumpIfZero(right, by_zero);
+    a_.divsd(left, right);
+    a_.bind(divided);
+    cold_.push_back([this, left, by_zero, divided] {
+      a_.bind(by_zero);
+      a_.divsd(left, Constant(guarded::kZeroDivisor));
+      a_.jmp(divided);
+    });
   }
 
   void ApplyFunction(int16_t code) {
@@ -692,6 +728,30 @@ class Compiler {
   std::map<uint64_t, Label> constants_, constants128_;
 };
 
+// The code's own pages: written while they can be read and written only,
+// then made readable and executable only before the code first runs, so no
+// page of the process is ever writable and executable at once (nor has a
+// writable view elsewhere). They go back when the last copy of the function
+// lets them go. Empty where the system refuses a step.
+std::shared_ptr<const void> PlaceCode(asmjit::CodeHolder& holder) {
+  using asmjit::VirtMem::MemoryFlags;
+  if (holder.flatten() != asmjit::kErrorOk || holder.resolveUnresolvedLinks() != asmjit::kErrorOk) return {};
+  // The size before the code knows its place is the most it can take.
+  const size_t page_bytes = asmjit::VirtMem::info().pageSize;
+  const size_t bytes = (holder.codeSize() + page_bytes - 1) / page_bytes * page_bytes;
+  void* pages = nullptr;
+  if (bytes == 0 || asmjit::VirtMem::alloc(&pages, bytes, MemoryFlags::kAccessRW) != asmjit::kErrorOk) return {};
+  std::shared_ptr<const void> placed(
+      pages, [bytes](const void* p) { asmjit::VirtMem::release(const_cast<void*>(p), bytes); });
+  if (holder.relocateToBase(uint64_t(reinterpret_cast<uintptr_t>(pages))) != asmjit::kErrorOk) return {};
+  const size_t code_bytes = holder.codeSize();
+  if (code_bytes > bytes || holder.copyFlattenedData(pages, code_bytes) != asmjit::kErrorOk ||
+      asmjit::VirtMem::protect(pages, bytes, MemoryFlags::kAccessRX) != asmjit::kErrorOk)
+    return {};
+  asmjit::VirtMem::flushInstructionCache(pages, code_bytes);
+  return placed;
+}
+
 // A failure of the library (out of memory) is a function without code.
 struct QuietErrors : asmjit::ErrorHandler {
   void handleError(asmjit::Error error, const char*, asmjit::BaseEmitter*) override { failed = failed || error != 0; }
@@ -705,10 +765,9 @@ bool MachineCodeAvailable() { return asmjit::CpuInfo::host().features().x86().ha
 void CompileToMachineCode(UserFunction& function) {
   function.machine_code = {};
   if (!MachineCodeAvailable()) return;
-  auto runtime = std::make_shared<asmjit::JitRuntime>();
   asmjit::CodeHolder holder;
   QuietErrors errors;
-  if (holder.init(runtime->environment()) != asmjit::kErrorOk) return;
+  if (holder.init(asmjit::Environment::host()) != asmjit::kErrorOk) return;
   holder.setErrorHandler(&errors);
   x86::Assembler assembler(&holder);
   // Room before the entry: a sanitizer's check of a call through a pointer
@@ -726,13 +785,12 @@ void CompileToMachineCode(UserFunction& function) {
     compiler.Finish();
   }
   if (errors.failed) return;
-  void* code = nullptr;
-  if (runtime->add(&code, &holder) != asmjit::kErrorOk) return;
-  function.machine_code.entry =
-      reinterpret_cast<UserMachineEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(entry));
-  function.machine_code.steps =
-      reinterpret_cast<UserStepsEntry>(static_cast<uint8_t*>(code) + holder.labelOffset(steps));
-  function.machine_code.memory = std::move(runtime);
+  std::shared_ptr<const void> placed = PlaceCode(holder);
+  if (!placed) return;
+  const uint8_t* code = static_cast<const uint8_t*>(placed.get());
+  function.machine_code.entry = reinterpret_cast<UserMachineEntry>(code + holder.labelOffsetFromBase(entry));
+  function.machine_code.steps = reinterpret_cast<UserStepsEntry>(code + holder.labelOffsetFromBase(steps));
+  function.machine_code.memory = std::move(placed);
 }
 
 #endif

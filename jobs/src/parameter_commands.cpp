@@ -4,11 +4,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string_view>
 #include <thread>
 
@@ -118,14 +117,22 @@ int RunStitch(const std::vector<std::string>& words, std::ostream& errors) {
     errors << prefix << "give the picture's name and its strips: OUT.png STRIP...\n";
     return 2;
   }
-  std::vector<std::vector<uint8_t>> strips;
+  if (words[0].empty()) {
+    errors << prefix << "OUT.png needs a file name, not ''\n";
+    return 2;
+  }
+  std::vector<std::vector<uint8_t>> strips(words.size() - 1);
   for (size_t i = 1; i < words.size(); ++i) {
-    std::ifstream file(words[i], std::ios::binary);
-    if (!file) {
-      errors << prefix << "cannot read " << words[i] << "\n";
+    const int error = render::ReadPictureFile(words[i], render::kLongestStripBytes, strips[i - 1]);
+    if (error == EFBIG) {
+      errors << prefix << words[i] << " is longer than a strip can be (at most " << render::kLongestStripBytes
+             << " bytes)\n";
       return 2;
     }
-    strips.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (error != 0) {
+      errors << prefix << "cannot read " << words[i] << ": " << std::strerror(error) << "\n";
+      return 2;
+    }
   }
   std::variant<std::vector<uint8_t>, std::string> stitched = render::StitchStrips(strips);
   if (const std::string* refusal = std::get_if<std::string>(&stitched)) {

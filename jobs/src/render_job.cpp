@@ -1,5 +1,6 @@
 #include "render_job.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -64,13 +65,15 @@ constexpr ValueWord kTextWords[] = {
 
 // The message of a bad word with its value, or nothing.
 std::optional<std::string> TakeValue(const std::string& word, const std::string& value, RenderWords& r) {
+  // An empty value would read as the word left out (an unset shell variable
+  // after --tile would render the whole picture as if it were a strip).
+  if (value.empty()) return word + (word == "-o" ? " needs a file name" : " needs a value") + ", not ''";
   for (const ValueWord& w : kTextWords)
     if (word == w.word) {
       r.*w.text = value;
       return std::nullopt;
     }
   if (word == "-o") {
-    if (value.empty()) return "-o needs a file name, not ''";
     r.out_path = value;
   } else if (word == "--threads") {
     const std::optional<int64_t> n = IntegerIn(value, 1, render::kMaxThreads);
@@ -164,7 +167,8 @@ std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunct
   std::vector<std::string> notes;
   for (const commands::UserFunctionFileMessage& m : messages)
     notes.push_back("the user function file: " + std::string(commands::kUserFunctionFileErrorTitle) + " | " +
-                    TerminalText("Line:  " + m.line) + " | " + TerminalText(commands::UserFunctionMessageText(m)));
+                    TerminalText(commands::UserFunctionMessagePlace(m)) + " | " +
+                    TerminalText(commands::UserFunctionMessageText(m)));
   return notes;
 }
 
@@ -185,15 +189,21 @@ std::optional<std::string> ReadFiles(program::Program& p, const std::string& inf
 }
 
 // The texts of the picture: the graph's vital info with the window fitted to
-// the picture, and what the parameter picture's words said.
+// the picture, and what the parameter picture's words said. A text of the
+// mode's under a key of the vital info's (the diagram's Window, which spans
+// no window of the map's plane) takes that one's place.
 std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize size,
-                                      std::vector<pc::PngText> more) {
+                                      const std::vector<pc::PngText>& more) {
   core::RunState described;
   described.vital = graph.vital;
   render::FitWindowToPicture(described.vital, size);
   described.user_function = graph.user_function;
   std::vector<pc::PngText> texts = render::VitalInfoTexts(described);
-  texts.insert(texts.end(), more.begin(), more.end());
+  for (const pc::PngText& m : more) {
+    auto same_key = std::find_if(texts.begin(), texts.end(), [&](const pc::PngText& t) { return t.key == m.key; });
+    if (same_key != texts.end()) same_key->value = m.value;
+    else texts.push_back(m);
+  }
   return texts;
 }
 
@@ -252,8 +262,11 @@ void FillParameterJob(const RenderWords& r, const GraphRead& graph, const Render
   if (!r.tile.empty()) job.strip = *render::ParseStrip(r.tile, job.size.width_px);
 }
 
-std::vector<pc::PngText> StripTexts(const render::ParameterJob& job, std::vector<pc::PngText> texts) {
-  if (job.strip != render::Strip{})
+// A tile's place among the strips, 0/1 as well: stitch takes only a picture
+// that says which strip it is, and a job split N ways may be split one way.
+std::vector<pc::PngText> StripTexts(const RenderWords& r, const render::ParameterJob& job,
+                                    std::vector<pc::PngText> texts) {
+  if (!r.tile.empty())
     texts.push_back({std::string(render::kStripText), render::StripTextValue(job.strip, job.size)});
   return texts;
 }
@@ -282,7 +295,7 @@ std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& grap
                                            " (largest exponent per iterate, blue to red)"});
     texts.push_back({"Transient", std::to_string(job.transient)});
   }
-  return StripTexts(job, texts);
+  return StripTexts(r, job, texts);
 }
 
 std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
@@ -300,9 +313,11 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                       uint64_t(int64_t(job.transient) + std::max(job.vital.iteration_count, 0)),
                   "columns"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderOrbitDiagram(job, progress); };
-  return StripTexts(job, {{"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
-                          {"Transient", std::to_string(job.transient)},
-                          {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
+  return StripTexts(r, job,
+                    {{"Window", render::DiagramWindowText(job)},
+                     {"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
+                     {"Transient", std::to_string(job.transient)},
+                     {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
 
 // A render of the saved graph's orbits, as the program draws them.
@@ -357,7 +372,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else OrbitRender(r, graph, command);
-  command.texts = PictureTexts(graph, *size, std::move(more));
+  command.texts = PictureTexts(graph, *size, more);
   return command;
 }
 

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <ucontext.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -67,6 +68,46 @@ void CatchCrashes() {
   }
 }
 
+// SIGTERM and SIGHUP end the run as the system asks (a logout, a closed
+// terminal, a dropped connection): the handler only tells the machine, whose
+// waits the program looks at, and the program then ends through its shutdown,
+// writing the settings. The running machine is the one state outside the run
+// state that the handler reaches.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+std::atomic<pc::Machine*> terminated_machine{nullptr};
+static_assert(std::atomic<pc::Machine*>::is_always_lock_free, "a signal handler loads it");
+
+void OnTermination(int signal) {
+  if (pc::Machine* m = terminated_machine.load()) m->RequestTermination(signal);
+}
+
+// For the program's run: before and after it the handlers there were (a
+// host's, which gives its terminal back) have the signals.
+class TerminationSignals {
+ public:
+  explicit TerminationSignals(pc::Machine& machine) {
+    terminated_machine.store(&machine);
+    struct sigaction action {};
+    action.sa_handler = OnTermination;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) sigaction(kTerminationSignals[i], &action, &before_[i]);
+  }
+  ~TerminationSignals() {
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) sigaction(kTerminationSignals[i], &before_[i], nullptr);
+    terminated_machine.store(nullptr);
+  }
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+ private:
+  struct sigaction before_[std::size(kTerminationSignals)] = {};
+};
+
+// The status of a run that ends: 0, or as a shell tells a process that a
+// signal ended, 128 and the signal that ended it.
+int EndStatus(const pc::Machine& m) { return m.termination_signal() != 0 ? 128 + m.termination_signal() : 0; }
+
 // The error place as the report shows it: two 16-bit halves of the address.
 uint32_t ErrorPlace(uintptr_t address) { return uint32_t(address & 0xFFFFFFFFu); }
 
@@ -77,7 +118,8 @@ void SetSpans(program::Program& p) {
   p.run.vital.aspect_ratio = 4.0 / 3.0;
 }
 
-// The run's two screens until Q. A close request from the window is Q.
+// The run's two screens until Q. A close request from the window is Q; a
+// termination ends the run at once, as Q does with nothing to lose.
 void Alternate(program::Program& p) {
   enum { kHelpPage, kGraphicsScreen, kCommandScreen } next = kHelpPage;
   p.running = true;
@@ -102,6 +144,10 @@ void Alternate(program::Program& p) {
     } catch (const tui::CloseRequested&) {
       if (next == kHelpPage) next = kGraphicsScreen;
       for (bool asked = false; !asked;) {
+        if (p.machine().termination_signal() != 0) {
+          p.running = false;
+          break;
+        }
         try {
           // On a text screen that waits with no box open (the command screen,
           // a listing) the question stands over it, as Q's does; a picture or
@@ -156,15 +202,15 @@ void Run(program::Program& p) {
     core::ComputeWindowScale(v);
     v.working_window = v.window;
   } catch (const tui::CloseRequested&) {
-    // Closed during the start (the graphics dialog): nothing to keep yet.
+    // Closed or ended during the start (the graphics dialog): nothing to keep yet.
     p.keys.SetCapsLock(caps_lock);
-    m.Halt(0);
+    m.Halt(EndStatus(m));
   }
   Alternate(p);
   program::LeaveGraphicsMode(p);
   program::SaveSettings(p, settings);
   p.keys.SetCapsLock(caps_lock);
-  m.Halt(0);
+  m.Halt(EndStatus(m));
 }
 
 }  // namespace
@@ -172,6 +218,7 @@ void Run(program::Program& p) {
 void RunZorvane(pc::Machine& machine) {
   program::Program p(machine);
   CatchCrashes();
+  TerminationSignals termination(machine);
   if (sigsetjmp(crash_return, 1) != 0) machine.RunError(crash_code, ErrorPlace(crash_address));
   try {
     Run(p);

@@ -162,7 +162,12 @@ class Session {
       if (int wheel = machine_.mouse.ReadWheel(); wheel != 0 && !asking_)
         terminal_.Wheel(wheel, machine_.mouse.x() / 8, machine_.mouse.y() / 8);
       WriteInput();
-      if (machine_.exit_requested() && !asking_ && !hung_up_) {
+      if (machine_.termination_signal() != 0 && !hung_up_) {
+        // The system ends the run: nobody is there to answer the question.
+        asking_ = false;
+        HangUp();
+        ShowScreen();
+      } else if (machine_.exit_requested() && !asking_ && !hung_up_) {
         asking_ = true;
         ShowScreen();
       }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "program/setup.h"
+
+#include "pc/command_words.h"
 #include "tui/number_text.h"
 #include "tui/string_tools.h"
 
@@ -101,34 +103,37 @@ void RegisterHeldDrivers(Program& p) {
   }
 }
 
-// The last graphics word of the command line, upper-cased; empty when none.
-std::string GraphicsWord(pc::Machine& m) {
-  std::string word;
+// The last graphics word of the command line; nullptr when none.
+const pc::CommandWord* GraphicsWord(pc::Machine& m) {
+  const pc::CommandWord* word = nullptr;
   for (int i = 1; i <= m.dos.ParamCount(); ++i) {
     std::string w = m.dos.ParamStr(i);
     tui::UpperCase(w);
-    if (w == "MAN" || w == "CGA" || w == "EGA" || w == "VGA" || w == "VGA0" || w == "VGA1" || w == "VGA2" ||
-        w == "HERC")
-      word = w;
+    const pc::CommandWord* row = pc::CommandWordOf(w);
+    if (row && row->graphics) word = row;
   }
   return word;
 }
 
-// Opens the mode the word names without asking; false when the user must choose.
-bool OpenWithoutAsking(Program& p, const std::string& word) {
+// The word that opens an adapter in its usual mode, its first; nullptr for an
+// adapter that no word opens.
+const pc::CommandWord* UsualWordOf(int16_t driver) {
+  for (const pc::CommandWord& row : pc::kCommandWords)
+    if (row.graphics && row.driver == driver && driver != pc::driver::kDetect) return &row;
+  return nullptr;
+}
+
+// Opens the mode the word names (the detected adapter's usual mode for none)
+// without asking; false when the user must choose.
+bool OpenWithoutAsking(Program& p, const pc::CommandWord* word) {
   GraphicsSetup& s = p.graphics;
   pc::Graphics& g = p.machine().graphics;
-  const int16_t detected = s.detected_driver;
-  // Only CGA, EGA, Hercules and VGA adapters are opened from the words alone.
-  if (word == "MAN" || !(detected == 1 || detected == 3 || detected == 7 || detected == 9)) return false;
-  if (word == "CGA") s.driver = 1;
-  else if (word == "EGA") s.driver = 3;
-  else if (word == "HERC") s.driver = 7;
-  else if (word.rfind("VGA", 0) == 0) s.driver = 9;
-  s.mode = s.driver == 1 ? 4 : s.driver == 7 ? 0 : 1;
-  if (word == "VGA0") s.mode = 0;
-  else if (word == "VGA1") s.mode = 1;
-  else if (word == "VGA2") s.mode = 2;
+  // Only the adapters that a word opens are opened from the words alone.
+  const pc::CommandWord* usual = UsualWordOf(s.detected_driver);
+  if (!usual || (word && word->driver == pc::driver::kDetect)) return false;
+  if (!word) word = usual;
+  s.driver = word->driver;
+  s.mode = word->mode;
   s.bgi_path = "./bgi";
   g.InitGraph(s.driver, s.mode, s.bgi_path);
   if (g.GraphResult() == 0) return true;

@@ -149,8 +149,7 @@ template <class Map>
   const int height = job.size.height_px;
   SetParameter(run.vital, job.parameter.name, CellCentre(job.parameter, column, job.size.width_px));
   const core::maps::MapParams params(run);
-  const core::GraphicsWindow& w = job.vital.window;
-  const double top = job.vertical_y ? w.ymax : w.xmax, bottom = job.vertical_y ? w.ymin : w.xmin;
+  const auto [bottom, top] = DiagramPlottedRange(job);
   const double rows_per_unit = height / (top - bottom);
   hits.assign(size_t(height), 0);
   for (int point = 0; point < job.vital.stack.point_count; ++point) {
@@ -234,6 +233,17 @@ std::vector<PlaneOrbit> PlaneOrbits(PlanePath path, int16_t function_id, core::R
 std::string StripTextValue(Strip strip, RenderSize whole) {
   return std::to_string(strip.index) + "/" + std::to_string(strip.count) + " of " + std::to_string(whole.width_px) +
          "x" + std::to_string(whole.height_px);
+}
+
+PlottedRange DiagramPlottedRange(const OrbitDiagramJob& job) {
+  const core::GraphicsWindow& w = job.vital.window;
+  return job.vertical_y ? PlottedRange{w.ymin, w.ymax} : PlottedRange{w.xmin, w.xmax};
+}
+
+std::string DiagramWindowText(const OrbitDiagramJob& job) {
+  const PlottedRange up = DiagramPlottedRange(job);
+  return ParameterText(job.parameter) + " across, " + (job.vertical_y ? "y=" : "x=") + Number(up.bottom) + ":" +
+         Number(up.top) + " up";
 }
 
 RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {

@@ -77,4 +77,30 @@ int WritePictureFile(const std::string& path, std::span<const uint8_t> bytes) {
   return error;
 }
 
+int ReadPictureFile(const std::string& path, size_t longest_bytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  // A regular file says its length: room for all of it at once.
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= longest_bytes)
+    bytes.reserve(size_t(st.st_size));
+  int error = 0;
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (size_t(n) > longest_bytes - bytes.size()) {
+      error = EFBIG;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  close(fd);
+  if (error != 0) bytes.clear();
+  return error;
+}
+
 }  // namespace render

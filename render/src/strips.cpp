@@ -31,9 +31,22 @@ struct ByteSource {
 };
 extern "C" void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
   auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
-  if (count > source->bytes.size() - source->at) png_error(png, "cut short");
+  if (count > source->bytes.size() - source->at) png_error(png, "the file ends early");
   std::memcpy(out, source->bytes.data() + source->at, count);
   source->at += count;
+}
+
+// libpng's word on a file, kept for the job's one line instead of printed on
+// standard error: its first warning (a chunk it dropped, a limit passed), and
+// its error after it.
+extern "C" void KeepError(png_structp png, png_const_charp message) {
+  auto* said = static_cast<std::string*>(png_get_error_ptr(png));
+  *said += (said->empty() ? "" : "; ") + std::string(message);
+  png_longjmp(png, 1);
+}
+extern "C" void KeepWarning(png_structp png, png_const_charp message) {
+  auto* said = static_cast<std::string*>(png_get_error_ptr(png));
+  if (said->empty()) *said = message;
 }
 
 // The strip's place from its text: "K/N of WxH".
@@ -49,11 +62,14 @@ bool ReadPlace(const std::string& value, ReadStrip& s) {
          s.height == h && StripTextValue(s.strip, s.whole) == value;
 }
 
+// The PNG signature's length, before the first chunk.
+constexpr size_t kSignatureBytes = 8;
+
 // True when every chunk's length (the file's own word) stays inside the file:
 // libpng makes room for what a chunk claims before it finds the file shorter.
 bool ChunksFit(const std::vector<uint8_t>& bytes) {
-  constexpr size_t kSignature = 8, kLengthAndType = 8, kCrc = 4;
-  for (size_t at = kSignature; at + kLengthAndType <= bytes.size();) {
+  constexpr size_t kLengthAndType = 8, kCrc = 4;
+  for (size_t at = kSignatureBytes; at + kLengthAndType <= bytes.size();) {
     const uint64_t length = uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 |
                             bytes[at + 3];
     if (length > bytes.size() - at - kLengthAndType) return false;
@@ -63,10 +79,15 @@ bool ChunksFit(const std::vector<uint8_t>& bytes) {
 }
 
 // Reads an indexed PNG of 8 bits or fewer a pixel into `s` (palette and texts
-// included); false for anything else.
-bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s) {
-  if (!ChunksFit(bytes)) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// included); false for anything else, with what libpng said of it in `said`.
+bool Decode(const std::vector<uint8_t>& bytes, ReadStrip& s, std::string& said) {
+  // A file that is no PNG at all is libpng's to name.
+  const bool png_signature = bytes.size() >= kSignatureBytes && png_sig_cmp(bytes.data(), 0, kSignatureBytes) == 0;
+  if (png_signature && !ChunksFit(bytes)) {
+    said = "a chunk is longer than the file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &said, KeepError, KeepWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -120,8 +141,11 @@ bool SamePicture(const ReadStrip& a, const ReadStrip& b) {
 
 std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<std::vector<uint8_t>>& strips) {
   std::vector<ReadStrip> read(strips.size());
-  for (size_t i = 0; i < strips.size(); ++i)
-    if (!Decode(strips[i], read[i])) return "file " + std::to_string(i + 1) + " is not a strip of a render";
+  for (size_t i = 0; i < strips.size(); ++i) {
+    std::string said;
+    if (!Decode(strips[i], read[i], said))
+      return "file " + std::to_string(i + 1) + " is not a strip of a render" + (said.empty() ? "" : " (" + said + ")");
+  }
   if (read.empty()) return std::string("no strips given");
   std::vector<const ReadStrip*> by_index(size_t(read[0].strip.count), nullptr);
   for (const ReadStrip& s : read) {

@@ -43,6 +43,7 @@ void Quit(Program& p) {
 enum class After : uint8_t {
   kNothing,
   kTextScreen,  // LeaveGraphicsMode: the next screen text starts on a cleared text screen
+  kScreenEnds,  // the command screen ends: the run goes on with the graphics screen, or stops
 };
 
 // One command of the screen: its text and where it stands, where a click on
@@ -60,6 +61,7 @@ struct CommandLine {
 
 constexpr After kLeave = After::kTextScreen;
 constexpr After kStay = After::kNothing;
+constexpr After kEnd = After::kScreenEnds;
 
 constexpr CommandLine kCommandLines[] = {
     {0, 0, 0, 'F', "Function in use:", commands::ChooseFunction, kLeave},
@@ -74,7 +76,7 @@ constexpr CommandLine kCommandLines[] = {
     {11, 0, 0, 'S', "S saves the graph and vital info to disk", Save, kLeave},
     {12, 0, 0, 'R', "R retrieves the graph and vital info from disk", commands::RetrieveGraph, kLeave},
     {13, 0, 0, 'N', "N erases graphics screen and/or iteration stack so you can make a new graph", EraseAndLeave, kLeave},
-    {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kStay},
+    {15, 0, 0, 'I', "I calculates and plots iterations, for points on the iteration stack", IterateAndShow, kEnd},
     {16, 0, 0, 'C', "C adds points back onto the stack, so you can continue iterating them", commands::AddEndpointsBack, kLeave},
     {17, 0, 0, 'A', "A automatically figures points, and adds them to the iteration stack", commands::AddPointsGrid, kLeave},
     {18, 0, 0, 'P', "P manually enters iteration points to the stack (you type the numbers)", commands::AddPointsTyped, kLeave},
@@ -88,7 +90,7 @@ constexpr CommandLine kCommandLines[] = {
     {23, 42, 40, 'J', "J Julia Set (works w/Function E only)", commands::DrawJuliaSet, kLeave},
     {24, 0, 0, key::kF1, "F1 shows a help screen", commands::QuickCommandSummary, kLeave},
     {24, 42, 40, key::kEscape, "Esc switches to graphics", GraphicsScreenLoop, kLeave},
-    {24, 72, 68, 'Q', "Q quits", Quit, kStay},
+    {24, 72, 68, 'Q', "Q quits", Quit, kEnd},
 };
 constexpr int kRows = 25;
 
@@ -121,8 +123,7 @@ KeyCode CommandAt(int column, int row) {
 void CommandScreen(Program& p) {
   pc::TextOutput& out = p.machine().text;
   program::LeaveGraphicsMode(p);
-  KeyCode command = key::kSpace;
-  while (command != 'Q' && command != 'I' && p.running) {
+  while (p.running) {
     out.TextColor(uint8_t(p.run.vital.menu_text_colour));
     out.GotoXY(1, 1);
     std::vector<std::string> rows = CommandScreenRows(p);
@@ -137,6 +138,7 @@ void CommandScreen(Program& p) {
     } else {
       p.text_cursor.HideTextCursor();
     }
+    KeyCode command = key::kSpace;
     bool clicked = false;
     int column = 0, row = 0;
     p.prompts.ReadCommand(key::kSpace, command, clicked, column, row);
@@ -151,6 +153,7 @@ void CommandScreen(Program& p) {
     if (!line) continue;
     if (line->run) line->run(p);
     if (line->after == After::kTextScreen) program::LeaveGraphicsMode(p);
+    if (line->after == After::kScreenEnds) return;
   }
 }
 

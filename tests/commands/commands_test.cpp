@@ -163,7 +163,9 @@ TEST(QuickCommandSummary, TwentyThreeRowsThenAKey) {
   ASSERT_EQ(rows.size(), 23u);
   for (const std::string& r : rows) EXPECT_EQ(r.size(), 79u);
   // The pieces stand at their columns counted from 0: the longest rows end in column 78.
-  EXPECT_EQ(rows[0].substr(0, 46), " Zorvane! Ver. 3.11      Quick Command Summary");
+  const std::string title = std::string(" Zorvane! Ver. ") + ZORVANE_VERSION;
+  EXPECT_EQ(rows[0].substr(0, title.size()), title);
+  EXPECT_EQ(rows[0].substr(25, 21), "Quick Command Summary");
   EXPECT_EQ(rows[8].substr(40, 11), "L&R Buttons");
   EXPECT_EQ(rows[10].substr(40), "MButton/RButton=Escape most of the time");
   EXPECT_EQ(rows[21].substr(40), "arccosh,arctanh,exp,exp10,logn,log,inv,");
@@ -174,7 +176,7 @@ TEST(QuickCommandSummary, TwentyThreeRowsThenAKey) {
   std::string shown;
   r.host.on_idle = [&] { shown = r.Row(1) + "|" + r.Row(25); };
   r.Run([&] { commands::QuickCommandSummary(r.p); });
-  EXPECT_EQ(shown.substr(0, 19), " Zorvane! Ver. 3.11");
+  EXPECT_EQ(shown.substr(0, title.size()), title);
   EXPECT_NE(shown.find("Press any key or mouse button to continue. . . "), std::string::npos);
 }
 

@@ -92,8 +92,8 @@ TEST(ChooseFunctionList, LinesLettersAndTheLineOfE) {
   ProgramRun pick("key u\n");
   pick.StartUp();
   pick.Run([&] { chosen = commands::ChooseFunctionList(pick.p); });
-  EXPECT_EQ(chosen, 14);
-  EXPECT_EQ(pick.p.run.vital.function_picked, 14);
+  EXPECT_EQ(chosen, core::kUserFunction);
+  EXPECT_EQ(pick.p.run.vital.function_picked, core::kUserFunction);
 }
 
 TEST(ChooseFunction, PicksDefaultsAndTheEraseQuestion) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/maps.h"
+
 namespace {
 
 core::VitalInfo ThreePoints() {
@@ -95,7 +97,7 @@ TEST(InfoFile, OutOfRangeCountsChangeNothing) {
   };
   for (const Case& c : {Case{7, -1, core::InfoFileStatus::kBadPointCount}, Case{7, 1000, core::InfoFileStatus::kBadPointCount},
                         Case{9 + 12, 0, core::InfoFileStatus::kBadFunctionId},
-                        Case{9 + 12, 15, core::InfoFileStatus::kBadFunctionId}}) {
+                        Case{9 + 12, core::kFunctionCount + 1, core::InfoFileStatus::kBadFunctionId}}) {
     auto bytes = core::EncodeInfoFile(ThreePoints());
     const auto r = core::ToReal48Bytes(c.value);
     std::copy(r.begin(), r.end(), bytes.begin() + 6 * c.record);

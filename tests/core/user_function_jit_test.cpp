@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -249,6 +251,60 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
       EXPECT_TRUE(compiled.pixels == interpreted.pixels) << l.x << " " << l.y;
       EXPECT_NE(std::count(compiled.pixels.begin(), compiled.pixels.end(), 14), 0) << l.x << ": nothing plotted";
     }
+}
+
+// The process's mappings as /proc/self/maps lists them: the range and the
+// access ("r-xp").
+struct Mapping {
+  uintptr_t begin, end;
+  std::string access;
+  std::string line;
+};
+std::vector<Mapping> Mappings() {
+  std::ifstream maps("/proc/self/maps");
+  std::vector<Mapping> mappings;
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    Mapping m{0, 0, {}, line};
+    char dash = 0;
+    fields >> std::hex >> m.begin >> dash >> m.end >> m.access;
+    mappings.push_back(m);
+  }
+  return mappings;
+}
+
+// The code is written before it runs and never after: while a function's
+// code is held (and after it ran) it lies in memory that can be read and
+// run and not written, and no memory of the process is both writable and
+// executable. Dropping the last copy of the function gives the memory back.
+TEST(UserFunctionMachineCode, CodeIsNeverWritableAndExecutableAtOnce) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  uintptr_t code = 0;
+  {
+    core::UserFunction f;
+    core::CompileExpressionLine("X=SIN(A*Y)-X*X", 0, f);
+    core::CompileExpressionLine("Y=X+RN", 1, f);
+    core::CompileToMachineCode(f);
+    ASSERT_NE(f.machine_code.entry, nullptr);
+    core::RandomGenerator random;
+    core::WorldPoint point{0.1, 0.2};
+    core::EvaluateUserFunction(f, {1.4, 0.3, 0, 0, 0}, random, point);
+    code = reinterpret_cast<uintptr_t>(f.machine_code.entry);
+    const std::vector<Mapping> mappings = Mappings();
+    ASSERT_FALSE(mappings.empty());
+    int holding = 0;
+    for (const Mapping& m : mappings) {
+      EXPECT_FALSE(m.access.find('w') != std::string::npos && m.access.find('x') != std::string::npos) << m.line;
+      if (code >= m.begin && code < m.end) {
+        ++holding;
+        EXPECT_EQ(m.access.substr(0, 3), "r-x") << m.line;
+      }
+    }
+    EXPECT_EQ(holding, 1);
+  }
+  for (const Mapping& m : Mappings())
+    EXPECT_FALSE(code >= m.begin && code < m.end && m.access.find('x') != std::string::npos)
+        << "the code's memory outlived the function: " << m.line;
 }
 
 // A change of the lists drops the code made from the earlier ones.

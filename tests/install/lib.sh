@@ -12,13 +12,14 @@ as_user() {
   if [ "$(id -u)" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
 }
 
-# The printed version of each installed program, and typomat's usage text
-# naming the same one.
+# The printed version of each installed program: zorvane's the package's,
+# typomat's its own 1.0, which its usage text names too.
 check_versions() {
-  for program in zorvane typomat; do
+  for expected in "zorvane $2" "typomat 1.0"; do
+    program=${expected%% *}
     got=$("$1/$program" --version)
-    [ "$got" = "$program $2" ] || fail "$program --version printed '$got', not '$program $2'"
+    [ "$got" = "$expected" ] || fail "$program --version printed '$got', not '$expected'"
   done
   got=$("$1/typomat" | sed -n 2p)
-  [ "$got" = "Typomat $2" ] || fail "typomat's usage text names '$got', not 'Typomat $2'"
+  [ "$got" = "Typomat 1.0" ] || fail "typomat's usage text names '$got', not 'Typomat 1.0'"
 }

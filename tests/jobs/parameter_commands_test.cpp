@@ -217,6 +217,7 @@ TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
   png = ReadPngFile(folder.File("diagram.png"));
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.texts.at("Orbit diagram"), "a=0:1.4, y");
+  EXPECT_EQ(png.texts.at("Window"), "a=0:1.4 across, y=-1.5:1.5 up");
   EXPECT_EQ(png.texts.at("Iterations plotted"), "1000") << "the diagram's own default";
   EXPECT_EQ(png.texts.count("Strip"), 0u);
 
@@ -227,6 +228,8 @@ TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
   png = ReadPngFile(folder.File("strip.png"));
   EXPECT_EQ(png.width, 40 - 26);
   EXPECT_EQ(png.texts.at("Strip"), "2/3 of 40x30");
+  EXPECT_EQ(png.texts.at("Window"), "a=0:1.4 across, x=-1.5:1.5 up")
+      << "the file's range of x, not the window widened to 40:30 (x from -2 to 2)";
 
   run.interrupt = true;
   EXPECT_EQ(run.Render({g, "--plane", "a=0:1.5,b=-0.4:0.4", "--size", "30x20", "-o", folder.File("stopped.png")}), 130);
@@ -250,20 +253,34 @@ TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
   ASSERT_EQ(jobs::RunStitch(strips, errors), 0) << errors.str();
   EXPECT_EQ(folder.Content("whole.png"), folder.Content("one.png"));
 
+  // A job split one way: its one strip is the whole picture.
+  ASSERT_EQ(run.Render({g, "--orbit-diagram", "a=0:1.4", "--size", "41x30", "--tile", "0/1", "-o",
+                        folder.File("only.png")}),
+            0);
+  EXPECT_EQ(ReadPngFile(folder.File("only.png")).texts.at("Strip"), "0/1 of 41x30");
+  ASSERT_EQ(jobs::RunStitch({folder.File("alone.png"), folder.File("only.png")}, errors), 0) << errors.str();
+  EXPECT_EQ(folder.Content("alone.png"), folder.Content("one.png"));
+
+  folder.Write("folder/x", "");
   const struct {
     std::vector<std::string> words;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{folder.File("out.png")}, "give the picture's name and its strips"},
-      {{folder.File("out.png"), folder.File("none.png")}, "cannot read"},
+      {{"", strips[1]}, "OUT.png needs a file name, not ''"},
+      {{folder.File("out.png"), folder.File("none.png")}, "cannot read " + folder.File("none.png") + ": No such file"},
+      {{folder.File("out.png"), strips[1], folder.File("folder")}, "cannot read " + folder.File("folder") + ": Is a directory"},
+      {{folder.File("out.png"), "/dev/zero"}, "/dev/zero is longer than a strip can be"},
       {{folder.File("out.png"), strips[1], strips[2]}, "strip 2 of 3 is missing"},
-      {{folder.File("out.png"), g}, "file 1 is not a strip of a render"},
+      {{folder.File("out.png"), g}, "file 1 is not a strip of a render (Not a PNG file)"},
   };
   for (const auto& c : cases) {
     errors.str("");
     EXPECT_EQ(jobs::RunStitch(c.words, errors), 2) << c.message;
-    EXPECT_EQ(errors.str().rfind("zorvane stitch: ", 0), 0u) << errors.str();
-    EXPECT_NE(errors.str().find(c.message), std::string::npos) << errors.str();
+    const std::string said = errors.str();
+    EXPECT_EQ(said.rfind("zorvane stitch: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_EQ(folder.Names().count("out.png"), 0u);
 }

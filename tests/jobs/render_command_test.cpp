@@ -155,10 +155,20 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
       {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
+      // An empty value is no value: it would read as the word left out.
+      {{g, "--size", ""}, "--size needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", ""}, "--plane needs a value, not ''"},
+      {{g, "--size", "64x48", "--orbit-diagram", ""}, "--orbit-diagram needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", ""}, "--tile needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--escape", ""}, "--escape needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--colour", ""}, "--colour needs a value, not ''"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--lyapunov-scale", ""},
+       "--lyapunov-scale needs a value, not ''"},
+      {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", ""}, "--coordinate needs a value, not ''"},
   };
   for (const auto& c : cases) {
     RenderRun render(folder);
-    SCOPED_TRACE(c.words.size() > 1 ? c.words[0] + " " + c.words[1] : c.words[0]);
+    SCOPED_TRACE(c.message);
     EXPECT_EQ(render(c.words), 2);
     const std::string said = render.errors.str();
     EXPECT_EQ(said.rfind("zorvane render: ", 0), 0u) << said;
@@ -167,6 +177,25 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
   }
   EXPECT_EQ(folder.Names(),
             (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "full.inf", "function.inf"}));
+}
+
+TEST(RenderCommand, AUserFunctionFileTooLargeIsALineOnStandardError) {
+  TempFolder folder;
+  folder.Write("zorvane!.ini", "7\r\n3\r\n12\r\n 1.3333333333E+00\r\nY\r\nbig.frm\r\n(none)\r\n11\r\n0\r\nY\r\n");
+  folder.Write("big.frm", "N Big\r\nx = y\r\ny = x\r\n");
+  ASSERT_EQ(truncate(folder.File("big.frm").c_str(), (64 << 20) + 1), 0);
+  core::VitalInfo v = Henon(6);
+  v.function_id = core::kUserFunction;
+  folder.Write("u.inf", InfoFileText(v));
+  const std::string was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  RenderRun render(folder);
+  const int status = render({"u.inf", "--size", "200x100"});
+  std::filesystem::current_path(was);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(render.errors.str(),
+            "zorvane render: the user function file: Error In User Function File | File:  big.frm | "
+            "Error: File larger than 64 MiB; User Function not available\n");
 }
 
 TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {

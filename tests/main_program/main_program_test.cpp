@@ -208,6 +208,68 @@ TEST(Program, TheCloseButtonIsQ) {
   EXPECT_TRUE(fs::exists(quiet.File("config/zorvane/Zorvane!.ini")));
 }
 
+// The script host, also telling the test each time the program has spent a
+// budget of polls while it computes.
+struct BudgetWatchingHost : PauseWatchingHost {
+  using PauseWatchingHost::PauseWatchingHost;
+  uint32_t PollBudgetSpent(pc::Machine& m) override {
+    if (on_budget) on_budget();
+    return PauseWatchingHost::PollBudgetSpent(m);
+  }
+  std::function<void()> on_budget;
+};
+
+TEST(Program, ATerminationSignalEndsTheRunAskingNothingAndTheSettingsAreWritten) {
+  // H hides the status line (a setting); the keys after the signal's place
+  // would answer a question or quit, were one asked or the run not ended.
+  constexpr const char* kComputing = nullptr;
+  struct {
+    const char* what;
+    int signal;
+    const char* script;
+    const char* shown;  // the signal comes at the first wait that shows it, or while computing
+  } cases[] = {
+      {"on the command screen, the picture not saved", SIGTERM, "key x\nkey h\nkey Space\nkey Esc\nkey q\nkey y\n",
+       "F1 shows a help screen"},
+      {"while Q asks", SIGHUP, "key x\nkey h\nkey Space\nkey q\nkey y\n", "Really quit?"},
+      {"in the picker", SIGHUP, "key x\nkey h\nkey r\nkey Esc\nkey q\n", "*.gph"},
+      {"in a batch", SIGTERM,
+       "key x\nkey h\nkey t\nkey Ctrl+End\ntype 1000000000\nkey Enter\nkey p\nkey i\nkey q\nkey y\n", kComputing},
+  };
+  for (auto& c : cases) {
+    TempFolder dir;
+    // A run whose signal is not taken ends the child that runs it, not the tests.
+    const int code = RunInChild([&] {
+      BudgetWatchingHost host(Parse(c.script));
+      pc::Machine m(host, StartedIn(dir));
+      bool raised = false, asked = false;
+      int budgets_after = 0;
+      auto raise_once = [&] {
+        if (!raised) raise(c.signal);
+        raised = true;
+      };
+      host.on_idle = [&] {
+        const std::string screen = ScreenText(m);
+        asked = asked || screen.find("Really quit?") != std::string::npos;
+        if (c.shown != kComputing && screen.find(c.shown) != std::string::npos) raise_once();
+      };
+      // A batch spends a quiet budget (a million polls) without waiting; the start-up none.
+      host.on_budget = [&] {
+        if (raised) ++budgets_after;
+        if (c.shown == kComputing && m.scheduler.polls_since_wait() >= 1000000) raise_once();
+      };
+      const int status = pc::RunProgram(m, main_program::RunZorvane);
+      if (!raised) return 1;
+      if (asked && std::string_view(c.shown) != "Really quit?") return 2;
+      if (budgets_after > 1) return 3;  // the batch went on
+      return status;
+    });
+    EXPECT_EQ(code, 128 + c.signal) << c.what << " (1: no signal raised, 2: asked to quit, 3: the batch went on)";
+    const std::string settings = dir.Content("config/zorvane/Zorvane!.ini");
+    EXPECT_NE(settings.find("\r\n14\r\n1\r\nY\r\n[Zorvane]"), std::string::npos) << c.what << ": " << settings;
+  }
+}
+
 TEST(Program, ClosingTheWindowDuringTheGraphicsDialogEndsTheStart) {
   TempFolder dir;
   pc::MachineConfig c;

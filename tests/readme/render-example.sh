@@ -3,6 +3,8 @@
 # checkout: it must make the picture the README shows beside it and write
 # nothing into the checkout. A fresh folder stands for the checkout and
 # another for HOME, so that the example's picture is this run's own.
+# With ZORVANE_UPDATE_EXPECTED=1 (`make update-expected`) the run's picture
+# becomes examples/henon.png.
 binary=$1
 source_dir=$2
 example=$(grep -E '^    build/app/zorvane render ' "$source_dir/README.md")
@@ -27,4 +29,5 @@ if [ "$before" != "$after" ]; then
 fi
 picture=$(find "$work/home" -name '*.png')
 [ -n "$picture" ] || { echo "the example wrote no picture in the user's folder: $example"; exit 1; }
+if [ "${ZORVANE_UPDATE_EXPECTED:-0}" = 1 ]; then cp "$picture" "$source_dir/examples/henon.png"; exit 0; fi
 cmp "$picture" "$source_dir/examples/henon.png" || { echo "the example's picture is not examples/henon.png"; exit 1; }

@@ -224,18 +224,27 @@ TEST(Strips, StitchedStripsAreTheOneRendersPicture) {
   EXPECT_EQ(refused(missing), "strip 0 of 7 is missing");
   EXPECT_EQ(refused(twice), "strip 6 is given twice");
   EXPECT_EQ(refused(foreign), "file 1 is not a strip of a render");
-  EXPECT_EQ(refused({{'x'}}), "file 1 is not a strip of a render");
+  EXPECT_EQ(refused({{'x'}}), "file 1 is not a strip of a render (the file ends early)");
   // A strip that claims a picture larger than a render makes (a thousand
   // million strips of a picture as wide) is no strip of ours, and nothing
-  // of that size is made for it.
-  for (const auto& [claimed, width] : {std::pair{"0/1000000000 of 1000000000x3", 1}, std::pair{"0/1 of 20000x3", 20000},
-                                       std::pair{"0/2 of 16385x3", 8192}}) {
+  // of that size is made for it; libpng's words on one are the reason's.
+  const struct {
+    const char* claimed;
+    int width;
+    const char* reason;
+  } too_large[] = {
+      {"0/1000000000 of 1000000000x3", 1, ""},
+      {"0/1 of 20000x3", 20000, " (Image width exceeds user limit in IHDR; Invalid IHDR data)"},
+      {"0/2 of 16385x3", 8192, ""},
+  };
+  for (const auto& c : too_large) {
     render::RenderCanvas canvas;
-    canvas.size = {width, 3};
+    canvas.size = {c.width, 3};
     canvas.palette = {{0, 0, 0}, {255, 255, 255}};
     canvas.indices.assign(size_t(canvas.size.width_px) * size_t(canvas.size.height_px), 1);
-    EXPECT_EQ(refused({Png(canvas, {{std::string(render::kStripText), claimed}})}), "file 1 is not a strip of a render")
-        << claimed;
+    EXPECT_EQ(refused({Png(canvas, {{std::string(render::kStripText), c.claimed}})}),
+              "file 1 is not a strip of a render" + std::string(c.reason))
+        << c.claimed;
   }
   // A text chunk that claims more bytes than the file holds (its length word
   // made 0x7A000000 here) is refused before any room is made for it.
@@ -244,7 +253,7 @@ TEST(Strips, StitchedStripsAreTheOneRendersPicture) {
   const auto type_at = std::search(long_chunk.begin(), long_chunk.end(), text_type.begin(), text_type.end());
   ASSERT_NE(type_at, long_chunk.end());
   *(type_at - 4) = 0x7A;
-  EXPECT_EQ(refused({long_chunk}), "file 1 is not a strip of a render");
+  EXPECT_EQ(refused({long_chunk}), "file 1 is not a strip of a render (a chunk is longer than the file)");
   std::vector<std::vector<uint8_t>> mixed = strips;
   job.vital.iteration_count = 3;
   job.strip = {6, 7};

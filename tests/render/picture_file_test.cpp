@@ -1,5 +1,5 @@
-// A command-line job's picture file: replaced whole or left as it was, with
-// the host's errno for what failed.
+// A command-line job's picture file: replaced whole or left as it was, read
+// whole up to the longest it can be, with the host's errno for what failed.
 #include "render/picture_file.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,31 @@ TEST(PictureFile, AFailureLeavesTheOldFileAndTellsTheErrno) {
   EXPECT_EQ(render::WritePictureFile(folder.path, Bytes("x")), EISDIR);
   EXPECT_EQ(render::WritePictureFile("/dev/full", Bytes("x")), ENOSPC) << "a device is written into";
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"in", "in/old.png"}));
+}
+
+TEST(PictureFile, ReadsAWholeFileOfAtMostItsLongest) {
+  TempFolder folder;
+  folder.Write("ten.png", "0123456789");
+  folder.Write("folder/x.png", "");
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(render::ReadPictureFile(folder.File("ten.png"), 10, bytes), 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
+  const struct {
+    std::string path;
+    size_t longest_bytes;
+    int error;
+  } refused[] = {
+      {folder.File("ten.png"), 9, EFBIG},
+      {"/dev/zero", 1000, EFBIG},  // given up there, not read on for ever
+      {folder.File("folder"), 1000, EISDIR},
+      {folder.File("none.png"), 1000, ENOENT},
+      {"/proc/self/mem", 1000, EIO},
+  };
+  for (const auto& c : refused) {
+    bytes.assign(3, 0);
+    EXPECT_EQ(render::ReadPictureFile(c.path, c.longest_bytes, bytes), c.error) << c.path;
+    EXPECT_TRUE(bytes.empty()) << c.path;
+  }
 }
 
 }  // namespace

@@ -343,6 +343,31 @@ TEST(Boxes, ABoxLargerThanTheScreenIsMovedAndCut) {
   EXPECT_TRUE(row_19_untouched);
 }
 
+// The room LinesShownFrom gives a box below its top is the lines the box
+// shows there: one line more is cut.
+TEST(Boxes, LinesShownFromIsWhatABoxShowsBelowItsTop) {
+  for (const bool titled : {false, true}) {
+    const int16_t top = 6;
+    const int room = tui::LinesShownFrom(top, titled);
+    Scripted s("key Esc\n");
+    EditMenu menu;
+    if (titled) menu.title = "Lines";
+    menu.count = int16_t(room + 1);
+    for (int i = 0; i <= room; ++i) menu.labels[size_t(i)] = "<" + std::to_string(i + 1) + ">";
+    menu.left = 10;
+    menu.top = top;
+    tui::FitLabelWidth(menu);
+    std::string screen;
+    s.host.on_idle = [&] {
+      screen.clear();
+      for (int row = 1; row <= 25; ++row) screen += s.Row(row) + "\n";
+    };
+    s.Run([&] { s.forms.PickMenu(menu); });
+    EXPECT_NE(screen.find("<" + std::to_string(room) + ">"), std::string::npos) << titled << "\n" << screen;
+    EXPECT_EQ(screen.find("<" + std::to_string(room + 1) + ">"), std::string::npos) << titled << "\n" << screen;
+  }
+}
+
 TEST(Boxes, TextBoxesYesNoBoxAndHelpColours) {
   Scripted s("key x\nkey n\nkey x\nkey x\n");
   s.vital.menu_text_colour = 1;

@@ -19,9 +19,9 @@ struct Recording : typomat::RepeatSetter {
   }
 };
 
-// The usage text names the project's version, the one --version prints.
+// The usage text, word for word: Typomat is version 1.0, whatever zorvane's is.
 const std::string kUsage =
-    "\nTypomat " ZORVANE_VERSION "\n"
+    "\nTypomat 1.0\n"
     "Changes the keyboard delay and repeat rate on extended keyboards\n"
     "\n"
     "Usage: Typomat DE RR\n"

@@ -13,7 +13,7 @@ constexpr uint8_t kFirstAltLetterScan = 16;
 KeyCode TranslateKey(uint8_t character, uint8_t scan) {
   if (character != 0) return character;
   if (scan == 15) return key::kShiftTab;
-  if (scan >= 59 && scan <= 68) return KeyCode(scan + 79);
+  if (scan >= pc::make_code::kF1 && scan <= pc::make_code::kF10) return KeyCode(key::kF1 + (scan - pc::make_code::kF1));
   if (scan >= 84 && scan <= 113) return KeyCode(scan + 64);
   if (scan >= 71 && scan <= 73) return KeyCode(scan + 57);
   if (scan == 75) return key::kLeft;

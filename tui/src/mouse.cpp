@@ -1,6 +1,7 @@
 // The mouse driver's services as the program uses them, and the pointer shapes.
 #include "tui/mouse.h"
 
+#include "pc/command_words.h"
 #include "tui/wait.h"
 
 namespace tui {
@@ -107,7 +108,7 @@ void Mouse::WaitButtonRelease(int hundredths) {
 }
 
 void Mouse::MouseCheckCommandLine() {
-  mouse_disabled_ = machine_.dos.HasParameter("NOMOUSE");
+  mouse_disabled_ = machine_.dos.HasParameter(pc::word::kNoMouse.word);
   SetHerculesMouseFix(true);
   if (!mouse_disabled_) MouseReset();
   if (mouse_present_ && !mouse_disabled_) MouseCrosshairCursor();

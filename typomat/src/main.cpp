@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::cout << "typomat " ZORVANE_VERSION "\n";
+    std::cout << "typomat " TYPOMAT_VERSION "\n";
     return 0;
   }
   std::unique_ptr<typomat::RepeatSetter> setter = typomat::HostRepeatSetter();

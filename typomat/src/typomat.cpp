@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kUsage[] = {
     "",
-    "Typomat " ZORVANE_VERSION,  // the version that --version prints
+    "Typomat " TYPOMAT_VERSION,
     "Changes the keyboard delay and repeat rate on extended keyboards",
     "",
     "Usage: Typomat DE RR",

@@ -20,16 +20,23 @@ constexpr uint32_t kQuietBudget = 1u << 20;
 constexpr int kChildPollMs = 50;
 
 // The whole script, from a file or (for "-") standard input; an error text
-// when it cannot be read (a missing file, a folder, a read error).
+// when it cannot be read (a missing file, a folder, a read error, one longer
+// than a script can be, read no further than that).
 std::string ReadScriptText(const std::string& path, std::string& text) {
   std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (in == nullptr) return std::strerror(errno);
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  bool too_long = false;
+  while (!too_long && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    too_long = n > kLongestScriptBytes - text.size();
+    if (!too_long) text.append(buffer, n);
+  }
   int error = std::ferror(in) ? errno : 0;
   if (in != stdin) std::fclose(in);
-  return error ? std::strerror(error) : "";
+  if (error) return std::strerror(error);
+  if (too_long) return "longer than a script can be (at most " + std::to_string(kLongestScriptBytes) + " bytes)";
+  return "";
 }
 
 template <class... F>

@@ -21,6 +21,7 @@
 #include "host_input/input.h"
 #include "host_pacing/paced_host.h"
 #include "modes.h"
+#include "pc/command_words.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
 #include "pc/keys.h"
@@ -154,7 +155,7 @@ class TerminalHost : public host_pacing::PacedHost {
 
   void Attach(pc::Machine& machine) {
     mouse_.emplace(machine.mouse);
-    bell_ = Bell(!machine.dos.HasParameter("NOSOUND"));
+    bell_ = Bell(!machine.dos.HasParameter(pc::word::kNoSound.word));
     Start(machine);
   }
 

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "host_pacing/paced_host.h"
+#include "icon.h"
 #include "pc/display.h"
 #include "tone.h"
 #include "window/input.h"
@@ -220,6 +221,16 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The menu entry's icon, for the desktop's task bar and window list too (on X,
+// _NET_WM_ICON). A window without it is still the program's.
+void ShowIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconWidth,
+                                                         kIconHeight, 32, 4 * kIconWidth, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 int NoWindow(const std::string& name, const std::string& reason) {
   std::cerr << name << ": cannot open a window: " << reason << "\n"
             << "To run without a window, give it a script: " << name << " --script FILE (see " << name
@@ -260,6 +271,7 @@ int RunWindow(const WindowOptions& options, pc::MachineConfig config, const Prog
     return NoWindow(program_name, reason);
   }
   SDL_SetWindowTitle(window, options.title.c_str());
+  ShowIcon(window);
   SDL_SetWindowMinimumSize(window, 320, 240);
   // The machine's own pointer is drawn instead, while the program shows it.
   SDL_ShowCursor(SDL_DISABLE);

@@ -6,6 +6,17 @@
 
 namespace pc {
 
+// The characters the BIOS stores for the keys that type a control character
+// or a blank; the program's readers of keys (the text interface's, the
+// picker's) take them as they are.
+namespace key_char {
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kSpace = 0x20;
+}  // namespace key_char
+
 // Make codes (scan code set 1) of the keys of a US PC keyboard that have no
 // character of their own. Grey keys share the make code of their keypad twin.
 namespace make_code {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ namespace pc {
 struct MachineConfig {
   std::vector<std::string> arguments;    // the program's path, then its words
   std::vector<std::string> environment;  // NAME=value
+  // The program's own file, every link resolved; empty when not known.
+  std::string program_file;
   bool mouse_installed = true;
   int16_t adapter = driver::kVga;
   std::optional<HeldDriver> damaged_driver;
@@ -29,7 +32,8 @@ struct MachineConfig {
 };
 
 // The configuration of a program started on Linux by `argv0` with these
-// words: its absolute path, its words and the process's environment.
+// words: its absolute path, its words, the process's environment and its own
+// file (/proc/self/exe).
 MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> words);
 
 // The virtual PC the program runs on. Its parts are public: the program calls
@@ -74,15 +78,26 @@ class Machine {
   int exit_code() const { return exit_code_; }
   std::optional<uint32_t> error_place() const { return error_place_; }
 
-  // Set by a host when the user asks to end (the window's close button).
-  bool exit_requested() const { return exit_requested_; }
+  // Set by a host when the user asks to end (the window's close button). A
+  // termination (below) is such a request too, and stays one.
+  bool exit_requested() const { return exit_requested_ || termination_signal() != 0; }
   void set_exit_requested(bool requested) { exit_requested_ = requested; }
+
+  // The system ends the run with a signal (SIGTERM; SIGHUP: the terminal
+  // closed, the connection dropped, the user logged out): the program ends as
+  // soon as it can, as Q ends it but asking nothing, since nobody may be there
+  // to answer. Safe in a signal handler, on any thread.
+  void RequestTermination(int signal) { termination_signal_.store(signal, std::memory_order_relaxed); }
+  // The signal that asked, or 0.
+  int termination_signal() const { return termination_signal_.load(std::memory_order_relaxed); }
 
  private:
   std::vector<std::function<void()>> exit_actions_;
   int exit_code_ = 0;
   std::optional<uint32_t> error_place_;
   bool exit_requested_ = false;
+  std::atomic<int> termination_signal_{0};
+  static_assert(std::atomic<int>::is_always_lock_free, "a signal handler stores it");
 };
 
 // Runs a program on the machine to its end and gives its exit code. A program

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/keys.h"
 #include "picker/screen.h"
 
 namespace pc {
@@ -14,10 +15,12 @@ class Machine;
 namespace picker {
 
 namespace code {
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kSpace = 32;
+// An extended key's code: its BIOS scan code + 128.
+constexpr int Extended(uint8_t scan_code) { return 128 + scan_code; }
+constexpr int kBackspace = pc::key_char::kBackspace;
+constexpr int kEnter = pc::key_char::kEnter;
+constexpr int kEscape = pc::key_char::kEscape;
+constexpr int kSpace = pc::key_char::kSpace;
 constexpr int kMouseUp = 128;
 constexpr int kMouseDown = 129;
 constexpr int kMouseLeft = 130;
@@ -33,17 +36,17 @@ constexpr int kAltZ = 172;
 constexpr int kAltC = 174;
 constexpr int kAltB = 176;
 constexpr int kAltN = 177;
-constexpr int kF1 = 187;
-constexpr int kHome = 199;
-constexpr int kUp = 200;
-constexpr int kPgUp = 201;
-constexpr int kLeft = 203;
-constexpr int kRight = 205;
-constexpr int kEnd = 207;
-constexpr int kDown = 208;
-constexpr int kPgDn = 209;
-constexpr int kIns = 210;
-constexpr int kDel = 211;
+constexpr int kF1 = Extended(pc::make_code::kF1);
+constexpr int kHome = Extended(pc::make_code::kHome);
+constexpr int kUp = Extended(pc::make_code::kUp);
+constexpr int kPgUp = Extended(pc::make_code::kPgUp);
+constexpr int kLeft = Extended(pc::make_code::kLeft);
+constexpr int kRight = Extended(pc::make_code::kRight);
+constexpr int kEnd = Extended(pc::make_code::kEnd);
+constexpr int kDown = Extended(pc::make_code::kDown);
+constexpr int kPgDn = Extended(pc::make_code::kPgDn);
+constexpr int kIns = Extended(pc::make_code::kIns);
+constexpr int kDel = Extended(pc::make_code::kDel);
 constexpr int kCtrlEnd = 245;
 constexpr int kCtrlHome = 247;
 }  // namespace code

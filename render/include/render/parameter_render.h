@@ -109,6 +109,16 @@ struct OrbitDiagramJob : ParameterJob {
   bool density = false;  // each column's hits on the logarithmic ramp of its own most-hit pixel
 };
 
+// The range of the coordinate plotted up the diagram: the graph's window's
+// range of it as the file gives it (not widened to the picture's shape).
+struct PlottedRange {
+  double bottom = 0, top = 1;
+};
+PlottedRange DiagramPlottedRange(const OrbitDiagramJob& job);
+// What the diagram spans, for its picture's Window text: the parameter's
+// range across and the coordinate's up ("a=0:1.4 across, y=-1.5:1.5 up").
+std::string DiagramWindowText(const OrbitDiagramJob& job);
+
 // The strip as a finished picture: the rows top first, an index into the
 // palette for each pixel. progress.points_done counts the rows (plane) or the
 // columns (diagram) done; a stop leaves the rest at index 0.

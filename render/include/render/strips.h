@@ -6,11 +6,20 @@
 #include <variant>
 #include <vector>
 
+#include "render/render.h"
+
 namespace render {
 
+// The longest file a strip can be: a byte a pixel of the largest picture,
+// and an eighth as much again for what a PNG adds (a filter byte a row,
+// deflate's blocks of what it cannot make shorter, the chunks' framing),
+// and 1 MiB for the palette and the texts. A longer file is no strip.
+constexpr size_t kLongestStripBytes = size_t(kMaxPixels) + size_t(kMaxPixels) / 8 + (size_t(1) << 20);
+
 // The PNG of the whole picture from the PNGs of its strips (in any order),
-// or the reason they do not make one: a file that is no strip of ours, strips
-// of different pictures, a strip missing or given twice.
+// or the reason they do not make one: a file that is no strip of ours (with
+// what libpng said of it, when it said something), strips of different
+// pictures, a strip missing or given twice.
 std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<std::vector<uint8_t>>& strips);
 
 }  // namespace render

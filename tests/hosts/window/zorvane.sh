@@ -1,6 +1,7 @@
 #!/bin/sh
-# zorvane itself in its window: the start-up page as the machine draws it,
-# the graphics screen after a key, the command screen after Escape, and Q.
+# zorvane itself in its window: its icon, the menu entry's; the start-up page
+# as the machine draws it, the graphics screen after a key, the command screen
+# after Escape, and Q.
 #   zorvane.sh ZORVANE
 zorvane=$(realpath "$1")
 test_name=window.zorvane
@@ -13,6 +14,23 @@ printf 'png start-ref.png\nkey x\nkey Esc\npng command-ref.png\nkey q\n' > ref.s
 "$work/zorvane" --script ref.script >/dev/null 2>&1
 rm -f "$settings"
 start_window "$work/zorvane" Zorvane NOMOUSE
+# The window's icon (_NET_WM_ICON: width, height, then each pixel as one ARGB
+# number) is the packaging icon of that size, pixel for pixel, as R G B A lines.
+icons="$(dirname "$(realpath "$0")")/../../../packaging/icons"
+window_icon() {
+  xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON | sed -n 's/^_NET_WM_ICON=//p' | tr ',' '\n' |
+    awk 'NR <= 2 { printf "%d\n", $1; next }
+         { printf "%d %d %d %d\n", int($1 / 65536) % 256, int($1 / 256) % 256, $1 % 256, int($1 / 16777216) }' >icon.seen
+  side=$(sed -n 1p icon.seen)
+  [ -n "$side" ] && [ "$(sed -n 2p icon.seen)" = "$side" ] && [ -f "$icons/zorvane-$side.png" ]
+}
+if eventually window_icon; then
+  { echo "$side"; echo "$side"; convert "$icons/zorvane-$side.png" -depth 8 rgba:- | od -An -v -tu1 |
+    tr -s ' ' '\n' | grep . | paste -d ' ' - - - -; } >icon.want
+  cmp -s icon.want icon.seen || fail "the window's icon is not packaging/icons/zorvane-$side.png"
+else
+  fail "the window has no square icon of a packaging icon's size: $(head -c 200 icon.seen)"
+fi
 expect_text_screen start.png start-ref.png "the start-up page"
 xdotool key x
 # The blank graphics screen and the status line's text.

@@ -11,6 +11,13 @@
 namespace tui {
 
 constexpr int kMenuLines = 24;
+// The lines that a box without a help line whose first row is `top`
+// (1-based) shows, below its title's two rows where it has a title:
+// KeepBoxOnScreen cuts a taller box at the screen's last row.
+constexpr int LinesShownFrom(int top, bool titled) {
+  const int shown = 25 - top - (titled ? 2 : 0);
+  return shown < kMenuLines ? shown : kMenuLines;
+}
 // The longest line a text box shows whole: the screen's 80 columns less its frame.
 constexpr int kWidestBoxLine = 78;
 

@@ -3,17 +3,19 @@
 // characters below 128 and the extended keys from 128 on.
 #include <cstdint>
 
+#include "pc/keys.h"
+
 namespace tui {
 
 // One byte per key: 1..127 the characters, 128..222 the extended keys.
 using KeyCode = uint8_t;
 namespace key {
 constexpr KeyCode kNone = 0;
-constexpr KeyCode kBackspace = 8;
-constexpr KeyCode kTab = 9;
-constexpr KeyCode kEnter = 13;
-constexpr KeyCode kEscape = 27;
-constexpr KeyCode kSpace = 32;
+constexpr KeyCode kBackspace = pc::key_char::kBackspace;
+constexpr KeyCode kTab = pc::key_char::kTab;
+constexpr KeyCode kEnter = pc::key_char::kEnter;
+constexpr KeyCode kEscape = pc::key_char::kEscape;
+constexpr KeyCode kSpace = pc::key_char::kSpace;
 constexpr KeyCode kHome = 128;
 constexpr KeyCode kUp = 129;
 constexpr KeyCode kPgUp = 130;

@@ -107,6 +107,10 @@ bool TextOnScreen(const pc::Machine& machine, std::string_view text);
 // The lines of a script and what they do, for a program's usage text.
 std::string ScriptHelp();
 
+// The longest script read: far more lines than any run carries out, and
+// a bound for a file that never ends (a device, a pipe left open).
+constexpr size_t kLongestScriptBytes = size_t(64) << 20;
+
 struct ScriptOptions {
   std::string script_path;   // "-" is standard input
   std::string program_name;  // in the host's messages
