@@ -26,11 +26,8 @@ std::string ProcessorModel() {
 }  // namespace
 
 void AddMachineContext() {
-  std::string kernels;
-  for (render::PlanePath path : render::RunningPlanePaths())
-    kernels += (kernels.empty() ? "" : ", ") + render::PlanePathName(path);
   benchmark::AddCustomContext("processor", ProcessorModel());
-  benchmark::AddCustomContext("plane_kernels", kernels);
+  benchmark::AddCustomContext("plane_kernels", render::RunningPlaneKernels());
   benchmark::AddCustomContext("plane_kernel_chosen", render::PlanePathName(render::PlanePath::kFastest));
 }
 

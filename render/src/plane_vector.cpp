@@ -95,6 +95,12 @@ std::string PlanePathName(PlanePath path) {
   return k->name;
 }
 
+std::string RunningPlaneKernels() {
+  std::string text;
+  for (PlanePath path : RunningPlanePaths()) text += (text.empty() ? "" : ", ") + PlanePathName(path);
+  return text;
+}
+
 bool PlaneRunsInLanes(int16_t function_id) {
   const core::MapRow* row = core::MapRowOf(function_id);
   return row != nullptr && row->lanes_step.given;

@@ -63,6 +63,9 @@ std::vector<PlanePath> RunningPlanePaths();
 // The path's instruction set and lanes ("avx2 (4 lanes)"); kFastest's is
 // the one it takes here.
 std::string PlanePathName(PlanePath path);
+// The kernels this processor runs, the one the plane takes first:
+// "avx2 (4 lanes), sse2 (2 lanes)".
+std::string RunningPlaneKernels();
 
 // Whether the map's plane runs in lanes (its catalogue row names a lanes
 // step); every other map's runs one pixel at a time.
