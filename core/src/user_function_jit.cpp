@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -787,7 +788,9 @@ void CompileToMachineCode(UserFunction& function) {
   if (errors.failed) return;
   std::shared_ptr<const void> placed = PlaceCode(holder);
   if (!placed) return;
-  const uint8_t* code = static_cast<const uint8_t*>(placed.get());
+  // Through the address as a number: the code's pages are read-only, and a
+  // pointer to const data cannot become a function pointer directly.
+  const uintptr_t code = reinterpret_cast<uintptr_t>(placed.get());
   function.machine_code.entry = reinterpret_cast<UserMachineEntry>(code + holder.labelOffsetFromBase(entry));
   function.machine_code.steps = reinterpret_cast<UserStepsEntry>(code + holder.labelOffsetFromBase(steps));
   function.machine_code.memory = std::move(placed);
