@@ -4,7 +4,8 @@
 # host's picture of the same screen, before and after keys typed through the
 # terminal move the cursor (in steps and, with Shift, baby steps) and iterate
 # a point (the status line's coordinates and the plotted points change the
-# picture).
+# picture); a burst of 40 Shift+Right and 3 Up in one write moves it as the
+# keys one by one do, each with its own Shift.
 #   picture.sh ZORVANE COLUMNS ROWS
 zorvane=$(realpath "$1")
 columns=$2
@@ -14,11 +15,14 @@ test_name=terminal.picture
 # The keys as tmux names them, and as the script host does.
 moves="Right S-Right S-Right C-Left Up S-Up Space"
 script_moves="Right Shift+Right Shift+Right Ctrl+Left Up Shift+Up Space"
+burst_script=$(yes Shift+Right | head -40 | tr '\n' ' ')
 reference "text help.txt
 key x
 png start.png
 key $script_moves
-png moved.png"
+png moved.png
+key $burst_script Up Up Up
+png burst.png"
 
 start "$columns" "$rows" ZORVANE_PICTURES=symbols COLORTERM=truecolor
 # The start-up page takes keys once it shows.
@@ -29,4 +33,7 @@ expect_picture start.png "the graphics screen"
 press_each $moves
 expect_picture moved.png "the graphics screen after $moves"
 cmp -s start.png.ansi moved.png.ansi && fail "the keys changed nothing in the reference"
+# As xterm sends them: Shift+Right CSI 1 ; 2 C, Up CSI A.
+keys -l "$(i=0; while [ $i -lt 40 ]; do printf '\033[1;2C'; i=$((i + 1)); done; printf '\033[A\033[A\033[A')"
+expect_picture burst.png "the graphics screen after a burst of 40 Shift+Right and 3 Up"
 finish

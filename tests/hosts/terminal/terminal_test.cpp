@@ -14,6 +14,7 @@
 #include "terminal/bell.h"
 #include "terminal/csi_guard.h"
 #include "terminal/input.h"
+#include "terminal/key_queue.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
 #include "terminal/text_screen.h"
@@ -377,6 +378,57 @@ TEST(InputDecoder, ALongRunOfEscapesBeforeAKeyInPiecesIsThatKeyWithAlt) {
   while (std::optional<TerminalEvent> e = decoder.Next()) events.push_back(*e);
   EXPECT_EQ(events, std::vector<TerminalEvent>{Key(0, 0x98, kf::kAlt)});
   EXPECT_EQ(Decode("\x1b\x1b\x1b[A"), events) << "as with a few Escapes at once";
+}
+
+// What the program reads: each key with the Shift the flag byte shows as it
+// takes it, with the host's delivery between any two reads.
+struct Typed {
+  pc::Keystroke keystroke;
+  bool shift = false;
+  bool operator==(const Typed&) const = default;
+};
+std::vector<Typed> ReadAll(KeyQueue& queue, pc::Keyboard& keyboard) {
+  std::vector<Typed> read;
+  for (queue.Deliver(keyboard, true); keyboard.waiting_count() > 0; queue.Deliver(keyboard, true)) {
+    const pc::Keystroke k = keyboard.ExtendedRead();
+    read.push_back({k, (keyboard.flags() & (kf::kLeftShift | kf::kRightShift)) != 0});
+  }
+  return read;
+}
+
+TEST(KeyQueue, EveryKeyOfABurstIsReadWithItsOwnModifiers) {
+  QuietHost host;
+  pc::Machine machine{host, pc::MachineConfig{}};
+  KeyQueue queue;
+  const KeyInput shift_right{*pc::KeystrokeOf(mc::kRight, kf::kLeftShift), kf::kLeftShift};
+  const KeyInput up{*pc::KeystrokeOf(mc::kUp, 0), 0};
+  // More than the BIOS buffer holds, then keys without Shift.
+  std::vector<Typed> want;
+  for (int i = 0; i < 40; ++i) {
+    queue.Add(shift_right);
+    want.push_back({shift_right.keystroke, true});
+  }
+  for (int i = 0; i < 3; ++i) {
+    queue.Add(up);
+    want.push_back({up.keystroke, false});
+  }
+  queue.Add(shift_right);
+  want.push_back({shift_right.keystroke, true});
+  EXPECT_EQ(ReadAll(queue, machine.keyboard), want);
+  EXPECT_EQ(machine.keyboard.flags() & kf::kLeftShift, 0) << "Shift is let go once its key was read";
+}
+
+TEST(KeyQueue, KeysWaitWhileTheScreenIsNotShown) {
+  QuietHost host;
+  pc::Machine machine{host, pc::MachineConfig{}};
+  KeyQueue queue;
+  queue.Add(Key(0x1B, mc::kEsc));
+  queue.Add(Key(' ', mc::kSpace));
+  EXPECT_FALSE(queue.Deliver(machine.keyboard, false));
+  EXPECT_EQ(machine.keyboard.waiting_count(), 0);
+  EXPECT_TRUE(queue.Deliver(machine.keyboard, true));
+  EXPECT_EQ(machine.keyboard.ExtendedRead(), (pc::Keystroke{0x1B, mc::kEsc}));
+  EXPECT_EQ(machine.keyboard.ExtendedRead(), (pc::Keystroke{' ', mc::kSpace}));
 }
 
 TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {
