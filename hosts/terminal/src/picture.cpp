@@ -3,7 +3,6 @@
 
 #include <chafa.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace terminal {
@@ -18,15 +17,26 @@ ChafaPixelMode PixelModeOf(PictureKind kind) {
     case PictureKind::kSixels: return CHAFA_PIXEL_MODE_SIXELS;
     case PictureKind::kKitty: return CHAFA_PIXEL_MODE_KITTY;
     case PictureKind::kIterm2: return CHAFA_PIXEL_MODE_ITERM2;
-    case PictureKind::kSymbols: break;
+    case PictureKind::kSymbols: case PictureKind::kBlocks: break;
   }
   return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+// A variable of the environment, or null.
+const char* Variable(char** environment, std::string_view name) {
+  for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=')
+      return *e + name.size() + 1;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::optional<PictureKind> PictureKindNamed(std::string_view name) {
   if (name == "symbols") return PictureKind::kSymbols;
+  if (name == "blocks") return PictureKind::kBlocks;
   if (name == "sixels") return PictureKind::kSixels;
   if (name == "kitty") return PictureKind::kKitty;
   if (name == "iterm2") return PictureKind::kIterm2;
@@ -34,8 +44,11 @@ std::optional<PictureKind> PictureKindNamed(std::string_view name) {
 }
 
 PictureChoice ChoosePictures(char** environment) {
-  if (const char* named = std::getenv("ZORVANE_PICTURES"))
+  if (const char* named = Variable(environment, "ZORVANE_PICTURES"))
     if (std::optional<PictureKind> kind = PictureKindNamed(named)) return {*kind, true};
+  // The Linux console's fonts hold code page 437 (and braille in a few).
+  if (const char* term = Variable(environment, "TERM"); term != nullptr && std::string_view(term).starts_with("linux"))
+    return {PictureKind::kBlocks, false};
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   PictureKind kind = PictureKind::kSymbols;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) kind = PictureKind::kKitty;
@@ -62,7 +75,7 @@ std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth d
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   chafa_canvas_config_set_work_factor(config, 0.5f);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_apply_selectors(symbols, kPictureSymbols, nullptr);
+  chafa_symbol_map_apply_selectors(symbols, kind == PictureKind::kBlocks ? kBlockSymbols : kPictureSymbols, nullptr);
   chafa_canvas_config_set_symbol_map(config, symbols);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   // Opaque RGBA, as pictures read from files come to libchafa: the same scaling for both.

@@ -6,6 +6,8 @@
 #include <vterm.h>
 
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "pc/cp437.h"
 #include "pc/keys.h"
@@ -451,7 +453,27 @@ TEST(Pictures, KindsByName) {
   EXPECT_EQ(PictureKindNamed("kitty"), PictureKind::kKitty);
   EXPECT_EQ(PictureKindNamed("iterm2"), PictureKind::kIterm2);
   EXPECT_EQ(PictureKindNamed("symbols"), PictureKind::kSymbols);
+  EXPECT_EQ(PictureKindNamed("blocks"), PictureKind::kBlocks);
   EXPECT_FALSE(PictureKindNamed("png").has_value());
+  // The Linux console's fonts have code page 437's blocks, not braille or quadrants.
+  const struct {
+    std::vector<const char*> environment;
+    PictureChoice want;
+  } cases[] = {
+      {{"TERM=linux"}, {PictureKind::kBlocks, false}},
+      {{"TERM=linux-16color"}, {PictureKind::kBlocks, false}},
+      {{"TERM=linux", "ZORVANE_PICTURES=symbols"}, {PictureKind::kSymbols, true}},
+      {{"TERM=xterm-256color", "ZORVANE_PICTURES=blocks"}, {PictureKind::kBlocks, true}},
+      {{"TERM=dumb"}, {PictureKind::kSymbols, false}},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> environment;
+    for (const char* v : c.environment) environment.push_back(const_cast<char*>(v));
+    environment.push_back(nullptr);
+    const PictureChoice got = ChoosePictures(environment.data());
+    EXPECT_EQ(got.kind, c.want.kind) << c.environment[0];
+    EXPECT_EQ(got.named, c.want.named) << c.environment[0];
+  }
 }
 
 // A 16-colour graphics screen with a few shapes in colours of its palette.
@@ -514,6 +536,37 @@ TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {
   }
   EXPECT_EQ(out.find("\n"), std::string::npos);
   EXPECT_EQ(ErasePictures(PictureKind::kKitty), "\x1b_Ga=d\x1b\\");
+}
+
+// The characters of a symbol picture, each once.
+std::set<char32_t> SymbolsDrawn(const pc::Frame& frame, PictureKind kind, const CellArea& area) {
+  Vt vt(area.columns, area.rows);
+  vt.Feed(PaintPicture(frame, kind, ColourDepth::kDirect, area, 0, 0));
+  std::set<char32_t> drawn;
+  for (int row = 0; row < area.rows; ++row)
+    for (int column = 0; column < area.columns; ++column) drawn.insert(vt.Char(column, row));
+  return drawn;
+}
+
+TEST(Pictures, BlankCellsAreSpacesAndBlocksAreCodePage437s) {
+  Drawn d;
+  // Fine detail for every symbol to be of use: dots and thin lines on black.
+  pc::Graphics& g = d.machine.graphics;
+  g.ClearDevice();
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 3 + (y / 7) % 5) g.PutPixel(x, y, uint8_t(1 + (x + y) % 15));
+  g.Bar(320, 0, 639, 479);
+  const pc::Frame frame = pc::RenderDisplay(d.machine);
+  const CellArea area{0, 0, 80, 30};
+  const std::set<char32_t> symbols = SymbolsDrawn(frame, PictureKind::kSymbols, area);
+  EXPECT_TRUE(symbols.contains(U' '));
+  EXPECT_FALSE(symbols.contains(U'\u2800')) << "braille's blank pattern";
+  EXPECT_GT(symbols.size(), 10u) << "the symbols are still there for the detail";
+  const std::set<char32_t> cp437 = {U' ', U'▀', U'▄', U'█', U'▌', U'▐', U'░', U'▒', U'▓'};
+  const std::set<char32_t> blocks = SymbolsDrawn(frame, PictureKind::kBlocks, area);
+  EXPECT_TRUE(blocks.contains(U' '));
+  EXPECT_GT(blocks.size(), 2u);
+  for (char32_t c : blocks) EXPECT_TRUE(cp437.contains(c)) << "U+" << std::hex << uint32_t(c);
   EXPECT_EQ(ErasePictures(PictureKind::kSixels), "");
 }
 
