@@ -147,7 +147,7 @@ class TerminalHost : public host_pacing::PacedHost {
         decoder_(std::getenv("TERM")),
         text_(depth),
         pictures_(output_, depth) {
-    TerminalCells(size_.columns, size_.rows);
+    MeasureTerminal();
     modes_.set_extra_restore(ErasePictures(kind_));
   }
 
@@ -219,7 +219,7 @@ class TerminalHost : public host_pacing::PacedHost {
     SignalNews news = modes_.TakeSignals();
     if (news.suspend) Suspend();
     if (news.resized || news.continued) {
-      TerminalCells(size_.columns, size_.rows);
+      MeasureTerminal();
       Redraw();
     }
   }
@@ -227,8 +227,21 @@ class TerminalHost : public host_pacing::PacedHost {
   void Suspend() {
     pictures_.Drop();
     modes_.Suspend();
-    TerminalCells(size_.columns, size_.rows);
+    MeasureTerminal();
     Redraw();
+  }
+
+  // The terminal's size in cells, and a cell's in pixels: as the terminal
+  // answered CSI 16 t, else from its size in pixels.
+  void MeasureTerminal() {
+    int width_px = 0, height_px = 0;
+    TerminalCells(size_.columns, size_.rows, width_px, height_px);
+    if (reported_cell_) {
+      size_.cell_width_px = reported_cell_->width_px;
+      size_.cell_height_px = reported_cell_->height_px;
+    } else {
+      CellSizeFromPixels(size_, width_px, height_px);
+    }
   }
 
   // Everything is drawn again from nothing at the next present.
@@ -251,8 +264,8 @@ class TerminalHost : public host_pacing::PacedHost {
       return true;
     }
     if (const CellSizeReport* c = std::get_if<CellSizeReport>(&event)) {
-      size_.cell_width_px = c->width_px;
-      size_.cell_height_px = c->height_px;
+      reported_cell_ = *c;
+      MeasureTerminal();
       Redraw();
     } else if (const DeviceAttributes* a = std::get_if<DeviceAttributes>(&event)) {
       // A terminal that says it draws sixels where its name did not tell.
@@ -370,6 +383,7 @@ class TerminalHost : public host_pacing::PacedHost {
   TextPainter text_;
   PictureThread pictures_;
   TerminalSize size_;
+  std::optional<CellSizeReport> reported_cell_;
   host_pacing::DayClock clock_;
   std::optional<host_input::MouseTranslator> mouse_;
   KeyQueue keys_;

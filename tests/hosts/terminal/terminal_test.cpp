@@ -5,6 +5,7 @@
 #include <sixel.h>
 #include <vterm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -519,6 +520,47 @@ TEST(Pictures, ASixelFrameDecodesToTheFramebuffersColours) {
   EXPECT_EQ(wrong, 0);
   free(pixels);
   free(palette);
+}
+
+TEST(Pictures, ASixelPictureFillsAnXtermOfNineByNineteenCellsAtFourByThreeCentred) {
+  // xterm -ti vt340 at 80 x 25 does not answer CSI 16 t: its window's 720 x 475
+  // pixels over its cells tell their size.
+  const struct {
+    int width_px, height_px;
+    int cell_width_px, cell_height_px;
+  } sizes[] = {{720, 475, 9, 19}, {724, 479, 9, 19}, {0, 0, 0, 0}, {79, 25, 0, 0}};
+  for (const auto& c : sizes) {
+    TerminalSize size{80, 25};
+    CellSizeFromPixels(size, c.width_px, c.height_px);
+    EXPECT_EQ(size.cell_width_px, c.cell_width_px) << c.width_px;
+    EXPECT_EQ(size.cell_height_px, c.cell_height_px) << c.height_px;
+  }
+  TerminalSize size{80, 25};
+  CellSizeFromPixels(size, 720, 475);
+  const CellArea area = PictureArea(size, true);
+  EXPECT_EQ(PictureArea({100, 35, 9, 19}, true), (CellArea{2, 0, 96, 34}));
+  Drawn d;
+  const std::string out = PaintPicture(pc::RenderDisplay(d.machine), PictureKind::kSixels, ColourDepth::kDirect, area,
+                                       size.cell_width_px, size.cell_height_px);
+  // Its place: the cell of its top left corner.
+  int row = 0, column = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "\x1b[%d;%dH", &row, &column), 2);
+  std::string sixel = out.substr(out.find("\x1bP"));
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &width,
+                             &height, &palette, &colours, nullptr),
+            SIXEL_OK);
+  free(pixels);
+  free(palette);
+  // The whole height but the last row (a sixel reaching it would scroll), 4:3
+  // to within a cell, as far from the left edge as from the right.
+  EXPECT_EQ(height, 24 * 19);
+  EXPECT_LE(std::abs(width * 3 - height * 4), 3 * 9) << width << " x " << height;
+  EXPECT_EQ(row, 1);
+  const int left_px = (column - 1) * 9;
+  EXPECT_EQ(left_px, 720 - left_px - width) << "at " << left_px << ", " << width << " wide";
 }
 
 TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {
