@@ -119,6 +119,10 @@ class PictureThread {
       lock.unlock();
       std::string drawn = PaintPicture(job.frame, job.kind, depth_, job.area, job.size.cell_width_px,
                                        job.size.cell_height_px);
+      // Symbols cannot draw the status line's text: text cells do, over them.
+      if (!DrawsPixels(job.kind))
+        if (std::optional<TopLine> line = ReadTopLine(job.frame))
+          drawn += PaintTopLine(*line, depth_, job.area, job.size.columns);
       lock.lock();
       if (generation == generation_) output_.Write(drawn);
       busy_ = false;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # zorvane's graphics screen on a terminal of COLUMNS x ROWS (tmux) as colour
 # symbols: cell for cell what libchafa's own command makes of the script
-# host's picture of the same screen, before and after keys typed through the
+# host's picture of the same screen, with the status line as text on the top
+# row, before and after keys typed through the
 # terminal move the cursor (in steps and, with Shift, baby steps) and iterate
 # a point (the status line's coordinates and the plotted points change the
 # picture); a burst of 40 Shift+Right and 3 Up in one write moves it as the
@@ -29,6 +30,10 @@ start "$columns" "$rows" ZORVANE_PICTURES=symbols COLORTERM=truecolor
 expect_text help.txt "$(text_left "$columns")" "$(text_top "$rows")" "the start-up page"
 keys x
 expect_picture start.png "the graphics screen"
+status_line() {
+  pane_text 0 | head -1 | grep -q '^ *x=[ -][0-9]\.[0-9]\{10\}E[-+][0-9]\{2\} y=[ -][0-9]\.[0-9]\{10\}E[-+][0-9]\{2\} <Space> Iterate'
+}
+eventually status_line || fail "the status line is not text on the top row: $(pane_text 0 | head -1)"
 # Each key once the one before has shown.
 press_each $moves
 expect_picture moved.png "the graphics screen after $moves"

@@ -5,6 +5,7 @@
 #include <sixel.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -561,6 +562,53 @@ TEST(Pictures, ASixelPictureFillsAnXtermOfNineByNineteenCellsAtFourByThreeCentre
   EXPECT_EQ(row, 1);
   const int left_px = (column - 1) * 9;
   EXPECT_EQ(left_px, 720 - left_px - width) << "at " << left_px << ", " << width << " wide";
+}
+
+TEST(Pictures, TheStatusLineIsReadBackAsTextAndDrawnAsCellsOnThePicturesTopRow) {
+  Drawn d;
+  pc::Graphics& g = d.machine.graphics;
+  const pc::Frame plain = pc::RenderDisplay(d.machine);
+  EXPECT_FALSE(ReadTopLine(plain).has_value()) << "a picture without a line of text";
+  // As the graphics screen draws its status line: a bar of colour 0, text on it.
+  g.SetFillStyle(0, 0);
+  g.Bar(0, 0, g.GetMaxX(), g.TextHeight("M") + 1);
+  EXPECT_FALSE(ReadTopLine(pc::RenderDisplay(d.machine)).has_value()) << "the bar alone";
+  const std::string text = "x= 2.6000000000E-01 y=-1.0000000000E+00  (CTRL) W to complete, or <Esc>";
+  g.OutTextXY(0, 0, text);
+  const pc::Frame frame = pc::RenderDisplay(d.machine);
+  const std::optional<TopLine> line = ReadTopLine(frame);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->text, text);
+  EXPECT_EQ(line->background, frame.pixels[size_t(9) * 640]);
+  // The text's colour: any pixel of the top rows not the bar's.
+  const auto drawn = std::find_if(frame.pixels.begin(), frame.pixels.begin() + 8 * 640,
+                                  [&line](pc::Rgb p) { return !(p == line->background); });
+  ASSERT_NE(drawn, frame.pixels.begin() + 8 * 640);
+  EXPECT_EQ(line->foreground, *drawn);
+  // On an 80 x 25 terminal the picture is 67 columns from column 6: the line
+  // starts there and runs on into the margin; a longer one moves left to fit.
+  const struct {
+    std::string text;
+    int left0;
+  } cases[] = {{text, 6}, {std::string(78, 'M'), 2}, {std::string(90, 'M'), 0}};
+  for (const auto& c : cases) {
+    Vt vt(80, 25);
+    // What a longer line left in the margins goes.
+    vt.Feed(PaintTopLine({std::string(80, 'W'), line->foreground, line->background}, ColourDepth::kDirect,
+                         {6, 0, 67, 25}, 80));
+    vt.Feed(PaintTopLine({c.text, line->foreground, line->background}, ColourDepth::kDirect, {6, 0, 67, 25}, 80));
+    std::string seen;
+    for (int column = c.left0; column < 80 && column < c.left0 + int(c.text.size()); ++column)
+      seen += char(vt.Char(column, 0));
+    EXPECT_EQ(seen, c.text.substr(0, 80));
+    if (c.left0 > 0) {
+      EXPECT_EQ(vt.Char(c.left0 - 1, 0), U' ') << c.text.size();
+    }
+    if (const int end = c.left0 + int(c.text.size()); end < 80) {
+      EXPECT_EQ(vt.Char(end, 0), 0u) << c.text.size();
+    }
+    EXPECT_EQ(vt.Cell(c.left0, 1).chars[0], 0u) << "the one row";
+  }
 }
 
 TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {

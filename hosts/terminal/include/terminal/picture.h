@@ -41,6 +41,22 @@ constexpr const char* kBlockSymbols = "space+solid+half+stipple";
 std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth depth, const CellArea& area,
                          int cell_width_px, int cell_height_px);
 
+// A line the program wrote at the top of the graphics screen in its 8 x 8
+// font on a bar of its own (the status line), read back from the frame:
+// symbols are too coarse for its text, which text cells show.
+struct TopLine {
+  std::string text;  // code page 437, blanks at its end left out
+  pc::Rgb foreground, background;
+  bool operator==(const TopLine&) const = default;
+};
+// The line, where the frame's top 8 rows are that font's glyphs in one colour
+// on another, across the whole width and with a row of the background
+// below them.
+std::optional<TopLine> ReadTopLine(const pc::Frame& frame);
+// The line as text cells on the area's top row, from its left, moved left as
+// far as needed to fit in the terminal's `columns`.
+std::string PaintTopLine(const TopLine& line, ColourDepth depth, const CellArea& area, int columns);
+
 // What takes away a picture that text does not overwrite (kitty's images).
 std::string ErasePictures(PictureKind kind);
 
