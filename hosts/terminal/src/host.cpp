@@ -193,9 +193,7 @@ class TerminalHost : public host_pacing::PacedHost {
   // Reads what the terminal sent and hands it on; true when there was input.
   bool Pump(pc::Machine& machine, double now) override {
     HandleSignals();
-    // Keys wait while the program's screen is not shown (the terminal too
-    // small) until it has been drawn again.
-    bool any = keys_.Deliver(machine.keyboard, screen_shown_ && Fits(size_));
+    bool any = keys_.Deliver(machine.keyboard, KeysTaken());
     for (;;) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -214,10 +212,13 @@ class TerminalHost : public host_pacing::PacedHost {
     if (decoder_.Undecided() && now - escape_since_ms_ >= decoder_.escape_wait_ms()) {
       while (std::optional<TerminalEvent> e = decoder_.Next(true)) any = Take(machine, *e, now) || any;
     }
-    any = keys_.Deliver(machine.keyboard, screen_shown_ && Fits(size_)) || any;
     mouse_->Update(uint64_t(now));
     return any;
   }
+
+  // Keys wait while the program's screen is not shown (the terminal too
+  // small) until it has been drawn again.
+  bool KeysTaken() const { return screen_shown_ && Fits(size_); }
 
   void HandleSignals() {
     SignalNews news = modes_.TakeSignals();
@@ -260,7 +261,9 @@ class TerminalHost : public host_pacing::PacedHost {
 
   bool Take(pc::Machine& machine, const TerminalEvent& event, double now) {
     if (const KeyInput* k = std::get_if<KeyInput>(&event)) {
+      // At once where it can go: in its order with the mouse's events.
       keys_.Add(*k);
+      keys_.Deliver(machine.keyboard, KeysTaken());
       return true;
     }
     if (const MouseInput* m = std::get_if<MouseInput>(&event)) {
