@@ -18,8 +18,9 @@ std::string UsageText(std::string_view name, const ProgramUsage& program, bool w
           "               and writing screen dumps. One line each; a line starting '#' is skipped:\n";
   text += script::ScriptHelp();
   text += "--terminal     run in this terminal, with no window: its text, pictures in the best\n"
-          "               form it shows (ZORVANE_PICTURES=symbols|sixels|kitty|iterm2 chooses),\n"
-          "               its keys and mouse; the same without a display when started from one\n";
+          "               form it shows (ZORVANE_PICTURES=symbols|blocks|sixels|kitty|iterm2\n"
+          "               chooses), its keys and mouse; the same without a display when\n"
+          "               started from one\n";
   text += "--version      the version\n"
           "--help         this text\n";
   if (with_commands_help) text += program.commands_help;

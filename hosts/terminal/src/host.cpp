@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -24,9 +23,9 @@
 #include "pc/command_words.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
-#include "pc/keys.h"
 #include "terminal/bell.h"
 #include "terminal/input.h"
+#include "terminal/key_queue.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
 #include "terminal/terminal.h"
@@ -42,7 +41,6 @@ constexpr double kPictureFrameMs = 1000.0 / 30;
 // Text is looked at up to 60 times a second while the program computes,
 // input about every millisecond.
 constexpr host_pacing::Pacing kTerminalPacing{.pump_interval_ms = 1.0};
-constexpr size_t kMaxTypedAhead = 1024;
 // The pictures' thread's nice value, above the program's.
 constexpr int kPictureNice = 10;
 // The one writer to the terminal, shared by the program's thread and the pictures'.
@@ -121,6 +119,10 @@ class PictureThread {
       lock.unlock();
       std::string drawn = PaintPicture(job.frame, job.kind, depth_, job.area, job.size.cell_width_px,
                                        job.size.cell_height_px);
+      // Symbols cannot draw the status line's text: text cells do, over them.
+      if (!DrawsPixels(job.kind))
+        if (std::optional<TopLine> line = ReadTopLine(job.frame))
+          drawn += PaintTopLine(*line, depth_, job.area, job.size.columns);
       lock.lock();
       if (generation == generation_) output_.Write(drawn);
       busy_ = false;
@@ -149,7 +151,7 @@ class TerminalHost : public host_pacing::PacedHost {
         decoder_(std::getenv("TERM")),
         text_(depth),
         pictures_(output_, depth) {
-    TerminalCells(size_.columns, size_.rows);
+    MeasureTerminal();
     modes_.set_extra_restore(ErasePictures(kind_));
   }
 
@@ -191,12 +193,7 @@ class TerminalHost : public host_pacing::PacedHost {
   // Reads what the terminal sent and hands it on; true when there was input.
   bool Pump(pc::Machine& machine, double now) override {
     HandleSignals();
-    bool any = DeliverTypedAhead(machine);
-    // The modifiers of a key go once it was read.
-    if (held_flags_ != 0 && machine.keyboard.waiting_count() == 0) {
-      machine.keyboard.set_flags(uint8_t(machine.keyboard.flags() & ~held_flags_));
-      held_flags_ = 0;
-    }
+    bool any = keys_.Deliver(machine.keyboard, KeysTaken());
     for (;;) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -219,11 +216,15 @@ class TerminalHost : public host_pacing::PacedHost {
     return any;
   }
 
+  // Keys wait while the program's screen is not shown (the terminal too
+  // small) until it has been drawn again.
+  bool KeysTaken() const { return screen_shown_ && Fits(size_); }
+
   void HandleSignals() {
     SignalNews news = modes_.TakeSignals();
     if (news.suspend) Suspend();
     if (news.resized || news.continued) {
-      TerminalCells(size_.columns, size_.rows);
+      MeasureTerminal();
       Redraw();
     }
   }
@@ -231,8 +232,21 @@ class TerminalHost : public host_pacing::PacedHost {
   void Suspend() {
     pictures_.Drop();
     modes_.Suspend();
-    TerminalCells(size_.columns, size_.rows);
+    MeasureTerminal();
     Redraw();
+  }
+
+  // The terminal's size in cells, and a cell's in pixels: as the terminal
+  // answered CSI 16 t, else from its size in pixels.
+  void MeasureTerminal() {
+    int width_px = 0, height_px = 0;
+    TerminalCells(size_.columns, size_.rows, width_px, height_px);
+    if (reported_cell_) {
+      size_.cell_width_px = reported_cell_->width_px;
+      size_.cell_height_px = reported_cell_->height_px;
+    } else {
+      CellSizeFromPixels(size_, width_px, height_px);
+    }
   }
 
   // Everything is drawn again from nothing at the next present.
@@ -247,11 +261,9 @@ class TerminalHost : public host_pacing::PacedHost {
 
   bool Take(pc::Machine& machine, const TerminalEvent& event, double now) {
     if (const KeyInput* k = std::get_if<KeyInput>(&event)) {
-      if (!typed_ahead_.empty() || machine.keyboard.waiting_count() >= pc::Keyboard::kBufferSize) {
-        if (typed_ahead_.size() < kMaxTypedAhead) typed_ahead_.push_back(*k);
-      } else {
-        Press(machine, *k);
-      }
+      // At once where it can go: in its order with the mouse's events.
+      keys_.Add(*k);
+      keys_.Deliver(machine.keyboard, KeysTaken());
       return true;
     }
     if (const MouseInput* m = std::get_if<MouseInput>(&event)) {
@@ -259,8 +271,8 @@ class TerminalHost : public host_pacing::PacedHost {
       return true;
     }
     if (const CellSizeReport* c = std::get_if<CellSizeReport>(&event)) {
-      size_.cell_width_px = c->width_px;
-      size_.cell_height_px = c->height_px;
+      reported_cell_ = *c;
+      MeasureTerminal();
       Redraw();
     } else if (const DeviceAttributes* a = std::get_if<DeviceAttributes>(&event)) {
       // A terminal that says it draws sixels where its name did not tell.
@@ -279,29 +291,6 @@ class TerminalHost : public host_pacing::PacedHost {
       Suspend();
     }
     return false;
-  }
-
-  bool DeliverTypedAhead(pc::Machine& machine) {
-    bool any = false;
-    while (!typed_ahead_.empty() && machine.keyboard.waiting_count() < pc::Keyboard::kBufferSize) {
-      Press(machine, typed_ahead_.front());
-      typed_ahead_.pop_front();
-      any = true;
-    }
-    return any;
-  }
-
-  void Press(pc::Machine& machine, const KeyInput& k) {
-    namespace kf = pc::key_flags;
-    pc::Keyboard& keyboard = machine.keyboard;
-    constexpr uint8_t kModifiers = kf::kLeftShift | kf::kRightShift | kf::kCtrl | kf::kAlt;
-    uint8_t flags = uint8_t((keyboard.flags() & ~kModifiers) | k.held_flags);
-    // Ins toggles the BIOS's insert state as it is typed.
-    if (k.keystroke.scan_code == pc::make_code::kIns && (k.keystroke.character == 0 || k.keystroke.character == 0xE0))
-      flags ^= kf::kInsert;
-    keyboard.set_flags(flags);
-    keyboard.Push(k.keystroke);
-    held_flags_ = k.held_flags;
   }
 
   // Where the pointer's surface is: cells, or pixels with pixel reports.
@@ -336,6 +325,7 @@ class TerminalHost : public host_pacing::PacedHost {
         pictures_.Drop();
         output_.Write(ErasePictures(kind_) + "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + EnlargeMessage(size_));
         enlarge_shown_ = true;
+        screen_shown_ = false;
         text_.Forget();
         watch_.Invalidate();
         cursor_written_.clear();
@@ -349,7 +339,9 @@ class TerminalHost : public host_pacing::PacedHost {
       graphics_shown_ = graphics;
       Redraw();
     }
-    return graphics ? PresentPicture(machine, now) : PresentText(machine);
+    const bool drawn = graphics ? PresentPicture(machine, now) : PresentText(machine);
+    screen_shown_ = screen_shown_ || drawn;
+    return drawn;
   }
 
   bool PresentText(const pc::Machine& machine) {
@@ -398,13 +390,15 @@ class TerminalHost : public host_pacing::PacedHost {
   TextPainter text_;
   PictureThread pictures_;
   TerminalSize size_;
+  std::optional<CellSizeReport> reported_cell_;
   host_pacing::DayClock clock_;
   std::optional<host_input::MouseTranslator> mouse_;
-  std::deque<KeyInput> typed_ahead_;
-  uint8_t held_flags_ = 0;
+  KeyQueue keys_;
   pc::DisplayWatch watch_;
   bool graphics_shown_ = false;
   bool enlarge_shown_ = false;
+  // The program's screen was drawn since the enlarge message last showed.
+  bool screen_shown_ = true;
   std::string cursor_written_;
   bool picture_waits_ = false;
   double next_picture_ms_ = 0;

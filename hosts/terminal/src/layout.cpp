@@ -7,6 +7,12 @@ namespace terminal {
 
 bool Fits(const TerminalSize& size) { return size.columns >= kMinColumns && size.rows >= kMinRows; }
 
+void CellSizeFromPixels(TerminalSize& size, int width_px, int height_px) {
+  const bool known = width_px >= size.columns && height_px >= size.rows && size.columns > 0 && size.rows > 0;
+  size.cell_width_px = known ? width_px / size.columns : 0;
+  size.cell_height_px = known ? height_px / size.rows : 0;
+}
+
 CellArea TextArea(const TerminalSize& size) {
   return {std::max(0, (size.columns - kMinColumns) / 2), std::max(0, (size.rows - kMinRows) / 2), kMinColumns,
           kMinRows};

@@ -95,13 +95,16 @@ void SetRestore(const std::string& extra) {
 
 }  // namespace
 
-void TerminalCells(int& columns, int& rows) {
+void TerminalCells(int& columns, int& rows, int& width_px, int& height_px) {
   winsize w{};
   columns = 80;
   rows = 25;
+  width_px = height_px = 0;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0) {
     columns = w.ws_col;
     rows = w.ws_row;
+    width_px = w.ws_xpixel;
+    height_px = w.ws_ypixel;
   }
 }
 

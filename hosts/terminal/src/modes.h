@@ -37,7 +37,8 @@ class TerminalModes {
   void Enter();
 };
 
-// The terminal's size in cells (TIOCGWINSZ), 80 x 25 where it cannot say.
-void TerminalCells(int& columns, int& rows);
+// The terminal's size in cells (TIOCGWINSZ), 80 x 25 where it cannot say,
+// and in pixels where the terminal fills that in (else 0).
+void TerminalCells(int& columns, int& rows, int& width_px, int& height_px);
 
 }  // namespace terminal

@@ -3,8 +3,11 @@
 
 #include <chafa.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <vector>
+
+#include "pc/cp437.h"
+#include "pc/font.h"
 
 namespace terminal {
 namespace {
@@ -18,15 +21,26 @@ ChafaPixelMode PixelModeOf(PictureKind kind) {
     case PictureKind::kSixels: return CHAFA_PIXEL_MODE_SIXELS;
     case PictureKind::kKitty: return CHAFA_PIXEL_MODE_KITTY;
     case PictureKind::kIterm2: return CHAFA_PIXEL_MODE_ITERM2;
-    case PictureKind::kSymbols: break;
+    case PictureKind::kSymbols: case PictureKind::kBlocks: break;
   }
   return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+// A variable of the environment, or null.
+const char* Variable(char** environment, std::string_view name) {
+  for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=')
+      return *e + name.size() + 1;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::optional<PictureKind> PictureKindNamed(std::string_view name) {
   if (name == "symbols") return PictureKind::kSymbols;
+  if (name == "blocks") return PictureKind::kBlocks;
   if (name == "sixels") return PictureKind::kSixels;
   if (name == "kitty") return PictureKind::kKitty;
   if (name == "iterm2") return PictureKind::kIterm2;
@@ -34,8 +48,11 @@ std::optional<PictureKind> PictureKindNamed(std::string_view name) {
 }
 
 PictureChoice ChoosePictures(char** environment) {
-  if (const char* named = std::getenv("ZORVANE_PICTURES"))
+  if (const char* named = Variable(environment, "ZORVANE_PICTURES"))
     if (std::optional<PictureKind> kind = PictureKindNamed(named)) return {*kind, true};
+  // The Linux console's fonts hold code page 437 (and braille in a few).
+  if (const char* term = Variable(environment, "TERM"); term != nullptr && std::string_view(term).starts_with("linux"))
+    return {PictureKind::kBlocks, false};
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   PictureKind kind = PictureKind::kSymbols;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) kind = PictureKind::kKitty;
@@ -62,7 +79,7 @@ std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth d
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   chafa_canvas_config_set_work_factor(config, 0.5f);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_apply_selectors(symbols, kPictureSymbols, nullptr);
+  chafa_symbol_map_apply_selectors(symbols, kind == PictureKind::kBlocks ? kBlockSymbols : kPictureSymbols, nullptr);
   chafa_canvas_config_set_symbol_map(config, symbols);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   // Opaque RGBA, as pictures read from files come to libchafa: the same scaling for both.
@@ -88,6 +105,61 @@ std::string PaintPicture(const pc::Frame& frame, PictureKind kind, ColourDepth d
     if (c == '\n') out += CursorTo(area.top0 + ++row, area.left0);
     else out += c;
   }
+  return out + "\x1b[0m";
+}
+
+std::optional<TopLine> ReadTopLine(const pc::Frame& frame) {
+  constexpr int kGlyphPx = 8;
+  const int w = frame.width_px;
+  if (w < kGlyphPx || frame.height_px <= kGlyphPx) return std::nullopt;
+  auto at = [&frame, w](int x, int y) { return frame.pixels[size_t(y) * size_t(w) + size_t(x)]; };
+  TopLine line{{}, {}, at(0, kGlyphPx)};
+  for (int x = 0; x < w; ++x)
+    if (!(at(x, kGlyphPx) == line.background)) return std::nullopt;
+  // The font's glyphs by their rows; of glyphs alike, the printable ASCII one.
+  static const std::vector<std::pair<uint64_t, uint8_t>> glyphs = [] {
+    std::vector<std::pair<uint64_t, uint8_t>> all;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int c = 0; c < 256; ++c) {
+        if ((c >= 0x20 && c < 0x7F) != (pass == 0)) continue;
+        uint64_t rows = 0;
+        for (int r = 0; r < kGlyphPx; ++r) rows = rows << 8 | pc::kFont8x8[c][r];
+        all.emplace_back(rows, uint8_t(c));
+      }
+    return all;
+  }();
+  bool foreground_seen = false;
+  for (int left = 0; left + kGlyphPx <= w; left += kGlyphPx) {
+    uint64_t rows = 0;
+    for (int y = 0; y < kGlyphPx; ++y) {
+      uint8_t bits = 0;
+      for (int x = 0; x < kGlyphPx; ++x) {
+        const pc::Rgb p = at(left + x, y);
+        if (p == line.background) continue;
+        if (foreground_seen && !(p == line.foreground)) return std::nullopt;
+        line.foreground = p;
+        foreground_seen = true;
+        bits = uint8_t(bits | 0x80 >> x);
+      }
+      rows = rows << 8 | bits;
+    }
+    auto glyph = std::find_if(glyphs.begin(), glyphs.end(), [rows](const auto& g) { return g.first == rows; });
+    if (glyph == glyphs.end()) return std::nullopt;
+    line.text += char(glyph->second);
+  }
+  line.text.erase(line.text.find_last_not_of(' ') + 1);
+  if (line.text.empty()) return std::nullopt;
+  return line;
+}
+
+std::string PaintTopLine(const TopLine& line, ColourDepth depth, const CellArea& area, int columns) {
+  const std::string_view text = std::string_view(line.text).substr(0, size_t(std::max(0, columns)));
+  const int left0 = std::max(0, std::min(area.left0, columns - int(text.size())));
+  // The row's margins first: a longer line before may have reached into them.
+  std::string out = "\x1b[0m" + CursorTo(area.top0, 0) + std::string(size_t(std::max(0, area.left0)), ' ') +
+                    CursorTo(area.top0, area.left0 + area.columns) + "\x1b[K";
+  out += CursorTo(area.top0, left0) + ColourSgr(line.foreground, line.background, depth);
+  for (char c : text) pc::AppendUtf8(out, pc::Cp437ToUnicode(uint8_t(c)));
   return out + "\x1b[0m";
 }
 

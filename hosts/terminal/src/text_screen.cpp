@@ -24,14 +24,13 @@ int Distance(pc::Rgb a, pc::Rgb b) {
   return r * r + g * g + bl * bl;
 }
 
-void AppendColour(std::string& out, uint8_t text_colour, bool background, ColourDepth depth) {
+void AppendColour(std::string& out, pc::Rgb c, bool background, ColourDepth depth) {
   if (depth == ColourDepth::kDirect) {
-    const pc::Rgb c = pc::TextModeColour(text_colour);
     out += background ? ";48;2;" : ";38;2;";
     out += std::to_string(c.red) + ";" + std::to_string(c.green) + ";" + std::to_string(c.blue);
     return;
   }
-  const int ansi = NearestAnsiColour(text_colour);
+  const int ansi = NearestAnsiColour(c);
   // 30..37 and 40..47 the normal colours, 90..97 and 100..107 the bright ones.
   const int code = (ansi < 8 ? 30 + ansi : 90 + ansi - 8) + (background ? 10 : 0);
   out += ";" + std::to_string(code);
@@ -44,8 +43,9 @@ ColourDepth ColourDepthFrom(const char* colorterm) {
   return v == "truecolor" || v == "24bit" ? ColourDepth::kDirect : ColourDepth::kAnsi16;
 }
 
-int NearestAnsiColour(uint8_t text_colour) {
-  const pc::Rgb c = pc::TextModeColour(text_colour & 0x0F);
+int NearestAnsiColour(uint8_t text_colour) { return NearestAnsiColour(pc::TextModeColour(text_colour & 0x0F)); }
+
+int NearestAnsiColour(pc::Rgb c) {
   int best = 0;
   for (int i = 1; i < 16; ++i)
     if (Distance(c, kAnsiColours[i]) < Distance(c, kAnsiColours[best])) best = i;
@@ -55,10 +55,17 @@ int NearestAnsiColour(uint8_t text_colour) {
 std::string AttributeSgr(uint8_t attribute, ColourDepth depth) {
   std::string out = "\x1b[0";
   if (attribute & 0x80) out += ";5";
-  AppendColour(out, attribute & 0x0F, false, depth);
-  AppendColour(out, (attribute >> 4) & 0x07, true, depth);
+  AppendColour(out, pc::TextModeColour(attribute & 0x0F), false, depth);
+  AppendColour(out, pc::TextModeColour((attribute >> 4) & 0x07), true, depth);
   out += "m";
   return out;
+}
+
+std::string ColourSgr(pc::Rgb foreground, pc::Rgb background, ColourDepth depth) {
+  std::string out = "\x1b[0";
+  AppendColour(out, foreground, false, depth);
+  AppendColour(out, background, true, depth);
+  return out + "m";
 }
 
 std::string TextPainter::Paint(const Cells& cells, const CellArea& area) {

@@ -101,12 +101,14 @@ drawn_by_chafa() {
   t new-window -d -t test:1 "printf '\033[?25l'; cat '$work/$1.ansi'; exec cat"
 }
 cells() { t capture-pane -p -e -t "test:$1"; }
+# The picture's rows but its top one, which the status line's text covers.
 same_cells() {
-  cells 0 >seen.ansi
-  cells 1 >want.ansi
+  cells 0 | sed 1d >seen.ansi
+  cells 1 | sed 1d >want.ansi
   [ -s want.ansi ] && cmp -s seen.ansi want.ansi
 }
-# expect_picture PNG WHAT: the program's pane shows the cells libchafa draws for PNG.
+# expect_picture PNG WHAT: the program's pane shows the cells libchafa draws
+# for PNG, the status line aside.
 expect_picture() {
   drawn_by_chafa "$1"
   eventually same_cells || {

@@ -5,7 +5,11 @@
 #include <sixel.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "pc/cp437.h"
 #include "pc/keys.h"
@@ -14,6 +18,7 @@
 #include "terminal/bell.h"
 #include "terminal/csi_guard.h"
 #include "terminal/input.h"
+#include "terminal/key_queue.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"
 #include "terminal/text_screen.h"
@@ -379,6 +384,57 @@ TEST(InputDecoder, ALongRunOfEscapesBeforeAKeyInPiecesIsThatKeyWithAlt) {
   EXPECT_EQ(Decode("\x1b\x1b\x1b[A"), events) << "as with a few Escapes at once";
 }
 
+// What the program reads: each key with the Shift the flag byte shows as it
+// takes it, with the host's delivery between any two reads.
+struct Typed {
+  pc::Keystroke keystroke;
+  bool shift = false;
+  bool operator==(const Typed&) const = default;
+};
+std::vector<Typed> ReadAll(KeyQueue& queue, pc::Keyboard& keyboard) {
+  std::vector<Typed> read;
+  for (queue.Deliver(keyboard, true); keyboard.waiting_count() > 0; queue.Deliver(keyboard, true)) {
+    const pc::Keystroke k = keyboard.ExtendedRead();
+    read.push_back({k, (keyboard.flags() & (kf::kLeftShift | kf::kRightShift)) != 0});
+  }
+  return read;
+}
+
+TEST(KeyQueue, EveryKeyOfABurstIsReadWithItsOwnModifiers) {
+  QuietHost host;
+  pc::Machine machine{host, pc::MachineConfig{}};
+  KeyQueue queue;
+  const KeyInput shift_right{*pc::KeystrokeOf(mc::kRight, kf::kLeftShift), kf::kLeftShift};
+  const KeyInput up{*pc::KeystrokeOf(mc::kUp, 0), 0};
+  // More than the BIOS buffer holds, then keys without Shift.
+  std::vector<Typed> want;
+  for (int i = 0; i < 40; ++i) {
+    queue.Add(shift_right);
+    want.push_back({shift_right.keystroke, true});
+  }
+  for (int i = 0; i < 3; ++i) {
+    queue.Add(up);
+    want.push_back({up.keystroke, false});
+  }
+  queue.Add(shift_right);
+  want.push_back({shift_right.keystroke, true});
+  EXPECT_EQ(ReadAll(queue, machine.keyboard), want);
+  EXPECT_EQ(machine.keyboard.flags() & kf::kLeftShift, 0) << "Shift is let go once its key was read";
+}
+
+TEST(KeyQueue, KeysWaitWhileTheScreenIsNotShown) {
+  QuietHost host;
+  pc::Machine machine{host, pc::MachineConfig{}};
+  KeyQueue queue;
+  queue.Add(Key(0x1B, mc::kEsc));
+  queue.Add(Key(' ', mc::kSpace));
+  EXPECT_FALSE(queue.Deliver(machine.keyboard, false));
+  EXPECT_EQ(machine.keyboard.waiting_count(), 0);
+  EXPECT_TRUE(queue.Deliver(machine.keyboard, true));
+  EXPECT_EQ(machine.keyboard.ExtendedRead(), (pc::Keystroke{0x1B, mc::kEsc}));
+  EXPECT_EQ(machine.keyboard.ExtendedRead(), (pc::Keystroke{' ', mc::kSpace}));
+}
+
 TEST(Bell, RingsForATonesStartAtMostOnceASecondAndNeverWhenSilenced) {
   Bell bell(true);
   // {tone, at ms, rings}: the clock is the test's.
@@ -399,7 +455,27 @@ TEST(Pictures, KindsByName) {
   EXPECT_EQ(PictureKindNamed("kitty"), PictureKind::kKitty);
   EXPECT_EQ(PictureKindNamed("iterm2"), PictureKind::kIterm2);
   EXPECT_EQ(PictureKindNamed("symbols"), PictureKind::kSymbols);
+  EXPECT_EQ(PictureKindNamed("blocks"), PictureKind::kBlocks);
   EXPECT_FALSE(PictureKindNamed("png").has_value());
+  // The Linux console's fonts have code page 437's blocks, not braille or quadrants.
+  const struct {
+    std::vector<const char*> environment;
+    PictureChoice want;
+  } cases[] = {
+      {{"TERM=linux"}, {PictureKind::kBlocks, false}},
+      {{"TERM=linux-16color"}, {PictureKind::kBlocks, false}},
+      {{"TERM=linux", "ZORVANE_PICTURES=symbols"}, {PictureKind::kSymbols, true}},
+      {{"TERM=xterm-256color", "ZORVANE_PICTURES=blocks"}, {PictureKind::kBlocks, true}},
+      {{"TERM=dumb"}, {PictureKind::kSymbols, false}},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> environment;
+    for (const char* v : c.environment) environment.push_back(const_cast<char*>(v));
+    environment.push_back(nullptr);
+    const PictureChoice got = ChoosePictures(environment.data());
+    EXPECT_EQ(got.kind, c.want.kind) << c.environment[0];
+    EXPECT_EQ(got.named, c.want.named) << c.environment[0];
+  }
 }
 
 // A 16-colour graphics screen with a few shapes in colours of its palette.
@@ -447,6 +523,94 @@ TEST(Pictures, ASixelFrameDecodesToTheFramebuffersColours) {
   free(palette);
 }
 
+TEST(Pictures, ASixelPictureFillsAnXtermOfNineByNineteenCellsAtFourByThreeCentred) {
+  // xterm -ti vt340 at 80 x 25 does not answer CSI 16 t: its window's 720 x 475
+  // pixels over its cells tell their size.
+  const struct {
+    int width_px, height_px;
+    int cell_width_px, cell_height_px;
+  } sizes[] = {{720, 475, 9, 19}, {724, 479, 9, 19}, {0, 0, 0, 0}, {79, 25, 0, 0}};
+  for (const auto& c : sizes) {
+    TerminalSize size{80, 25};
+    CellSizeFromPixels(size, c.width_px, c.height_px);
+    EXPECT_EQ(size.cell_width_px, c.cell_width_px) << c.width_px;
+    EXPECT_EQ(size.cell_height_px, c.cell_height_px) << c.height_px;
+  }
+  TerminalSize size{80, 25};
+  CellSizeFromPixels(size, 720, 475);
+  const CellArea area = PictureArea(size, true);
+  EXPECT_EQ(PictureArea({100, 35, 9, 19}, true), (CellArea{2, 0, 96, 34}));
+  Drawn d;
+  const std::string out = PaintPicture(pc::RenderDisplay(d.machine), PictureKind::kSixels, ColourDepth::kDirect, area,
+                                       size.cell_width_px, size.cell_height_px);
+  // Its place: the cell of its top left corner.
+  int row = 0, column = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "\x1b[%d;%dH", &row, &column), 2);
+  std::string sixel = out.substr(out.find("\x1bP"));
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &width,
+                             &height, &palette, &colours, nullptr),
+            SIXEL_OK);
+  free(pixels);
+  free(palette);
+  // The whole height but the last row (a sixel reaching it would scroll), 4:3
+  // to within a cell, as far from the left edge as from the right.
+  EXPECT_EQ(height, 24 * 19);
+  EXPECT_LE(std::abs(width * 3 - height * 4), 3 * 9) << width << " x " << height;
+  EXPECT_EQ(row, 1);
+  const int left_px = (column - 1) * 9;
+  EXPECT_EQ(left_px, 720 - left_px - width) << "at " << left_px << ", " << width << " wide";
+}
+
+TEST(Pictures, TheStatusLineIsReadBackAsTextAndDrawnAsCellsOnThePicturesTopRow) {
+  Drawn d;
+  pc::Graphics& g = d.machine.graphics;
+  const pc::Frame plain = pc::RenderDisplay(d.machine);
+  EXPECT_FALSE(ReadTopLine(plain).has_value()) << "a picture without a line of text";
+  // As the graphics screen draws its status line: a bar of colour 0, text on it.
+  g.SetFillStyle(0, 0);
+  g.Bar(0, 0, g.GetMaxX(), g.TextHeight("M") + 1);
+  EXPECT_FALSE(ReadTopLine(pc::RenderDisplay(d.machine)).has_value()) << "the bar alone";
+  const std::string text = "x= 2.6000000000E-01 y=-1.0000000000E+00  (CTRL) W to complete, or <Esc>";
+  g.OutTextXY(0, 0, text);
+  const pc::Frame frame = pc::RenderDisplay(d.machine);
+  const std::optional<TopLine> line = ReadTopLine(frame);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->text, text);
+  EXPECT_EQ(line->background, frame.pixels[size_t(9) * 640]);
+  // The text's colour: any pixel of the top rows not the bar's.
+  const auto drawn = std::find_if(frame.pixels.begin(), frame.pixels.begin() + 8 * 640,
+                                  [&line](pc::Rgb p) { return !(p == line->background); });
+  ASSERT_NE(drawn, frame.pixels.begin() + 8 * 640);
+  EXPECT_EQ(line->foreground, *drawn);
+  // On an 80 x 25 terminal the picture is 67 columns from column 6: the line
+  // starts there and runs on into the margin; a longer one moves left to fit.
+  const struct {
+    std::string text;
+    int left0;
+  } cases[] = {{text, 6}, {std::string(78, 'M'), 2}, {std::string(90, 'M'), 0}};
+  for (const auto& c : cases) {
+    Vt vt(80, 25);
+    // What a longer line left in the margins goes.
+    vt.Feed(PaintTopLine({std::string(80, 'W'), line->foreground, line->background}, ColourDepth::kDirect,
+                         {6, 0, 67, 25}, 80));
+    vt.Feed(PaintTopLine({c.text, line->foreground, line->background}, ColourDepth::kDirect, {6, 0, 67, 25}, 80));
+    std::string seen;
+    for (int column = c.left0; column < 80 && column < c.left0 + int(c.text.size()); ++column)
+      seen += char(vt.Char(column, 0));
+    EXPECT_EQ(seen, c.text.substr(0, 80));
+    if (c.left0 > 0) {
+      EXPECT_EQ(vt.Char(c.left0 - 1, 0), U' ') << c.text.size();
+    }
+    if (const int end = c.left0 + int(c.text.size()); end < 80) {
+      EXPECT_EQ(vt.Char(end, 0), 0u) << c.text.size();
+    }
+    EXPECT_EQ(vt.Cell(c.left0, 1).chars[0], 0u) << "the one row";
+  }
+}
+
 TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {
   Drawn d;
   pc::Frame frame = pc::RenderDisplay(d.machine);
@@ -462,6 +626,37 @@ TEST(Pictures, SymbolsFillTheAreaRowByRowAtItsPlace) {
   }
   EXPECT_EQ(out.find("\n"), std::string::npos);
   EXPECT_EQ(ErasePictures(PictureKind::kKitty), "\x1b_Ga=d\x1b\\");
+}
+
+// The characters of a symbol picture, each once.
+std::set<char32_t> SymbolsDrawn(const pc::Frame& frame, PictureKind kind, const CellArea& area) {
+  Vt vt(area.columns, area.rows);
+  vt.Feed(PaintPicture(frame, kind, ColourDepth::kDirect, area, 0, 0));
+  std::set<char32_t> drawn;
+  for (int row = 0; row < area.rows; ++row)
+    for (int column = 0; column < area.columns; ++column) drawn.insert(vt.Char(column, row));
+  return drawn;
+}
+
+TEST(Pictures, BlankCellsAreSpacesAndBlocksAreCodePage437s) {
+  Drawn d;
+  // Fine detail for every symbol to be of use: dots and thin lines on black.
+  pc::Graphics& g = d.machine.graphics;
+  g.ClearDevice();
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 3 + (y / 7) % 5) g.PutPixel(x, y, uint8_t(1 + (x + y) % 15));
+  g.Bar(320, 0, 639, 479);
+  const pc::Frame frame = pc::RenderDisplay(d.machine);
+  const CellArea area{0, 0, 80, 30};
+  const std::set<char32_t> symbols = SymbolsDrawn(frame, PictureKind::kSymbols, area);
+  EXPECT_TRUE(symbols.contains(U' '));
+  EXPECT_FALSE(symbols.contains(U'\u2800')) << "braille's blank pattern";
+  EXPECT_GT(symbols.size(), 10u) << "the symbols are still there for the detail";
+  const std::set<char32_t> cp437 = {U' ', U'▀', U'▄', U'█', U'▌', U'▐', U'░', U'▒', U'▓'};
+  const std::set<char32_t> blocks = SymbolsDrawn(frame, PictureKind::kBlocks, area);
+  EXPECT_TRUE(blocks.contains(U' '));
+  EXPECT_GT(blocks.size(), 2u);
+  for (char32_t c : blocks) EXPECT_TRUE(cp437.contains(c)) << "U+" << std::hex << uint32_t(c);
   EXPECT_EQ(ErasePictures(PictureKind::kSixels), "");
 }
 

@@ -12,6 +12,11 @@ struct TerminalSize {
   int cell_width_px = 0, cell_height_px = 0;
 };
 
+// The cell size of a terminal `width_px` x `height_px` pixels large (as
+// TIOCGWINSZ gives it, 0 where the terminal does not say), where the
+// terminal has not answered CSI 16 t: whole pixels, 0 while unknown.
+void CellSizeFromPixels(TerminalSize& size, int width_px, int height_px);
+
 // A rectangle of cells, 0-based.
 struct CellArea {
   int left0 = 0, top0 = 0, columns = 0, rows = 0;

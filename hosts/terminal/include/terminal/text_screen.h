@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/graphics.h"
 #include "pc/video.h"
 #include "terminal/layout.h"
 
@@ -19,6 +20,10 @@ ColourDepth ColourDepthFrom(const char* colorterm);
 // The ANSI colour 0..15 (8..15 the bright ones) that looks nearest to a text
 // colour 0..15, as terminals show the ANSI colours by default.
 int NearestAnsiColour(uint8_t text_colour);
+int NearestAnsiColour(pc::Rgb colour);
+
+// SGR that sets a foreground and a background colour, from a reset.
+std::string ColourSgr(pc::Rgb foreground, pc::Rgb background, ColourDepth depth);
 
 // SGR that sets everything of an attribute byte (background x 16 +
 // foreground, bit 7 blinks), from a reset.
