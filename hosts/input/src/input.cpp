@@ -247,16 +247,22 @@ void MouseTranslator::Button(MouseButton button, bool down, uint64_t now_ms) {
     mouse_.HostSetButtons(mouse_.buttons() | bit);
     reads_at_press_ = mouse_.reads_with_buttons_down();
     pressed_ms_ = now_ms;
-  } else if (mouse_.reads_with_buttons_down() == reads_at_press_ && now_ms - pressed_ms_ < kClickHoldMs) {
+    updates_since_press_ = 0;
+  } else if (HoldingClick(now_ms)) {
     release_pending_ |= bit;
   } else {
     mouse_.HostSetButtons(mouse_.buttons() & ~bit);
   }
 }
 
+bool MouseTranslator::HoldingClick(uint64_t now_ms) const {
+  if (mouse_.reads_with_buttons_down() != reads_at_press_) return false;
+  return now_ms - pressed_ms_ < kClickHoldMs || updates_since_press_ < kClickHoldUpdates;
+}
+
 void MouseTranslator::Update(uint64_t now_ms) {
-  if (release_pending_ == 0) return;
-  if (mouse_.reads_with_buttons_down() == reads_at_press_ && now_ms - pressed_ms_ < kClickHoldMs) return;
+  if (updates_since_press_ < kClickHoldUpdates) ++updates_since_press_;
+  if (release_pending_ == 0 || HoldingClick(now_ms)) return;
   mouse_.HostSetButtons(mouse_.buttons() & ~release_pending_);
   release_pending_ = 0;
 }

@@ -242,8 +242,11 @@ TEST(WindowMouse, AClickIsHeldUntilTheProgramHasSeenIt) {
   m.Button(SDL_BUTTON_RIGHT, true, 2000);
   m.Button(SDL_BUTTON_RIGHT, false, 2010);
   EXPECT_EQ(m.next_release_ms(), 2250u);
-  m.Update(2250);
-  EXPECT_EQ(mouse.buttons(), 0) << "a program that never looks gets the release a little later";
+  m.Update(5000);
+  EXPECT_EQ(mouse.buttons(), pc::mouse_button::kRight)
+      << "a program kept from the processor past the time has had too few updates to have looked";
+  for (int update = 0; update < 8; ++update) m.Update(5000);
+  EXPECT_EQ(mouse.buttons(), 0) << "a program that goes on without looking gets the release a little later";
   EXPECT_EQ(mouse.PressInfo(1).presses, 1);
 
   m.Button(SDL_BUTTON_MIDDLE, true, 3000);

@@ -114,7 +114,10 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The mouse on the picture: surface positions become the driver's, relative
 // motion its mickeys (8 per 8 pixels across, 16 per 8 down), and a click too
-// short for the program to see is held until it has read the buttons.
+// short for the program to see is held until it has read the buttons, or
+// until it has gone on a while without looking: a while of its own updates
+// as well as of the clock, so that a program the system keeps waiting for
+// the processor still gets the click.
 class MouseTranslator {
  public:
   explicit MouseTranslator(pc::MouseDriver& mouse) : mouse_(mouse) {}
@@ -130,6 +133,9 @@ class MouseTranslator {
 
  private:
   static constexpr uint64_t kClickHoldMs = 250;
+  static constexpr uint32_t kClickHoldUpdates = 8;
+
+  bool HoldingClick(uint64_t now_ms) const;
 
   pc::MouseDriver& mouse_;
   double mickeys_x_ = 0, mickeys_y_ = 0;
@@ -137,6 +143,7 @@ class MouseTranslator {
   uint16_t release_pending_ = 0;
   uint32_t reads_at_press_ = 0;
   uint64_t pressed_ms_ = 0;
+  uint32_t updates_since_press_ = 0;
 };
 
 // When a waiting host must look at its input again without any event: the
