@@ -182,55 +182,28 @@ class Compiler {
   // comes in lanes: the guarded code's rare inputs are left to each orbit's
   // own steps.
   void LanesSteps() {
-    const x86::Gp record = x86::rdi, images = x86::rsi, done = x86::r8, count = x86::r9;
     const Label step = a_.newLabel(), exit = a_.newLabel();
     lanes_ = true;
-    parameters_ = x86::r10;
-    a_.mov(parameters_, x86::qword_ptr(record, offsetof(UserLanesSteps, parameters)));
-    a_.mov(images, x86::qword_ptr(record, offsetof(UserLanesSteps, images)));
-    a_.movsxd(count, x86::dword_ptr(record, offsetof(UserLanesSteps, count)));
-    a_.xor_(done.r32(), done.r32());
-    a_.movupd(kX, x86::xmmword_ptr(record, offsetof(UserLanesSteps, x)));
-    a_.movupd(kY, x86::xmmword_ptr(record, offsetof(UserLanesSteps, y)));
-    // The parameters, once.
-    a_.xorpd(kScratch0, kScratch0);
-    for (int i = 0; i < 5; ++i) {
-      if (!parameters_read_[size_t(i)]) continue;
-      a_.movsd(kScratch3, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
-      a_.andpd(kScratch3, Constant128(0x7FFFFFFFFFFFFFFF));
-      a_.maxsd(kScratch0, kScratch3);
-    }
-    a_.ucomisd(kScratch0, Constant(kOverflowValue));
-    a_.jae(exit);
+    LanesStepsEntry(exit);
     a_.align(asmjit::AlignMode::kCode, 32);
     a_.bind(step);
-    a_.cmp(done, count);
+    a_.cmp(kLanesDone, kLanesCount);
     a_.jge(exit);
-    // The largest magnitude of the four inputs.
-    a_.movapd(kScratch0, kX);
-    a_.andpd(kScratch0, BothLanesBits(0x7FFFFFFFFFFFFFFF));
-    a_.movapd(kScratch3, kY);
-    a_.andpd(kScratch3, BothLanesBits(0x7FFFFFFFFFFFFFFF));
-    a_.maxpd(kScratch0, kScratch3);
-    a_.movapd(kScratch3, kScratch0);
-    a_.unpckhpd(kScratch3, kScratch3);
-    a_.maxsd(kScratch0, kScratch3);
-    a_.ucomisd(kScratch0, Constant(kOverflowValue));
-    a_.jae(exit);
+    JumpIfLanesReachOverflow(exit);
     inputs_below_overflow_ = true;
     finish_follows_ = true;
     Body();
-    a_.movupd(x86::xmmword_ptr(images), x86::xmm0);
-    a_.movupd(x86::xmmword_ptr(images, 16), x86::xmm1);
-    a_.add(images, 32);
+    a_.movupd(x86::xmmword_ptr(kLanesImages), x86::xmm0);
+    a_.movupd(x86::xmmword_ptr(kLanesImages, 16), x86::xmm1);
+    a_.add(kLanesImages, 32);
     a_.movapd(kX, x86::xmm0);
     a_.movapd(kY, x86::xmm1);
-    a_.inc(done);
+    a_.inc(kLanesDone);
     a_.jmp(step);
     a_.bind(exit);
-    a_.movupd(x86::xmmword_ptr(record, offsetof(UserLanesSteps, x)), kX);
-    a_.movupd(x86::xmmword_ptr(record, offsetof(UserLanesSteps, y)), kY);
-    a_.mov(x86::eax, done.r32());
+    a_.movupd(x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, x)), kX);
+    a_.movupd(x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, y)), kY);
+    a_.mov(x86::eax, kLanesDone.r32());
     a_.ret();
     lanes_ = false;
   }
@@ -271,6 +244,48 @@ class Compiler {
     a_.add(x86::rsp, kFrameBytes);
     for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
     a_.ret();
+  }
+
+  // The lanes' steps keep to the registers a call may change: the record,
+  // where the next images go, the iterates made and those asked for (the
+  // parameters in r10, the cold parts of the rounding in rax, rcx, rdx, r11).
+  inline static const x86::Gp kLanesRecord = x86::rdi, kLanesImages = x86::rsi, kLanesDone = x86::r8,
+                              kLanesCount = x86::r9;
+
+  // The record read, and the parameters (both lanes') tested once: where
+  // one the lists read is at the overflow value, `exit` at once.
+  void LanesStepsEntry(const Label& exit) {
+    parameters_ = x86::r10;
+    a_.mov(parameters_, x86::qword_ptr(kLanesRecord, offsetof(UserLanesSteps, parameters)));
+    a_.mov(kLanesImages, x86::qword_ptr(kLanesRecord, offsetof(UserLanesSteps, images)));
+    a_.movsxd(kLanesCount, x86::dword_ptr(kLanesRecord, offsetof(UserLanesSteps, count)));
+    a_.xor_(kLanesDone.r32(), kLanesDone.r32());
+    a_.movupd(kX, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, x)));
+    a_.movupd(kY, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, y)));
+    a_.xorpd(kScratch0, kScratch0);
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(kScratch3, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(kScratch3, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(kScratch0, kScratch3);
+    }
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(exit);
+  }
+
+  // To `exit` where the largest magnitude of the four inputs reaches the
+  // overflow value.
+  void JumpIfLanesReachOverflow(const Label& exit) {
+    a_.movapd(kScratch0, kX);
+    a_.andpd(kScratch0, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+    a_.movapd(kScratch3, kY);
+    a_.andpd(kScratch3, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+    a_.maxpd(kScratch0, kScratch3);
+    a_.movapd(kScratch3, kScratch0);
+    a_.unpckhpd(kScratch3, kScratch3);
+    a_.maxsd(kScratch0, kScratch3);
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(exit);
   }
 
   // The parameters do not change in a batch: their test against the
