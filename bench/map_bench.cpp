@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "core/maps.h"
@@ -18,6 +19,7 @@
 #include "program/screen_orbit.h"
 #include "render/render.h"
 #include "support/quiet_host.h"
+#include "user_cases.h"
 
 namespace {
 
@@ -198,20 +200,24 @@ void BM_BatchKernel(benchmark::State& state, const Setup& s) {
 constexpr int kRenderPoints = 4;
 constexpr int32_t kRenderIterations = 1 << 18;
 
+render::RenderJob KernelJob(const Bench& b, const Setup& s, int16_t function_id) {
+  render::RenderJob job;
+  job.vital = b.run.vital;
+  job.vital.function_id = function_id;
+  job.vital.iteration_count = kRenderIterations;
+  for (int k = 0; k < kRenderPoints; ++k) job.vital.stack.entry(k + 1).start = {s.x + k * 1e-3, s.y - k * 1e-3};
+  job.vital.stack.point_count = kRenderPoints;
+  job.size = {640, 480};
+  return job;
+}
+
 void BM_RenderKernel(benchmark::State& state, const Setup& s) {
   using Clock = std::chrono::steady_clock;
   Bench b(s);
   Plain plain(b, s);
   std::vector<uint8_t> frame(640 * 480);
   plain.pixels = frame.data();
-  render::RenderJob job;
-  job.vital = b.run.vital;
-  const int16_t id = core::FunctionIdOf(s.letter);
-  job.vital.function_id = id;
-  job.vital.iteration_count = kRenderIterations;
-  for (int k = 0; k < kRenderPoints; ++k) job.vital.stack.entry(k + 1).start = {s.x + k * 1e-3, s.y - k * 1e-3};
-  job.vital.stack.point_count = kRenderPoints;
-  job.size = {640, 480};
+  const render::RenderJob job = KernelJob(b, s, core::FunctionIdOf(s.letter));
   double render_s = 0, baseline_s = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -230,6 +236,39 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
   state.counters["vs_baseline"] = render_s > 0 ? baseline_s / render_s : 0;
 }
 
+// Function U written as D (user_cases.h's Henon, D's parameters, window and
+// points) in the render's kernel, beside D's own render in the same run:
+// vs_D is U's rate over D's.
+void BM_RenderKernelUserAsD(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Setup& s = kSetups[3];
+  Bench b(s);
+  const render::RenderJob d_job = KernelJob(b, s, core::FunctionIdOf('D'));
+  render::RenderJob u_job = KernelJob(b, s, core::kUserFunction);
+  for (const user_cases::Case& c : user_cases::kCases)
+    if (std::string_view(c.name) == "Henon") u_job.user_function = user_cases::Compiled(c);
+  if (core::MachineCodeAvailable() && u_job.user_function.machine_code.lanes_steps == nullptr) {
+    state.SkipWithError("no lanes code was made");
+    return;
+  }
+  double u_s = 0, d_s = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    render::RenderProgress u_progress;
+    benchmark::DoNotOptimize(render::RenderPicture(u_job, u_progress).lit.data());
+    auto t1 = Clock::now();
+    render::RenderProgress d_progress;
+    benchmark::DoNotOptimize(render::RenderPicture(d_job, d_progress).lit.data());
+    auto t2 = Clock::now();
+    const double u = std::chrono::duration<double>(t1 - t0).count();
+    u_s += u;
+    d_s += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(u);
+  }
+  state.SetItemsProcessed(state.iterations() * kRenderPoints * kRenderIterations);
+  state.counters["vs_D"] = u_s > 0 ? d_s / u_s : 0;
+}
+
 const bool registered = [] {
   for (const Setup& s : kSetups) {
     benchmark::RegisterBenchmark((std::string("BM_ApplyMap/") + s.letter).c_str(), BM_ApplyMap, s);
@@ -238,6 +277,8 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((std::string("BM_RenderKernel/") + s.letter).c_str(), BM_RenderKernel, s)
         ->UseManualTime();
   }
+  static_assert(kSetups[3].letter == 'D');
+  benchmark::RegisterBenchmark("BM_RenderKernel/U_as_D", BM_RenderKernelUserAsD)->UseManualTime();
   return true;
 }();
 

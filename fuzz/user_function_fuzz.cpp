@@ -3,12 +3,14 @@
 // Escape stops it), every message it hands back is one the file can give,
 // the code and constant lists stay within their 150 entries, the evaluator
 // gives every point a value, and the machine code made at the load gives
-// the interpreter's bits and draws the same random numbers.
+// the interpreter's bits and draws the same random numbers, and so do its
+// two orbits in lanes, each lane the interpreter's.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,15 +95,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (core::MachineCodeAvailable() && u.machine_code.entry == nullptr) __builtin_trap();
   core::RandomGenerator random, random_interpreted;
   const core::UserParameters params{2, -1, 0.5, 0, 30};
-  for (const core::WorldPoint start : {core::WorldPoint{0, 0}, core::WorldPoint{1.5, -0.25},
-                                       core::WorldPoint{-3e15, 7}, core::WorldPoint{1e16, -0.9999999},
-                                       core::WorldPoint{0.9999999, 2e-39}}) {
+  const core::WorldPoint starts[] = {{0, 0}, {1.5, -0.25}, {-3e15, 7}, {1e16, -0.9999999}, {0.9999999, 2e-39}};
+  for (const core::WorldPoint start : starts) {
     core::WorldPoint point = start, interpreted = start;
     core::EvaluateUserFunction(u, params, random, point);
     core::InterpretUserFunction(u, params, random_interpreted, interpreted);
     if (!std::isfinite(double(point.x)) || !std::isfinite(double(point.y))) __builtin_trap();
     if (std::memcmp(&point, &interpreted, sizeof point) != 0) __builtin_trap();
     if (random.Random() != random_interpreted.Random()) __builtin_trap();
+  }
+  // Lanes have neither calls nor random numbers: each start beside every other, in either lane.
+  if (const core::UserLanesStepsEntry lanes = u.machine_code.lanes_steps) {
+    constexpr int kSteps = 4;
+    for (size_t i = 0; i < std::size(starts) * std::size(starts); ++i) {
+      const core::WorldPoint pair[2] = {starts[i / std::size(starts)], starts[i % std::size(starts)]};
+      double images[kSteps * 4];
+      core::UserLanesSteps record{};
+      for (int k = 0; k < 2; ++k) record.x[k] = pair[k].x, record.y[k] = pair[k].y;
+      record.parameters = &params;
+      record.images = images;
+      record.count = kSteps;
+      const int made = lanes(&record);
+      if (made < 0 || made > kSteps) __builtin_trap();
+      for (int k = 0; k < 2; ++k) {
+        core::WorldPoint interpreted = pair[k];
+        for (int n = 0; n < made; ++n) {
+          core::InterpretUserFunction(u, params, random_interpreted, interpreted);
+          const double x = interpreted.x, y = interpreted.y;
+          if (std::memcmp(&images[n * 4 + k], &x, sizeof x) != 0) __builtin_trap();
+          if (std::memcmp(&images[n * 4 + 2 + k], &y, sizeof y) != 0) __builtin_trap();
+        }
+        const double x = interpreted.x, y = interpreted.y;
+        if (std::memcmp(&record.x[k], &x, sizeof x) != 0 || std::memcmp(&record.y[k], &y, sizeof y) != 0)
+          __builtin_trap();
+      }
+    }
   }
   return 0;
 }

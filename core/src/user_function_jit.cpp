@@ -171,6 +171,44 @@ class Compiler {
     StepsExit();
   }
 
+  // Whether the lists can run in the two lanes: nothing called out of the
+  // code (each lane would need its own call) and a register left over for
+  // the lanes' masks.
+  bool LanesPossible() const { return !calls_ && deepest_ < kRegisters; }
+
+  // The steps of two orbits at once on a UserLanesSteps record (see
+  // core/user_function.h): x and y of both in the two lanes of kX and kY,
+  // each iterate's image written out, until `count` iterates are made or
+  // an input reaches the overflow value. Only the code for inputs below it
+  // comes in lanes: the guarded code's rare inputs are left to each orbit's
+  // own steps.
+  void LanesSteps() {
+    const Label step = a_.newLabel(), exit = a_.newLabel();
+    lanes_ = true;
+    LanesStepsEntry(exit);
+    a_.align(asmjit::AlignMode::kCode, 32);
+    a_.bind(step);
+    a_.cmp(kLanesDone, kLanesCount);
+    a_.jge(exit);
+    JumpIfLanesReachOverflow(exit);
+    inputs_below_overflow_ = true;
+    finish_follows_ = true;
+    Body();
+    a_.movupd(x86::xmmword_ptr(kLanesImages), x86::xmm0);
+    a_.movupd(x86::xmmword_ptr(kLanesImages, 16), x86::xmm1);
+    a_.add(kLanesImages, 32);
+    a_.movapd(kX, x86::xmm0);
+    a_.movapd(kY, x86::xmm1);
+    a_.inc(kLanesDone);
+    a_.jmp(step);
+    a_.bind(exit);
+    a_.movupd(x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, x)), kX);
+    a_.movupd(x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, y)), kY);
+    a_.mov(x86::eax, kLanesDone.r32());
+    a_.ret();
+    lanes_ = false;
+  }
+
   // The cold parts and the constants, after all code.
   void Finish() {
     // By index, each taken out first: a cold part adds constants and cold parts.
@@ -207,6 +245,48 @@ class Compiler {
     a_.add(x86::rsp, kFrameBytes);
     for (const x86::Gp& r : {x86::rbp, x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
     a_.ret();
+  }
+
+  // The lanes' steps keep to the registers a call may change: the record,
+  // where the next images go, the iterates made and those asked for (the
+  // parameters in r10, the cold parts of the rounding in rax, rcx, rdx, r11).
+  inline static const x86::Gp kLanesRecord = x86::rdi, kLanesImages = x86::rsi, kLanesDone = x86::r8,
+                              kLanesCount = x86::r9;
+
+  // The record read, and the parameters (both lanes') tested once: where
+  // one the lists read is at the overflow value, `exit` at once.
+  void LanesStepsEntry(const Label& exit) {
+    parameters_ = x86::r10;
+    a_.mov(parameters_, x86::qword_ptr(kLanesRecord, offsetof(UserLanesSteps, parameters)));
+    a_.mov(kLanesImages, x86::qword_ptr(kLanesRecord, offsetof(UserLanesSteps, images)));
+    a_.movsxd(kLanesCount, x86::dword_ptr(kLanesRecord, offsetof(UserLanesSteps, count)));
+    a_.xor_(kLanesDone.r32(), kLanesDone.r32());
+    a_.movupd(kX, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, x)));
+    a_.movupd(kY, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, y)));
+    a_.xorpd(kScratch0, kScratch0);
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(kScratch3, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(kScratch3, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(kScratch0, kScratch3);
+    }
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(exit);
+  }
+
+  // To `exit` where the largest magnitude of the four inputs reaches the
+  // overflow value.
+  void JumpIfLanesReachOverflow(const Label& exit) {
+    a_.movapd(kScratch0, kX);
+    a_.andpd(kScratch0, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+    a_.movapd(kScratch3, kY);
+    a_.andpd(kScratch3, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+    a_.maxpd(kScratch0, kScratch3);
+    a_.movapd(kScratch3, kScratch0);
+    a_.unpckhpd(kScratch3, kScratch3);
+    a_.maxsd(kScratch0, kScratch3);
+    a_.ucomisd(kScratch0, Constant(kOverflowValue));
+    a_.jae(exit);
   }
 
   // The parameters do not change in a batch: their test against the
@@ -341,6 +421,9 @@ class Compiler {
   static_assert(kFrameBytes % 16 == 8);
   inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
   inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
+  // The lanes' code has one more: the last depth's register, which it never
+  // holds a value in (LanesPossible).
+  inline static const x86::Xmm kScratch3 = x86::xmm9;
 
   // Where a value on the stack came from, for the guards of *, and a bound
   // of its magnitude, for the tests of the rounding.
@@ -375,12 +458,24 @@ class Compiler {
     if (added) it->second = a_.newLabel();
     return x86::xmmword_ptr(it->second);
   }
+  // The same 8 bytes in both halves, for the lanes.
+  x86::Mem BothLanesBits(uint64_t v) {
+    auto [it, added] = constants_lanes_.try_emplace(v);
+    if (added) it->second = a_.newLabel();
+    return x86::xmmword_ptr(it->second);
+  }
+  x86::Mem BothLanes(double v) { return BothLanesBits(Bits(v)); }
   void EmitConstants() {
     a_.align(asmjit::AlignMode::kData, 16);
     for (const auto& [bits, label] : constants128_) {
       a_.bind(label);
       a_.embedUInt64(bits);
       a_.embedUInt64(0);
+    }
+    for (const auto& [bits, label] : constants_lanes_) {
+      a_.bind(label);
+      a_.embedUInt64(bits);
+      a_.embedUInt64(bits);
     }
     for (const auto& [bits, label] : constants_) {
       a_.bind(label);
@@ -421,6 +516,10 @@ class Compiler {
   // part, on its bits. The test is RoundToReal48's, on the bits without the
   // sign; below 2^126, a bound of |v| tells, only its lower end.
   void Round(const x86::Xmm& v, double bound = kUnbounded) {
+    if (lanes_) {
+      RoundLanes(v);
+      return;
+    }
     constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53, kExponents = uint64_t(254) << 53;
     const Label cold = a_.newLabel(), back = a_.newLabel();
     a_.movq(x86::rax, v);
@@ -437,40 +536,89 @@ class Compiler {
     a_.pand(v, Constant128(~kDroppedBits));
     a_.bind(back);
     cold_.push_back([this, v, cold, back] {
-      const Label nan = a_.newLabel(), zero = a_.newLabel(), largest = a_.newLabel(), store = a_.newLabel();
       a_.bind(cold);
       a_.movq(x86::rax, v);
-      a_.mov(x86::rcx, x86::rax);
-      a_.btr(x86::rcx, 63);
-      a_.mov(x86::rdx, Bits(std::numeric_limits<double>::infinity()));
-      a_.cmp(x86::rcx, x86::rdx);
-      a_.ja(nan);
-      a_.mov(x86::rdx, Bits(kReal48Min));
-      a_.cmp(x86::rcx, x86::rdx);
-      a_.jb(zero);
-      a_.mov(x86::rdx, Bits(kReal48Max));
-      a_.cmp(x86::rcx, x86::rdx);
-      a_.jae(largest);
-      a_.add(x86::rax, 0x1000);
-      a_.and_(x86::rax, int32_t(~kDroppedBits));
-      a_.mov(x86::rcx, x86::rax);
-      a_.btr(x86::rcx, 63);
-      a_.cmp(x86::rcx, x86::rdx);
-      a_.jbe(store);
-      a_.bind(largest);  // the largest magnitude, with the value's sign
-      a_.shr(x86::rax, 63);
-      a_.shl(x86::rax, 63);
-      a_.or_(x86::rax, x86::rdx);
-      a_.jmp(store);
-      a_.bind(nan);
-      a_.mov(x86::rax, Bits(kReal48Max));
-      a_.jmp(store);
-      a_.bind(zero);
-      a_.xor_(x86::eax, x86::eax);
-      a_.bind(store);
+      RoundBitsOfRax();
       a_.movq(v, x86::rax);
       a_.jmp(back);
     });
+  }
+
+  // Round in both lanes: the same test on each lane's bits (the exponent
+  // of the doubled bits, less the lowest, below 254), and where either
+  // lane fails it, each lane's bits in turn as the cold part of Round has
+  // them.
+  void RoundLanes(const x86::Xmm& v) {
+    constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53;
+    const Label cold = a_.newLabel(), back = a_.newLabel();
+    a_.movapd(kScratch0, v);
+    a_.paddq(kScratch0, kScratch0);
+    a_.psubq(kScratch0, BothLanesBits(kLowestExponent));
+    a_.psrlq(kScratch0, 53);
+    a_.pcmpgtd(kScratch0, BothLanesBits(uint64_t(253)));
+    a_.movmskps(x86::eax, kScratch0);
+    a_.test(x86::eax, 5);  // the low half of either lane
+    a_.jnz(cold);
+    a_.paddq(v, BothLanesBits(uint64_t(0x1000)));
+    a_.pand(v, BothLanesBits(~kDroppedBits));
+    a_.bind(back);
+    cold_.push_back([this, v, cold, back] {
+      a_.bind(cold);
+      a_.movq(x86::rax, v);
+      RoundBitsOfRax();
+      a_.mov(x86::r11, x86::rax);
+      a_.movapd(kScratch0, v);
+      a_.unpckhpd(kScratch0, kScratch0);
+      a_.movq(x86::rax, kScratch0);
+      RoundBitsOfRax();
+      a_.movq(kScratch0, x86::rax);
+      a_.movq(v, x86::r11);
+      a_.unpcklpd(v, kScratch0);
+      a_.jmp(back);
+    });
+  }
+
+  // The bits of a double in rax rounded as RoundToReal48 rounds it (rcx
+  // and rdx changed).
+  void RoundBitsOfRax() {
+    const Label nan = a_.newLabel(), zero = a_.newLabel(), largest = a_.newLabel(), store = a_.newLabel();
+    a_.mov(x86::rcx, x86::rax);
+    a_.btr(x86::rcx, 63);
+    a_.mov(x86::rdx, Bits(std::numeric_limits<double>::infinity()));
+    a_.cmp(x86::rcx, x86::rdx);
+    a_.ja(nan);
+    a_.mov(x86::rdx, Bits(kReal48Min));
+    a_.cmp(x86::rcx, x86::rdx);
+    a_.jb(zero);
+    a_.mov(x86::rdx, Bits(kReal48Max));
+    a_.cmp(x86::rcx, x86::rdx);
+    a_.jae(largest);
+    a_.add(x86::rax, 0x1000);
+    a_.and_(x86::rax, int32_t(~kDroppedBits));
+    a_.mov(x86::rcx, x86::rax);
+    a_.btr(x86::rcx, 63);
+    a_.cmp(x86::rcx, x86::rdx);
+    a_.jbe(store);
+    a_.bind(largest);  // the largest magnitude, with the value's sign
+    a_.shr(x86::rax, 63);
+    a_.shl(x86::rax, 63);
+    a_.or_(x86::rax, x86::rdx);
+    a_.jmp(store);
+    a_.bind(nan);
+    a_.mov(x86::rax, Bits(kReal48Max));
+    a_.jmp(store);
+    a_.bind(zero);
+    a_.xor_(x86::eax, x86::eax);
+    a_.bind(store);
+  }
+
+  // dst = constant in the lanes of `mask`, dst elsewhere (mask and tmp changed).
+  void SelectConstant(const x86::Xmm& dst, const x86::Xmm& mask, double constant, const x86::Xmm& tmp) {
+    a_.movapd(tmp, BothLanes(constant));
+    a_.andpd(tmp, mask);
+    a_.andnpd(mask, dst);
+    a_.orpd(mask, tmp);
+    a_.movapd(dst, mask);
   }
 
   // Jumps to `target` when v is 0 (either sign).
@@ -521,6 +669,7 @@ class Compiler {
       case kOpY: a_.movapd(target, kY); break;
       case kOpA: case kOpB: case kOpC: case kOpD: case kOpMu:
         a_.movsd(target, x86::qword_ptr(parameters_, int32_t((code - kOpA) * sizeof(double))));
+        if (lanes_) a_.unpcklpd(target, target);
         break;
       case kOpPi: source = {Source::kConstant, guarded::kPi, guarded::kPi}; break;
       case kOpE: source = {Source::kConstant, guarded::kE, guarded::kE}; break;
@@ -534,7 +683,10 @@ class Compiler {
         RestoreBelow(depth);
         return;
     }
-    if (source.kind == Source::kConstant) a_.movsd(target, Constant(source.value));
+    if (source.kind == Source::kConstant) {
+      if (lanes_) a_.movapd(target, BothLanes(source.value));
+      else a_.movsd(target, Constant(source.value));
+    }
     Store(depth, target);
   }
 
@@ -573,6 +725,17 @@ class Compiler {
       left = kScratch1;
     }
     const Label done = a_.newLabel();
+    if (lanes_) {
+      switch (code) {
+        case kOpAdd: a_.addpd(left, right); break;
+        case kOpSubtract: a_.subpd(left, right); break;
+        case kOpMultiply: MultiplyLanes(left, right, guard_left || guard_right); break;
+        case kOpDivide: DivideLanes(left, right); break;
+      }
+      Round(left);
+      Store(result_depth, left);
+      return;
+    }
     switch (code) {
       case kOpAdd: a_.addsd(left, right); break;
       case kOpSubtract: a_.subsd(left, right); break;
@@ -633,6 +796,33 @@ class Compiler {
     });
   }
 
+  // Multiply in both lanes: the product, or the held value in a lane where
+  // an operand reaches the overflow value (whose rounding leaves it as it
+  // is). Neither operand is NaN.
+  void MultiplyLanes(const x86::Xmm& left, const x86::Xmm& right, bool guarded) {
+    if (guarded) {
+      a_.movapd(kScratch0, left);
+      a_.andpd(kScratch0, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+      a_.movapd(kScratch3, right);
+      a_.andpd(kScratch3, BothLanesBits(0x7FFFFFFFFFFFFFFF));
+      a_.maxpd(kScratch0, kScratch3);
+      a_.cmppd(kScratch0, BothLanes(kOverflowValue), 5);  // not below
+    }
+    a_.mulpd(left, right);
+    if (guarded) SelectConstant(left, kScratch0, kOverflowValue, kScratch3);
+  }
+
+  // Divide in both lanes, a zero divisor (of either sign) replaced in its lane.
+  void DivideLanes(const x86::Xmm& left, const x86::Xmm& right) {
+    a_.movapd(kScratch3, right);
+    a_.cmppd(kScratch3, BothLanes(0.0), 0);  // equal
+    a_.movapd(kScratch0, BothLanes(guarded::kZeroDivisor));
+    a_.andpd(kScratch0, kScratch3);
+    a_.andnpd(kScratch3, right);
+    a_.orpd(kScratch3, kScratch0);
+    a_.divpd(left, kScratch3);
+  }
+
   // left / right into left, a zero divisor replaced in the cold part.
   void Divide(const x86::Xmm& left, const x86::Xmm& right) {
     const Label by_zero = a_.newLabel(), divided = a_.newLabel();
@@ -663,6 +853,12 @@ class Compiler {
     }
     x86::Xmm v = Value(depth_, kScratch1);
     depth_ = depth;
+    if (lanes_) {
+      FunctionLanes(code, v);
+      Round(v);
+      Store(depth, v);
+      return;
+    }
     const Label done = a_.newLabel();
     switch (code) {
       case kOpNeg:  // 0 of either sign is 0
@@ -712,6 +908,41 @@ class Compiler {
     Store(depth, v);
   }
 
+  // A function computed in place, in both lanes, as ApplyFunction computes
+  // it in one (kScratch2 is free here: no operator is under way).
+  void FunctionLanes(int16_t code, const x86::Xmm& v) {
+    switch (code) {
+      case kOpNeg:  // 0 of either sign is 0
+        a_.movapd(kScratch0, v);
+        a_.cmppd(kScratch0, BothLanes(0.0), 4);  // not equal
+        a_.xorpd(v, BothLanesBits(0x8000000000000000));
+        a_.andpd(v, kScratch0);
+        break;
+      case kOpAbs: a_.andpd(v, BothLanesBits(0x7FFFFFFFFFFFFFFF)); break;
+      case kOpInv:  // the held value for 0
+        a_.movapd(kScratch0, v);
+        a_.cmppd(kScratch0, BothLanes(0.0), 0);
+        a_.movapd(kScratch3, BothLanes(1.0));
+        a_.divpd(kScratch3, v);
+        SelectConstant(kScratch3, kScratch0, kOverflowValue, kScratch2);
+        a_.movapd(v, kScratch3);
+        break;
+      case kOpSqr: a_.mulpd(v, v); break;
+      case kOpSqrt:  // 0 for v <= 0
+        a_.movapd(kScratch0, v);
+        a_.cmppd(kScratch0, BothLanes(0.0), 2);
+        a_.sqrtpd(v, v);
+        a_.andnpd(kScratch0, v);
+        a_.movapd(v, kScratch0);
+        break;
+      case kOpInt: a_.roundpd(v, v, 3); break;  // towards zero
+      case kOpFrac:
+        a_.roundpd(kScratch0, v, 3);
+        a_.subpd(v, kScratch0);
+        break;
+    }
+  }
+
   x86::Assembler& a_;
   const UserFunction& function_;
   const bool has_round_;
@@ -726,7 +957,8 @@ class Compiler {
   int expression_ = 0;
   std::array<Source, kMaxDepth + 1> sources_{};
   std::vector<std::function<void()>> cold_;
-  std::map<uint64_t, Label> constants_, constants128_;
+  std::map<uint64_t, Label> constants_, constants128_, constants_lanes_;
+  bool lanes_ = false;  // the code being made is the lanes'
 };
 
 // The code's own pages: written while they can be read and written only,
@@ -776,13 +1008,20 @@ void CompileToMachineCode(UserFunction& function) {
   assembler.embedUInt8(0xCC, 16);
   const Label entry = assembler.newLabel();
   assembler.bind(entry);
-  const Label steps = assembler.newLabel();
+  const Label steps = assembler.newLabel(), lanes_steps = assembler.newLabel();
+  bool in_lanes = false;
   {
     Compiler compiler(assembler, function, asmjit::CpuInfo::host().features().x86().hasSSE4_1());
     compiler.Entry();
     assembler.align(asmjit::AlignMode::kCode, 16);
     assembler.bind(steps);
     compiler.Steps();
+    in_lanes = compiler.LanesPossible();
+    if (in_lanes) {
+      assembler.align(asmjit::AlignMode::kCode, 16);
+      assembler.bind(lanes_steps);
+      compiler.LanesSteps();
+    }
     compiler.Finish();
   }
   if (errors.failed) return;
@@ -793,6 +1032,10 @@ void CompileToMachineCode(UserFunction& function) {
   const uintptr_t code = reinterpret_cast<uintptr_t>(placed.get());
   function.machine_code.entry = reinterpret_cast<UserMachineEntry>(code + holder.labelOffsetFromBase(entry));
   function.machine_code.steps = reinterpret_cast<UserStepsEntry>(code + holder.labelOffsetFromBase(steps));
+  if (in_lanes) {
+    function.machine_code.lanes_steps =
+        reinterpret_cast<UserLanesStepsEntry>(code + holder.labelOffsetFromBase(lanes_steps));
+  }
   function.machine_code.memory = std::move(placed);
 }
 

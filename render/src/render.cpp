@@ -147,6 +147,51 @@ template <class Map, class Plot>
   other.vital.current = {core::Real48::Held(x[1]), core::Real48::Held(y[1])};
 }
 
+// Function U's two orbits in the lanes of its machine code, where the
+// lists have such code: the code makes a run of iterates, each lane's bits
+// those of the lane's orbit alone, and this loop plots them. Where the code
+// stops early (an input at the overflow value: the guarded code), each
+// orbit makes that step on its own.
+template <class Plot>
+[[gnu::noinline, gnu::flatten]] void UserLanesSteps(core::UserLanesStepsEntry lanes, core::RunState& run,
+                                                    core::RunState& other, int32_t count,
+                                                    const CanvasMapping& mapping, Plot put) {
+  constexpr int32_t kRun = 256;
+  const CanvasMapping window = mapping;
+  const core::maps::MapParams params(run);
+  alignas(16) double images[kRun][4];
+  core::UserLanesSteps record{};
+  record.x[0] = run.vital.current.x, record.x[1] = other.vital.current.x;
+  record.y[0] = run.vital.current.y, record.y[1] = other.vital.current.y;
+  record.parameters = &params.user;
+  record.images = &images[0][0];
+  while (count > 0) {
+    record.count = std::min(count, kRun);
+    const int32_t made = lanes(&record);
+    for (int32_t i = 0; i < made; ++i)
+      window.PlotIfInside(core::Lanes{images[i][0], images[i][1]}, core::Lanes{images[i][2], images[i][3]}, put);
+    count -= made;
+    if (made == record.count) continue;
+    core::WorldPoint points[2] = {{core::Real48::Held(record.x[0]), core::Real48::Held(record.y[0])},
+                                  {core::Real48::Held(record.x[1]), core::Real48::Held(record.y[1])}};
+    core::maps::User(run, params, points[0], 0);
+    core::maps::User(other, params, points[1], 0);
+    for (int k = 0; k < 2; ++k) {
+      window.PlotIfInside(double(points[k].x), double(points[k].y), put);
+      record.x[k] = points[k].x;
+      record.y[k] = points[k].y;
+    }
+    --count;
+  }
+  run.vital.current = {core::Real48::Held(record.x[0]), core::Real48::Held(record.y[0])};
+  other.vital.current = {core::Real48::Held(record.x[1]), core::Real48::Held(record.y[1])};
+}
+
+template <class Map>
+constexpr bool kIsUser = false;
+template <size_t Row>
+constexpr bool kIsUser<core::MapOf<core::maps::User, Row>> = true;
+
 // Function F looks at the picture, which its own iterates change: one
 // orbit at a time. (It is handed none here, so it sees a blank one.)
 template <class Map>
@@ -179,6 +224,8 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
       if constexpr (kPaired<Map>) {
         if (points == 1) Steps<Map>(*runs[0], steps, window, put);
         else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        else if (kIsUser<Map> && job.user_function.machine_code.lanes_steps != nullptr)
+          UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, window, put);
         else PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
       } else {
         Steps<Map>(*runs[0], steps, window, put);

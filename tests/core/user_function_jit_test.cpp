@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -54,21 +55,29 @@ constexpr const char* kFunctions[] = {"COS", "SIN", "TAN", "COT", "INV", "NEG", 
                                       "ABS", "INTRAN", "LOGN", "EXP", "EXP10", "LOG", "SQR", "SQRT", "SGN"};
 constexpr const char* kOperands[] = {"X", "Y", "A", "B", "C", "D", "MU", "PI", "E", "RN"};
 constexpr char kOperators[] = {'+', '-', '*', '/', '^', '#', '|'};
+// What the lanes' code computes in place: no call, no random numbers.
+constexpr const char* kArithmeticFunctions[] = {"INV", "NEG", "ABS", "SQR", "SQRT", "FRAC", "INT"};
+constexpr const char* kArithmeticOperands[] = {"X", "Y", "A", "B", "C", "D", "MU", "PI", "E"};
+constexpr char kArithmeticOperators[] = {'+', '-', '*', '/'};
 
 // An expression of the file's grammar: operands, numbers, functions of a
-// group or an operand, unary minus, the seven operators, parentheses.
-std::string Expression(Dice& dice, int depth) {
+// group or an operand, unary minus, the seven operators, parentheses; or
+// with `arithmetic` only what the lanes' code computes.
+std::string Expression(Dice& dice, int depth, bool arithmetic = false) {
+  auto function = [&] { return std::string(arithmetic ? dice.Pick(kArithmeticFunctions) : dice.Pick(kFunctions)); };
+  auto operand = [&] { return std::string(arithmetic ? dice.Pick(kArithmeticOperands) : dice.Pick(kOperands)); };
   auto primary = [&]() -> std::string {
     const int kind = depth <= 0 ? dice.Below(2) : dice.Below(6);
-    if (kind == 0) return dice.Pick(kOperands);
+    if (kind == 0) return operand();
     if (kind == 1) return dice.Pick(kNumberWords);
-    if (kind == 2) return "(" + Expression(dice, depth - 1) + ")";
-    if (kind == 3) return std::string("-") + dice.Pick(kOperands);
-    if (kind == 4) return std::string(dice.Pick(kFunctions)) + dice.Pick(kOperands);
-    return std::string(dice.Pick(kFunctions)) + "(" + Expression(dice, depth - 1) + ")";
+    if (kind == 2) return "(" + Expression(dice, depth - 1, arithmetic) + ")";
+    if (kind == 3) return "-" + operand();
+    if (kind == 4) return function() + operand();
+    return function() + "(" + Expression(dice, depth - 1, arithmetic) + ")";
   };
   std::string text = primary();
-  for (int terms = dice.Below(4); terms > 0; --terms) text += dice.Pick(kOperators) + primary();
+  for (int terms = dice.Below(4); terms > 0; --terms)
+    text += (arithmetic ? dice.Pick(kArithmeticOperators) : dice.Pick(kOperators)) + primary();
   return text;
 }
 
@@ -96,8 +105,48 @@ double Coordinate(Dice& dice) {
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
+// The lanes' steps (where the function has them) from two points against
+// the interpreter's steps of each point alone: every iterate of each lane,
+// and the points the lanes stop at. They stop early only where an input
+// reaches the overflow value (a parameter's counts only when read, so any
+// will do as the reason here).
+void ExpectSameInLanes(const core::UserFunction& f, const core::UserParameters& params,
+                       const core::WorldPoint (&starts)[2], int count, const std::string& what) {
+  const core::UserLanesStepsEntry lanes = f.machine_code.lanes_steps;
+  if (lanes == nullptr) return;
+  std::vector<double> images(size_t(count) * 4);
+  core::UserLanesSteps record{};
+  for (int k = 0; k < 2; ++k) record.x[k] = starts[k].x, record.y[k] = starts[k].y;
+  record.parameters = &params;
+  record.images = images.data();
+  record.count = count;
+  const int made = lanes(&record);
+  ASSERT_GE(made, 0) << what;
+  ASSERT_LE(made, count) << what;
+  double largest = 0;
+  for (const double p : {double(params.a), double(params.b), double(params.c), double(params.d), double(params.mu)})
+    largest = std::max(largest, std::fabs(p));
+  for (int k = 0; k < 2; ++k) {
+    core::WorldPoint point = starts[k];
+    core::RandomGenerator random;
+    const std::string where = what + ", lane " + std::to_string(k) + " from (" + std::to_string(starts[k].x) + ", " +
+                              std::to_string(starts[k].y) + ")";
+    for (int i = 0; i < made; ++i) {
+      core::InterpretUserFunction(f, params, random, point);
+      ASSERT_EQ(Bits(images[size_t(i) * 4 + size_t(k)]), Bits(point.x)) << where << ", x of iterate " << i + 1;
+      ASSERT_EQ(Bits(images[size_t(i) * 4 + 2 + size_t(k)]), Bits(point.y)) << where << ", y of iterate " << i + 1;
+    }
+    EXPECT_EQ(Bits(record.x[k]), Bits(point.x)) << where;
+    EXPECT_EQ(Bits(record.y[k]), Bits(point.y)) << where;
+    largest = std::max({largest, std::fabs(double(point.x)), std::fabs(double(point.y))});
+  }
+  if (made < count) {
+    EXPECT_GE(largest, core::kOverflowValue) << what << ": stopped after " << made << " without cause";
+  }
+}
+
 // Evaluates the function both ways at a few points from the same generator
-// state; a failure names what differs.
+// state, and in lanes where it has them; a failure names what differs.
 void ExpectSameEverywhere(const core::UserFunction& f, Dice& dice, const std::string& what) {
   ASSERT_NE(f.machine_code.entry, nullptr) << what;
   const core::UserParameters params{Coordinate(dice), Coordinate(dice), Coordinate(dice), Coordinate(dice),
@@ -118,6 +167,8 @@ void ExpectSameEverywhere(const core::UserFunction& f, Dice& dice, const std::st
         << double(interpreted.y);
     ASSERT_EQ(random_compiled.Random(), random_interpreted.Random()) << what << ": the draws differ";
   }
+  const core::WorldPoint starts[2] = {{Coordinate(dice), Coordinate(dice)}, {Coordinate(dice), Coordinate(dice)}};
+  ExpectSameInLanes(f, params, starts, 1 + dice.Below(8), what);
 }
 
 TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForFunctionsOfTheGrammar) {
@@ -144,6 +195,50 @@ TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForFunctionsOfTheGrammar) 
     if ((code < 13 || code > 15) && (code < 22 || code > 27) && code != 36 && code != 60 && code != 61) {
       EXPECT_TRUE(codes_seen.count(code)) << "code " << code << " never came up";
     }
+}
+
+// Functions of arithmetic alone have the lanes' code (where the processor
+// rounds in place, for INT and FRAC), each lane the interpreter's bits.
+TEST(UserFunctionMachineCode, SameBitsInEachLaneAsTheInterpreter) {
+  if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
+  const bool rounds_in_place = __builtin_cpu_supports("sse4.1");
+  Dice dice{35};
+  int in_lanes = 0;
+  for (int n = 0; n < 3000; ++n) {
+    core::UserFunction f;
+    std::string lines;
+    for (int coordinate = 0; coordinate < 2; ++coordinate) {
+      const std::string text = std::string(coordinate == 0 ? "X=" : "Y=") + Expression(dice, 3, true);
+      core::CompileExpressionLine(text, coordinate, f);
+      lines += text + "  ";
+    }
+    core::CompileToMachineCode(f);
+    const bool rounds = lines.find("INT") != std::string::npos || lines.find("FRAC") != std::string::npos;
+    if (rounds_in_place || !rounds) {
+      int deepest = 0;
+      for (const core::CompiledExpression& e : f.expressions) deepest = std::max<int>(deepest, e.code_count);
+      // A stack of ten or more values keeps the code of one orbit.
+      if (deepest < 10) {
+        EXPECT_NE(f.machine_code.lanes_steps, nullptr) << lines;
+      }
+    }
+    in_lanes += f.machine_code.lanes_steps != nullptr;
+    for (int i = 0; i < 3; ++i) {
+      const core::UserParameters params{Coordinate(dice), Coordinate(dice), Coordinate(dice), Coordinate(dice),
+                                        Coordinate(dice)};
+      const core::WorldPoint starts[2] = {{Coordinate(dice), Coordinate(dice)},
+                                          {Coordinate(dice), Coordinate(dice)}};
+      ExpectSameInLanes(f, params, starts, 1 + dice.Below(30), lines);
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(in_lanes, 2000);
+  // What calls out of the code has none.
+  core::UserFunction calls;
+  core::CompileExpressionLine("X=SIN(X)", 0, calls);
+  core::CompileExpressionLine("Y=X+RN", 1, calls);
+  core::CompileToMachineCode(calls);
+  EXPECT_EQ(calls.machine_code.lanes_steps, nullptr);
 }
 
 TEST(UserFunctionMachineCode, SameBitsAsTheInterpreterForAnyCodes) {
@@ -198,6 +293,13 @@ TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
         EXPECT_EQ(Bits(compiled.x), Bits(interpreted.x)) << l[0] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
         EXPECT_EQ(Bits(compiled.y), Bits(interpreted.y)) << l[1] << " at " << p[0] << ", " << p[1] << " a=" << params.a;
       }
+    // In lanes, each point beside every other (one lane at an edge, the other not).
+    for (const auto& p : points)
+      for (const auto& q : points)
+        for (const core::UserParameters& params : parameters) {
+          const core::WorldPoint starts[2] = {{p[0], p[1]}, {q[0], q[1]}};
+          ExpectSameInLanes(f, params, starts, 3, std::string(l[0]) + " " + l[1]);
+        }
   }
 }
 
@@ -316,6 +418,7 @@ TEST(UserFunctionMachineCode, ANewLineDropsTheCode) {
   core::CompileExpressionLine("X=X+2", 0, f);
   EXPECT_EQ(f.machine_code.entry, nullptr);
   EXPECT_EQ(f.machine_code.steps, nullptr);
+  EXPECT_EQ(f.machine_code.lanes_steps, nullptr);
 }
 
 }  // namespace

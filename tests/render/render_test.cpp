@@ -2,6 +2,9 @@
 // size, the same canvas for any thread count, the density ramp, the size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "commands/stack.h"
 #include "core/info_file.h"
 #include "core/maps.h"
@@ -139,6 +142,54 @@ TEST(Render, TheSameCanvasAndFileForAnyThreadCount) {
       EXPECT_TRUE(png == first_png);
     }
   }
+}
+
+// Function U made of arithmetic runs two orbits at once in the lanes of its
+// machine code: the same canvas, hit for hit, as the interpreter's, with
+// orbits that escape (and come back from the escape value), a point left
+// alone at the end, and a parameter at the overflow value, which leaves
+// every step to each orbit's guarded code.
+TEST(Render, FunctionUInLanesMakesTheInterpretersCanvas) {
+  struct Lines {
+    const char* x;
+    const char* y;
+    double c;
+  };
+  const Lines lines[] = {{"X=A-B*Y-X*X", "Y=X", 0},
+                         {"X=X*X-Y*Y+C", "Y=2*X*Y+ABS(D)/INV(X)", 0.3},
+                         {"X=A-B*Y-X*X+C*X/1E18", "Y=SQRT(SQR(X))-FRAC(Y)+INT(Y)", 1e16}};
+  for (const Lines& l : lines)
+    for (const bool density : {false, true}) {
+      SCOPED_TRACE(std::string(l.x) + " " + l.y + (density ? ", density" : ""));
+      render::RenderJob job;
+      core::VitalInfo& v = job.vital;
+      v.function_id = core::kUserFunction;
+      v.a = 1.4, v.b = -0.3, v.c = l.c, v.d = 0.6;
+      v.window = {-2, 2, -2, 2};
+      v.iteration_count = 3000;
+      GridStack(v, 5, 5);
+      job.size = {200, 150};
+      job.density = density;
+      job.thread_count = 3;
+      core::CompileExpressionLine(l.x, 0, job.user_function);
+      core::CompileExpressionLine(l.y, 1, job.user_function);
+      render::RenderProgress interpreted_progress;
+      const render::RenderCanvas interpreted = render::RenderPicture(job, interpreted_progress);
+      core::CompileToMachineCode(job.user_function);
+      if (core::MachineCodeAvailable()) {
+        ASSERT_NE(job.user_function.machine_code.lanes_steps, nullptr);
+      }
+      render::RenderProgress progress;
+      const render::RenderCanvas compiled = render::RenderPicture(job, progress);
+      EXPECT_TRUE(compiled.lit == interpreted.lit);
+      EXPECT_TRUE(compiled.hits == interpreted.hits);
+      EXPECT_EQ(progress.iterates_done.load(), uint64_t(25) * 3000);
+      if (density) {
+        EXPECT_GT(std::accumulate(compiled.hits.begin(), compiled.hits.end(), uint64_t(0)), 0u);
+      } else {
+        EXPECT_GT(std::count(compiled.lit.begin(), compiled.lit.end(), 1), 20);
+      }
+    }
 }
 
 TEST(Render, ARandomMapIsTheSameForAnyThreadCount) {

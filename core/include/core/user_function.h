@@ -86,9 +86,28 @@ struct UserSteps {
   bool x_horizontal;
 };
 using UserStepsEntry = void (*)(UserSteps* steps);
+// Two orbits at once, one in each lane of a vector register, each lane's
+// bits those of the steps above: up to `count` iterates from the points
+// (x[k], y[k]) of lanes k = 0 and 1, each iterate's four coordinates
+// (x[0], x[1], y[0], y[1]) written to `images` in turn, the last ones left
+// in x and y. The steps end early, before an iterate, where either point
+// or a parameter the lists read reaches the overflow value (the guarded
+// code's inputs: one step of each orbit on its own then); the return is
+// the number of iterates made.
+struct UserLanesSteps {
+  alignas(16) double x[2];
+  alignas(16) double y[2];
+  const UserParameters* parameters;
+  double* images;
+  int32_t count;
+};
+using UserLanesStepsEntry = int32_t (*)(UserLanesSteps* steps);
 struct UserMachineCode {
   UserMachineEntry entry = nullptr;
   UserStepsEntry steps = nullptr;
+  // Only for lists of arithmetic and the functions computed in place (no
+  // call out of the code, no random numbers); else null.
+  UserLanesStepsEntry lanes_steps = nullptr;
   std::shared_ptr<const void> memory;  // where the code lives, shared by copies
 };
 
