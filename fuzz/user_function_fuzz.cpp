@@ -32,10 +32,12 @@ struct NoInputHost : pc::Host {
 // of its key: the compile messages only for X= and Y= lines, a symbol no
 // longer than the postfix text (each piece put into it is cut to 10
 // characters, but pieces put in without a blank between make one longer
-// word), and at most one "the rest is dropped" for each coordinate.
+// word), and at most one "the rest is dropped" for each coordinate. No input
+// comes near the size of a file too large.
 void CheckMessages(const std::vector<commands::UserFunctionFileMessage>& said) {
   int dropped[2] = {0, 0};
   for (const commands::UserFunctionFileMessage& m : said) {
+    if (m.file_too_large) __builtin_trap();
     if (m.line.empty() || m.line.size() > pc::DosFile::kMaxLineLength) __builtin_trap();
     if (!m.compiled) continue;
     const bool x = m.line.rfind("X=", 0) == 0, y = m.line.rfind("Y=", 0) == 0;
@@ -54,7 +56,6 @@ bool IsAssignedCode(int16_t code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The loader keeps 35 characters of the name.
   static const fuzz::TempFolder folder("zuf");
   static const std::string path = folder.File("u.frm");
   if (size == 0) return 0;

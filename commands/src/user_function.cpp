@@ -14,11 +14,11 @@
 namespace commands {
 namespace {
 
-constexpr size_t kFileNameLength = 35;
 constexpr size_t kBoxLineLength = 74;
-// No user function file comes near this; a device that never ends (one with
-// no line ends at all) is read this far and no further.
-constexpr uint64_t kLongestFile = 1 << 20;
+// No user function file comes near this; a larger one, or a device that
+// never ends, is no user function, and is read this far and no further.
+constexpr uint64_t kLongestFileMiB = 64;
+constexpr uint64_t kLongestFile = kLongestFileMiB << 20;
 constexpr const char* kContinue = "Press <Enter> to continue";
 constexpr const char* kContinueOrStop = "Press <Enter> to continue, <Esc> to stop reading this file";
 constexpr const char* kNotAvailable = "User Function not available";
@@ -29,10 +29,11 @@ bool Begins(std::string_view line, std::string_view key) { return line.substr(0,
 tui::KeyCode ShowFileError(program::Program& p, const UserFunctionFileMessage& message) {
   p.prompts.set_last_edit_key(tui::key::kNone);  // a button leaves it: not an earlier Escape
   // Only a line it cannot understand lets the user stop reading the file.
+  const bool at_a_line = !message.compiled && !message.file_too_large;
   p.boxes.ShowTextBox({.title = kUserFunctionFileErrorTitle,
-                       .lines = {("Line:  " + message.line).substr(0, kBoxLineLength),
+                       .lines = {UserFunctionMessagePlace(message).substr(0, kBoxLineLength),
                                  UserFunctionMessageText(message).substr(0, kBoxLineLength)},
-                       .help_line = message.compiled ? kContinue : kContinueOrStop});
+                       .help_line = at_a_line ? kContinueOrStop : kContinue});
   return p.prompts.last_edit_key();
 }
 
@@ -69,7 +70,13 @@ std::string UserFunctionTitleOf(const std::string& x_line, const std::string& y_
   return title + ")";
 }
 
+std::string UserFunctionMessagePlace(const UserFunctionFileMessage& message) {
+  return (message.file_too_large ? "File:  " : "Line:  ") + message.line;
+}
+
 std::string UserFunctionMessageText(const UserFunctionFileMessage& message) {
+  if (message.file_too_large)
+    return "Error: File larger than " + std::to_string(kLongestFileMiB) + " MiB; " + kNotAvailable;
   if (!message.compiled) return "Error: Unable to understand this line";
   switch (message.compiled->kind) {
     case core::CompileMessage::Kind::kUnbalancedParentheses: return "Error: Unbalanced Parentheses";
@@ -83,15 +90,22 @@ std::string UserFunctionMessageText(const UserFunctionFileMessage& message) {
 
 UserFunctionFileReader::UserFunctionFileReader(program::Program& p) : p_(p) {
   p.run.user_function = core::UserFunction{};
-  const std::string name = p.run.vital.user_function_file.substr(0, kFileNameLength);
-  opened_ = file_.Open(program::UserFunctionFileToOpen(p.machine(), name)) == 0;
-  if (opened_) file_.LimitReading(kLongestFile);
-  else p.run.user_function.title = kNotAvailable;
+  // The name whole, however long: the DOS program opened only its first 35
+  // characters.
+  path_ = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file);
+  opened_ = file_.Open(path_) == 0;
+  if (!opened_) {
+    p.run.user_function.title = kNotAvailable;
+    return;
+  }
+  file_.LimitReading(kLongestFile);
+  uint64_t size = 0;
+  too_large_ = file_.Size(size) == 0 && size > kLongestFile;
 }
 
 std::vector<UserFunctionFileMessage> UserFunctionFileReader::ReadOn() {
   std::vector<UserFunctionFileMessage> said;
-  while (said.empty() && opened_ && readable_ && !file_.Eof()) {
+  while (said.empty() && opened_ && readable_ && !too_large_ && !file_.Eof()) {
     std::string line;
     if (file_.ReadLine(line, pc::DosFile::kMaxLineLength) != 0) {
       // A file that cannot be read to its end counts as one that cannot be closed.
@@ -99,6 +113,12 @@ std::vector<UserFunctionFileMessage> UserFunctionFileReader::ReadOn() {
       break;
     }
     ReadLine(PrepareUserFunctionLine(std::move(line)), said);
+  }
+  // A file larger than that (its size says so at once; a device once read
+  // that far) is told once, and counts as one that cannot be read.
+  if (said.empty() && opened_ && readable_ && (too_large_ || file_.GoesOnPastLimit())) {
+    readable_ = false;
+    said.push_back({.line = path_, .file_too_large = true});
   }
   return said;
 }

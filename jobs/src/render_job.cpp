@@ -167,7 +167,8 @@ std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunct
   std::vector<std::string> notes;
   for (const commands::UserFunctionFileMessage& m : messages)
     notes.push_back("the user function file: " + std::string(commands::kUserFunctionFileErrorTitle) + " | " +
-                    TerminalText("Line:  " + m.line) + " | " + TerminalText(commands::UserFunctionMessageText(m)));
+                    TerminalText(commands::UserFunctionMessagePlace(m)) + " | " +
+                    TerminalText(commands::UserFunctionMessageText(m)));
   return notes;
 }
 

@@ -163,6 +163,7 @@ Dos::Dos(Machine& machine, DosConfig config)
       scheduler_(machine.scheduler),
       arguments_(std::move(config.arguments)),
       environment_(std::move(config.environment)),
+      program_file_(std::move(config.program_file)),
       child_programs_(config.child_programs) {
   if (arguments_.empty()) arguments_.emplace_back();
   std::string comspec = ValueOf(environment_, "COMSPEC");

@@ -230,7 +230,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       host_path_(std::move(other.host_path_)),
       replacement_path_(std::exchange(other.replacement_path_, {})),
       read_position_(other.read_position_),
-      read_limit_(other.read_limit_) {}
+      read_limit_(other.read_limit_),
+      text_ended_(other.text_ended_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -242,6 +243,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     replacement_path_ = std::exchange(other.replacement_path_, {});
     read_position_ = other.read_position_;
     read_limit_ = other.read_limit_;
+    text_ended_ = other.text_ended_;
   }
   return *this;
 }
@@ -259,6 +261,7 @@ uint16_t DosFile::OpenAs(std::string_view path, bool writing) {
   host_path_ = host;
   read_position_ = 0;
   read_limit_ = UINT64_MAX;
+  text_ended_ = false;
   return dos_error::kOk;
 }
 
@@ -307,6 +310,7 @@ uint16_t DosFile::Replace(std::string_view path) {
   replacement_path_ = beside;
   read_position_ = 0;
   read_limit_ = UINT64_MAX;
+  text_ended_ = false;
   return dos_error::kOk;
 }
 
@@ -355,7 +359,7 @@ uint16_t DosFile::Close() {
 }
 
 int DosFile::ReadByte() {
-  if (read_position_ >= read_limit_) return EOF;
+  if (text_ended_ || read_position_ >= read_limit_) return EOF;
   int c = std::getc(file_);
   if (c != EOF) ++read_position_;
   return c;
@@ -372,7 +376,7 @@ uint16_t DosFile::ReadLine(std::string& line, size_t max_length) {
     int c = ReadByte();
     if (c == EOF) break;
     if (c == 0x1A) {  // Ctrl-Z ends a DOS text file
-      read_position_ = read_limit_;
+      text_ended_ = true;
       break;
     }
     if (c == '\n') break;
@@ -389,7 +393,7 @@ uint16_t DosFile::Read(std::span<uint8_t> bytes, size_t& read_count) {
   if (file_ == nullptr) return dos_error::kFileNotOpen;
   if (writing_) return dos_error::kNotOpenForInput;
   errno = 0;
-  uint64_t left = read_limit_ > read_position_ ? read_limit_ - read_position_ : 0;
+  uint64_t left = !text_ended_ && read_limit_ > read_position_ ? read_limit_ - read_position_ : 0;
   read_count = std::fread(bytes.data(), 1, size_t(std::min<uint64_t>(bytes.size(), left)), file_);
   read_position_ += read_count;
   if (std::ferror(file_)) return DosErrorFromErrno(errno ? errno : EIO);
@@ -403,11 +407,19 @@ uint16_t DosFile::ReadRecord(std::span<uint8_t> record) {
 }
 
 bool DosFile::Eof() {
-  if (file_ == nullptr || writing_ || read_position_ >= read_limit_) return true;
+  if (file_ == nullptr || writing_ || text_ended_ || read_position_ >= read_limit_) return true;
   int c = std::getc(file_);
   if (c == EOF) return true;
   std::ungetc(c, file_);
   return c == 0x1A;
+}
+
+bool DosFile::GoesOnPastLimit() {
+  if (file_ == nullptr || writing_ || text_ended_ || read_position_ < read_limit_) return false;
+  int c = std::getc(file_);
+  if (c == EOF) return false;
+  std::ungetc(c, file_);
+  return true;
 }
 
 uint16_t DosFile::Write(std::span<const uint8_t> bytes) {
@@ -433,6 +445,7 @@ uint16_t DosFile::Seek(uint64_t position) {
   errno = 0;
   if (fseeko(file_, off_t(position), SEEK_SET) != 0) return DosErrorFromErrno(errno ? errno : EIO, writing_);
   read_position_ = position;
+  text_ended_ = false;
   return dos_error::kOk;
 }
 

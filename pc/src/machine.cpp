@@ -1,6 +1,7 @@
 #include "pc/machine.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <utility>
@@ -15,6 +16,9 @@ MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> 
   config.arguments.push_back(AbsoluteProgramPath(argv0, path ? path : ""));
   for (std::string& w : words) config.arguments.push_back(std::move(w));
   for (char** e = environ; *e != nullptr; ++e) config.environment.emplace_back(*e);
+  char own[4096];
+  ssize_t length = readlink("/proc/self/exe", own, sizeof own);
+  if (length > 0 && size_t(length) < sizeof own) config.program_file.assign(own, size_t(length));
   return config;
 }
 
@@ -55,7 +59,7 @@ Machine::Machine(Host& host, MachineConfig config)
       text(video, graphics, speaker, scheduler),
       keyboard(scheduler),
       mouse(scheduler, video, graphics, config.mouse_installed),
-      dos(*this, {config.arguments, config.environment, config.child_programs}),
+      dos(*this, {config.arguments, config.environment, config.program_file, config.child_programs}),
       printer(std::move(config.printer_command)) {
   graphics.set_damaged_driver(config.damaged_driver);
 }

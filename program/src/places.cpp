@@ -10,6 +10,12 @@ constexpr const char* kDefaultUserFunctionFile = "ZORVANE!.FRM";
 
 bool Absolute(const std::string& path) { return !path.empty() && path[0] == kSeparator; }
 
+// The folder part of a path, with its separator; empty when it has none.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind(kSeparator);
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != kSeparator) folder += kSeparator;
   return folder;
@@ -31,9 +37,7 @@ bool IsDefaultName(std::string name) {
 }  // namespace
 
 std::string ProgramFolder(pc::Machine& machine) {
-  const std::string& own = machine.dos.ParamStr(0);
-  size_t slash = own.rfind(kSeparator);
-  if (slash != std::string::npos) return own.substr(0, slash + 1);
+  if (std::string own = FolderOf(machine.dos.ParamStr(0)); !own.empty()) return own;
   std::string current;
   if (machine.dos.GetCurrentDir(0, current) != 0) return "";
   return WithSeparator(current);
@@ -58,7 +62,9 @@ void MakeConfigFolder(pc::Machine& machine) {
 }
 
 std::string ExampleFolder(pc::Machine& machine) {
-  const std::string own = ProgramFolder(machine);
+  // Where the program really is: a link to it elsewhere (~/bin/zorvane)
+  // finds the examples of the build or the installation it points into.
+  const std::string own = FolderOf(machine.dos.ProgramFile());
   const std::string build = WithSeparator(ZORVANE_BUILD_DIR);
   if (own.compare(0, build.size(), build) == 0) return WithSeparator(ZORVANE_SOURCE_EXAMPLE_DIR);
   const std::string bin = std::string(1, kSeparator) + ZORVANE_BIN_DIR + kSeparator;

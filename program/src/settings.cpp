@@ -17,6 +17,9 @@ constexpr const char* kDefaultUserFunctionFile = "Zorvane!.frm";
 // never ends (a link to a device) cannot hold up the start.
 constexpr uint64_t kLongestSettingsFile = 64 * 1024;
 constexpr size_t kLongestText = 50;
+// The user function file's name is read whole, up to the longest path Linux
+// opens (PATH_MAX); the DOS program kept the first 50 characters of it.
+constexpr size_t kLongestPath = 4096;
 
 // The first word of a line as a 16-bit integer, as a read of one takes it.
 std::optional<int16_t> Integer(std::string line) {
@@ -68,8 +71,8 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
     std::optional<std::string> line = next(1);
     return !line ? fallback : line->empty() ? '\r' : (*line)[0];
   };
-  auto text = [&](const char* fallback) {
-    std::optional<std::string> line = next(kLongestText);
+  auto text = [&](const char* fallback, size_t max_length = kLongestText) {
+    std::optional<std::string> line = next(max_length);
     return line ? *line : std::string(fallback);
   };
 
@@ -82,7 +85,7 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
     v.aspect_ratio = value.value_or(4.0 / 3.0);
   }
   v.save_screen_default = character('Y');
-  v.user_function_file = text(kDefaultUserFunctionFile);
+  v.user_function_file = text(kDefaultUserFunctionFile, kLongestPath);
   v.text_editor = text("(none)");
   v.julia_colour = integer(int16_t(v.plot_colour - 1));
   if (v.julia_colour == 0) v.julia_colour = p.machine().graphics.GetPaletteSize();

@@ -12,13 +12,14 @@
 #include "commands/function_choice.h"
 #include "core/function_defaults.h"
 #include "core/maps.h"
+#include "program/settings.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // The program with a user function file of the given lines in the current
-// folder (a temporary one: the loader keeps 35 characters of the name).
+// folder (a temporary one).
 struct UserFileRun : ProgramRun {
   UserFileRun(const std::string& content, std::string_view script, pc::MachineConfig config = {})
       : ProgramRun(script, {"VGA2", "NOMOUSE"}, std::move(config)) {
@@ -30,8 +31,7 @@ struct UserFileRun : ProgramRun {
     host.on_idle = [this] {
       for (int row = 1; row < 25; ++row) {
         const std::string text = Row(row);
-        const size_t at = text.find("Line:  ");
-        if (at == std::string::npos) continue;
+        if (text.find("Line:  ") == std::string::npos && text.find("File:  ") == std::string::npos) continue;
         std::string box = Trimmed(text) + " | " + Trimmed(Row(row + 1));
         if (boxes.empty() || boxes.back() != box) {
           boxes.push_back(box);
@@ -185,12 +185,62 @@ TEST(LoadUserFunctionFile, MachineCodeUnlessTheEnvironmentSaysNo) {
   }
 }
 
-TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadOnlyAsFarAsAFileCouldBe) {
-  UserFileRun r("", "key Enter\n");
+// A file is read to its end however long it is, up to 64 MiB; past that it
+// is no user function, and says so.
+TEST(LoadUserFunctionFile, AFileIsReadToItsEndAndOneTooLargeIsToldOnce) {
+  std::string comments;
+  while (comments.size() <= (2u << 20)) comments += "; a comment line that takes up room in the file\r\n";
+  UserFileRun r(comments + "N  Past two MiB\r\nX=X+1\r\nY=2*Y\r\n", "key Enter\n");
+  ASSERT_EQ(r.Load(), 0);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_EQ(r.p.run.user_function.title, "PAST TWO MIB");
+  EXPECT_EQ(r.Codes(0).code_count, 3);
+  EXPECT_EQ(r.Codes(1).code_count, 3);
+
+  // Its size tells at once: nothing of it is read.
+  ASSERT_EQ(truncate(r.folder.File("T.FRM").c_str(), (64 << 20) + 1), 0);
+  EXPECT_EQ(r.Load(), 0) << "one key for the one box";
+  EXPECT_EQ(r.boxes,
+            (std::vector<std::string>{"File:  T.FRM | Error: File larger than 64 MiB; User Function not available"}));
+  EXPECT_NE(r.screens.find("Error In User Function File"), std::string::npos);
+  EXPECT_NE(r.screens.find("Press <Enter> to continue "), std::string::npos) << "no reading left to stop";
+  EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
+  EXPECT_EQ(r.Codes(0).code_count, 0);
+}
+
+TEST(LoadUserFunctionFile, ADeviceWithoutEndIsReadAsFarAsAFileCouldBeAndToldTooLarge) {
+  UserFileRun r("", "key Enter\nkey Enter\n");
   r.p.run.vital.user_function_file = "/dev/zero";
-  EXPECT_EQ(r.Load(), 0) << "one line, one box";
-  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.Load(), 0) << "one line, one box; then the size";
+  ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_NE(r.boxes[0].find("Error: Unable to understand this line"), std::string::npos);
+  EXPECT_EQ(r.boxes[1], "File:  /dev/zero | Error: File larger than 64 MiB; User Function not available");
+  EXPECT_EQ(r.p.run.user_function.title, "User Function not available");
+}
+
+// The name the settings give is opened whole: one at a path past the DOS
+// program's 35 characters (the settings folder's), past the 50 its settings
+// line held, past a DOS string's 255.
+TEST(LoadUserFunctionFile, TheSettingsNameAFileAtAnyLengthOfPath) {
+  UserFileRun r("", "");
+  r.folder.Write("ZORVANE!.FRM", "N  the default one\r\nX=0\r\nY=0\r\n");
+  const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  for (const std::string& relative : {std::string("home/.config/zorvane/LOGISTIC.FRM"),
+                                      std::string("a-folder-name-long-enough/to-go-past-fifty/LOGISTIC.FRM"),
+                                      deep + "/LOGISTIC.FRM"}) {
+    const std::string path = r.folder.File(relative);
+    SCOPED_TRACE(path);
+    ASSERT_GT(path.size(), 35u);
+    r.folder.Write(relative, "N  Logistic\r\nX=A*X*(1-X)\r\nY=Y\r\n");
+    r.folder.Write("Zorvane!.ini",
+                   "7\r\n3\r\n15\r\n 1.3333333333E+00\r\nY\r\n" + path + "\r\n(none)\r\n14\r\n0\r\nY\r\n");
+    program::ReadSettings(r.p, r.folder.File("Zorvane!.ini"));
+    EXPECT_EQ(r.p.run.vital.user_function_file, path);
+    ASSERT_EQ(r.Load(), 0);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(r.p.run.user_function.title, "LOGISTIC");
+    EXPECT_EQ(r.Codes(0).code_count, 7);
+  }
 }
 
 TEST(LoadUserFunctionFile, ThousandsOfXLinesOneBoxForWhatIsDropped) {

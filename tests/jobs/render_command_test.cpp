@@ -179,6 +179,25 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
             (std::set<std::string>{"graph.inf", "cut.inf", "random.inf", "empty.inf", "full.inf", "function.inf"}));
 }
 
+TEST(RenderCommand, AUserFunctionFileTooLargeIsALineOnStandardError) {
+  TempFolder folder;
+  folder.Write("zorvane!.ini", "7\r\n3\r\n12\r\n 1.3333333333E+00\r\nY\r\nbig.frm\r\n(none)\r\n11\r\n0\r\nY\r\n");
+  folder.Write("big.frm", "N Big\r\nx = y\r\ny = x\r\n");
+  ASSERT_EQ(truncate(folder.File("big.frm").c_str(), (64 << 20) + 1), 0);
+  core::VitalInfo v = Henon(6);
+  v.function_id = core::kUserFunction;
+  folder.Write("u.inf", InfoFileText(v));
+  const std::string was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  RenderRun render(folder);
+  const int status = render({"u.inf", "--size", "200x100"});
+  std::filesystem::current_path(was);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(render.errors.str(),
+            "zorvane render: the user function file: Error In User Function File | File:  big.frm | "
+            "Error: File larger than 64 MiB; User Function not available\n");
+}
+
 TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
   TempFolder folder;
   // The settings name the file (line 6); it is looked for in the current folder.

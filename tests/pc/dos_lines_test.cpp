@@ -75,6 +75,29 @@ TEST(DosLines, ReadingStopsAtTheLimit) {
   EXPECT_EQ(Lines(f, 80).size(), 3u) << "a new open reads to the end";
 }
 
+TEST(DosLines, AFileTellsWhetherItGoesOnPastTheLimit) {
+  TempFolder folder;
+  struct {
+    const char* what;
+    std::string content;
+    bool goes_on;
+  } cases[] = {
+      {"shorter than the limit", "one\r\n", false},
+      {"exactly the limit", "one\r\ntwo", false},
+      {"one byte more", "one\r\ntwo\n", true},
+      {"a Ctrl-Z before the limit, bytes after it", "one\x1A" "two\r\nthree\r\n", false},
+  };
+  for (auto& c : cases) {
+    pc::DosFile f;
+    ASSERT_EQ(f.Open(WriteFile(folder, "t.txt", c.content)), kOk);
+    f.LimitReading(8);
+    EXPECT_FALSE(f.GoesOnPastLimit()) << c.what << ": nothing read yet";
+    Lines(f, 80);
+    EXPECT_EQ(f.GoesOnPastLimit(), c.goes_on) << c.what;
+    EXPECT_TRUE(f.Eof()) << c.what << ": the question reads nothing";
+  }
+}
+
 TEST(DosLines, AFileThatNeverEndsIsReadOnlyToTheLimit) {
   TempFolder folder;
   fs::create_symlink("/dev/zero", folder.path + "/endless.txt");
@@ -83,6 +106,7 @@ TEST(DosLines, AFileThatNeverEndsIsReadOnlyToTheLimit) {
   f.LimitReading(64 * 1024);
   std::vector<std::string> lines = Lines(f, 80);
   EXPECT_EQ(lines, std::vector<std::string>{std::string(80, '\0')});
+  EXPECT_TRUE(f.GoesOnPastLimit());
 }
 
 }  // namespace

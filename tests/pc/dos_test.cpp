@@ -308,6 +308,22 @@ TEST_F(DosTest, TheProgramPathIsNotResolvedThroughLinks) {
   fs::current_path(cwd);
 }
 
+// Started through a link, the program keeps the link's path as its own and
+// knows its real file too; a machine told no file has the path alone.
+TEST_F(DosTest, TheProgramsOwnFileIsItsRealOne) {
+  const std::string real = fs::canonical("/proc/self/exe").string();
+  fs::create_directory(Path("other"));
+  fs::create_symlink(real, Path("other/zorvane"));
+  pc::MachineConfig config = pc::MachineConfigFor(Path("other/zorvane"), {});
+  EXPECT_EQ(config.arguments[0], Path("other/zorvane"));
+  EXPECT_EQ(config.program_file, real);
+  TestMachine linked(std::move(config));
+  EXPECT_EQ(linked.machine.dos.ParamStr(0), Path("other/zorvane"));
+  EXPECT_EQ(linked.machine.dos.ProgramFile(), real);
+  TestMachine told_none({.arguments = {"/opt/z/zorvane"}});
+  EXPECT_EQ(told_none.machine.dos.ProgramFile(), "/opt/z/zorvane");
+}
+
 TEST_F(DosTest, ThePrinterHandsEachJobToTheSpooler) {
   std::string spool = Path("printed.txt");
   MakeFile("spooler.sh", "#!/bin/sh\ncat >> '" + spool + "'\n");

@@ -18,6 +18,7 @@ TEST(Places, TheFoldersFollowTheProgramsPathAndTheEnvironment) {
     const char* own;
     const char* config;
     const char* examples;
+    const char* program_file = "";  // its real file, when started through a link
   } cases[] = {
       {"/usr/bin/zorvane", {"HOME=/home/ann"}, "/usr/bin/", "/home/ann/.config/zorvane/", "/usr/share/zorvane/"},
       {"/usr/local/bin/zorvane", {"HOME=/home/ann/", "XDG_CONFIG_HOME=/cfg"}, "/usr/local/bin/", "/cfg/zorvane/",
@@ -31,10 +32,16 @@ TEST(Places, TheFoldersFollowTheProgramsPathAndTheEnvironment) {
       // A build: the program in the build tree it was built in.
       {ZORVANE_BUILD_DIR "/app/zorvane", {"HOME=/home/ann"}, ZORVANE_BUILD_DIR "/app/", "/home/ann/.config/zorvane/",
        ZORVANE_SOURCE_DIR "/packaging/"},
+      // A link to it elsewhere: its folder is the link's, the examples the real file's.
+      {"/home/ann/bin/zorvane", {"HOME=/home/ann"}, "/home/ann/bin/", "/home/ann/.config/zorvane/",
+       ZORVANE_SOURCE_DIR "/packaging/", ZORVANE_BUILD_DIR "/app/zorvane"},
+      {"/home/ann/bin/zorvane", {"HOME=/home/ann"}, "/home/ann/bin/", "/home/ann/.config/zorvane/",
+       "/usr/local/share/zorvane/", "/usr/local/bin/zorvane"},
+      {"/usr/bin/zorvane", {"HOME=/home/ann"}, "/usr/bin/", "/home/ann/.config/zorvane/", "", "/opt/z/zorvane"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.program);
-    TestMachine t({.arguments = {c.program}, .environment = c.environment});
+    TestMachine t({.arguments = {c.program}, .environment = c.environment, .program_file = c.program_file});
     EXPECT_EQ(program::ProgramFolder(t.machine), c.own);
     EXPECT_EQ(program::ConfigFolder(t.machine), c.config);
     EXPECT_EQ(program::ExampleFolder(t.machine), c.examples);

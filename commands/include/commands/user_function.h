@@ -13,15 +13,19 @@
 namespace commands {
 
 // One thing the reading found, in the order found: what compiling an X= or
-// Y= line said, or (without a compile message) a line that no key starts.
+// Y= line said, (without a compile message) a line that no key starts, or a
+// file too large to be a user function, which is not read.
 struct UserFunctionFileMessage {
-  std::string line;  // as prepared (upper case, CP437)
+  std::string line;  // as prepared (upper case, CP437); the file's path when too large
   std::optional<core::CompileMessage> compiled;
+  bool file_too_large = false;
   bool operator==(const UserFunctionFileMessage&) const = default;
 };
 
 // The title of the box that shows one.
 constexpr const char* kUserFunctionFileErrorTitle = "Error In User Function File";
+// Its first line: "Line:  " and the line, or "File:  " and the file's path.
+std::string UserFunctionMessagePlace(const UserFunctionFileMessage& message);
 // The program's words for it: "Error: Unbalanced Parentheses" and the others.
 std::string UserFunctionMessageText(const UserFunctionFileMessage& message);
 
@@ -29,7 +33,8 @@ std::string UserFunctionMessageText(const UserFunctionFileMessage& message);
 // place of everything an earlier load left, a line at a time, so that its
 // caller can stop at any message (as the program's boxes let the user stop
 // at a line it cannot understand). Reading goes on past every problem; a
-// file that cannot be opened, read or closed leaves Function U "not available".
+// file that cannot be opened, read or closed, and one too large (said as a
+// message), leave Function U "not available".
 class UserFunctionFileReader {
  public:
   explicit UserFunctionFileReader(program::Program& p);
@@ -45,7 +50,9 @@ class UserFunctionFileReader {
 
   program::Program& p_;
   pc::DosFile file_;
+  std::string path_;
   bool opened_ = false;
+  bool too_large_ = false;
   bool readable_ = true;
   std::string x_line_, y_line_;
 };

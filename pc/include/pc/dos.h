@@ -90,6 +90,9 @@ class DosFile {
   // Reading ends (Eof) once this many bytes from the start are read, however
   // long the file is (a device that never ends too). Open clears it.
   void LimitReading(uint64_t byte_count) { read_limit_ = byte_count; }
+  // Whether the file holds more than the limit: reading stopped there, not at
+  // the file's end (nor at a Ctrl-Z).
+  bool GoesOnPastLimit();
   // Everything written so far on the disk (a replacement's too, still beside
   // its target): the I/O result of getting it there. A caller replacing
   // several files flushes them all before it closes any, so that a full disk
@@ -122,6 +125,7 @@ class DosFile {
   std::string replacement_path_;  // the new file beside host_path_ while replacing
   uint64_t read_position_ = 0;
   uint64_t read_limit_ = UINT64_MAX;
+  bool text_ended_ = false;  // a Ctrl-Z was read as text
 };
 
 // Attribute bits of directory entries and searches.
@@ -181,6 +185,7 @@ class Printer {
 struct DosConfig {
   std::vector<std::string> arguments;   // as started: the program's path first
   std::vector<std::string> environment; // NAME=value
+  std::string program_file;             // links resolved; empty: not known
   bool child_programs = true;
 };
 
@@ -193,6 +198,9 @@ class Dos {
   // Parameter 0 is the program's full path, as it was started (not resolved
   // through links); 1.. are the command-line words.
   const std::string& ParamStr(int index) const;
+  // The program's own file, every link resolved (where the files installed
+  // with it are); where that is not known, the path it was started by.
+  const std::string& ProgramFile() const { return program_file_.empty() ? ParamStr(0) : program_file_; }
   int ParamCount() const { return int(arguments_.size()) - 1; }
   // Whether one of the parameters (not the program's path) is `word`, in any case.
   bool HasParameter(std::string_view word) const;
@@ -227,6 +235,7 @@ class Dos {
   Scheduler& scheduler_;
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
+  std::string program_file_;
   uint16_t exit_status_ = 0;
   bool child_programs_ = true;
 };

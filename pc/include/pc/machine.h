@@ -21,6 +21,8 @@ namespace pc {
 struct MachineConfig {
   std::vector<std::string> arguments;    // the program's path, then its words
   std::vector<std::string> environment;  // NAME=value
+  // The program's own file, every link resolved; empty when not known.
+  std::string program_file;
   bool mouse_installed = true;
   int16_t adapter = driver::kVga;
   std::optional<HeldDriver> damaged_driver;
@@ -30,7 +32,8 @@ struct MachineConfig {
 };
 
 // The configuration of a program started on Linux by `argv0` with these
-// words: its absolute path, its words and the process's environment.
+// words: its absolute path, its words, the process's environment and its own
+// file (/proc/self/exe).
 MachineConfig MachineConfigFor(std::string_view argv0, std::vector<std::string> words);
 
 // The virtual PC the program runs on. Its parts are public: the program calls

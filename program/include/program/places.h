@@ -24,6 +24,8 @@ void MakeConfigFolder(pc::Machine& machine);
 // The folder of the example user function file that comes with the program:
 // PREFIX/share/zorvane/ for a program in PREFIX/bin/, as installed; the
 // source tree's packaging/ for a program in the build tree it was built in.
+// The program's own file counts, links resolved (pc::Dos::ProgramFile), not
+// the path it was started by.
 std::string ExampleFolder(pc::Machine& machine);
 
 // The file that a user function file name opens. The default name
@@ -40,8 +42,9 @@ std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name
 void CopyExampleUserFunctionFile(pc::Machine& machine, const std::string& name);
 
 // The name the settings keep for a user function file that E chose: the
-// default name where that finds the very same file (a path may be too long
-// for the loader), else the path.
+// default name where that finds the very same file (one the DOS program,
+// which opens only the first 35 characters of a name, finds too), else the
+// path.
 std::string UserFunctionFileName(pc::Machine& machine, const std::string& path);
 
 }  // namespace program

@@ -64,7 +64,7 @@ wait (user function)
 text edited.txt
 key q"
 # The reference's settings and file are not the run's.
-rm -rf .config T.FRM
+rm -rf .config
 settings
 
 left=$(text_left "$columns")
@@ -101,7 +101,10 @@ expect_text editor.txt "$left" "$top" "the external editor's screen"
 keys -l "a = 3"
 keys Enter
 expect_text edited.txt "$left" "$top" "the command screen with the edited file's function"
-[ "$(cat T.FRM)" = "$(printf 'a = 3\r')" ] || fail "the edited file holds: $(od -c T.FRM | head -3)"
+# The picker started in the settings folder, where the first start copied the
+# example: the new file is there.
+edited=.config/zorvane/T.FRM
+[ "$(cat $edited)" = "$(printf 'a = 3\r')" ] || fail "the edited file holds: $(od -c $edited | head -3)"
 keys q
 expect_exit 0
 expect_modes_restored
