@@ -32,15 +32,18 @@ expect() {
 plane="render mandelbrot.inf --plane a=-2:0.5,b=-1.25:1.25 --size 40x30 --iterations 50 -o plane.png"
 # A lyapunov job of as many points as a thread could want: henon's start points.
 lyapunov="lyapunov henon.inf --iterations 50 --transient 10"
+# The first CPU this test may run on, and the one after it.
+first=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
+next=$((first + 1))
 everywhere=$(threads - "$plane")
 [ -n "$everywhere" ] || { echo "render's progress bar names no threads"; exit 1; }
-expect 1 0 "$plane"
-expect 3 0 "$plane --threads 3"
-expect 1 0 "$lyapunov"
-# Two CPUs where the test may run on CPUs 0 and 1, no more than the whole
-# process may use (a cgroup quota of one CPU makes it one).
-if taskset -c 0,1 true 2>/dev/null; then
+expect 1 "$first" "$plane"
+expect 3 "$first" "$plane --threads 3"
+expect 1 "$first" "$lyapunov"
+# Two CPUs where the test may run on both, no more than the whole process
+# may use (a cgroup quota of one CPU makes it one).
+if taskset -c "$first,$next" true 2>/dev/null; then
   two=$((everywhere < 2 ? everywhere : 2))
-  expect "$two" 0,1 "$plane"
+  expect "$two" "$first,$next" "$plane"
 fi
 exit $failed
