@@ -33,7 +33,7 @@ FUZZ_SECONDS ?= 60
 # with WERROR=ON.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test update-expected bench sanitize fuzz clean install uninstall package web web-serve
+.PHONY: all deps configure build run test update-expected bench bench-peers sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -71,6 +71,11 @@ update-expected: build
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
+
+# The Mandelbrot plane beside Debian's fractalnow (installed when missing):
+# the same picture on one thread and on all, the times and their ratio.
+bench-peers: build
+	@sh bench/peers.sh $(BUILD_DIR)/app/zorvane $(CURDIR)
 
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=$(WERROR) >/dev/null

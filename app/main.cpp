@@ -11,6 +11,7 @@
 #include "jobs/job_usage.h"
 #include "jobs/parameter_commands.h"
 #include "jobs/render_command.h"
+#include "render/parameter_render.h"
 #include "pc/command_words.h"
 
 namespace {
@@ -45,7 +46,10 @@ int main(int argc, char** argv) {
   return app::RunOnDesktop(
       {argv, argv + argc},
       {.title = "Zorvane",
-       .version = ZORVANE_VERSION,
+       // The plane's pictures are the same bytes whichever kernel draws them;
+       // its speed is not.
+       .version = std::string(ZORVANE_VERSION) + "\nparameter plane kernels on this processor, the first used: " +
+                  render::RunningPlaneKernels(),
        .usage = {.words = WordsText(),
                  .commands_usage = jobs::JobsUsage,
                  .commands_help = jobs::JobsHelp()},

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_context.h"
 #include "pc/machine.h"
 #include "support/quiet_host.h"
 
@@ -62,6 +63,7 @@ class Collector : public benchmark::BenchmarkReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::AddMachineContext();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   auto bare = collector.ns_per_iteration.find("BM_BareLoop");

@@ -88,43 +88,14 @@ std::string UserFunctionMessageText(const UserFunctionFileMessage& message) {
   return {};
 }
 
-UserFunctionFileReader::UserFunctionFileReader(program::Program& p) : p_(p) {
-  p.run.user_function = core::UserFunction{};
-  // The name whole, however long: the DOS program opened only its first 35
-  // characters.
-  path_ = program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file);
-  opened_ = file_.Open(path_) == 0;
-  if (!opened_) {
-    p.run.user_function.title = kNotAvailable;
-    return;
-  }
-  file_.LimitReading(kLongestFile);
-  uint64_t size = 0;
-  too_large_ = file_.Size(size) == 0 && size > kLongestFile;
+UserFunctionParse::UserFunctionParse(core::UserFunction& function) : function_(function) {
+  function = core::UserFunction{};
 }
 
-std::vector<UserFunctionFileMessage> UserFunctionFileReader::ReadOn() {
+std::vector<UserFunctionFileMessage> UserFunctionParse::TakeLine(std::string raw_line) {
+  const std::string line = PrepareUserFunctionLine(std::move(raw_line));
   std::vector<UserFunctionFileMessage> said;
-  while (said.empty() && opened_ && readable_ && !too_large_ && !file_.Eof()) {
-    std::string line;
-    if (file_.ReadLine(line, pc::DosFile::kMaxLineLength) != 0) {
-      // A file that cannot be read to its end counts as one that cannot be closed.
-      readable_ = false;
-      break;
-    }
-    ReadLine(PrepareUserFunctionLine(std::move(line)), said);
-  }
-  // A file larger than that (its size says so at once; a device once read
-  // that far) is told once, and counts as one that cannot be read.
-  if (said.empty() && opened_ && readable_ && (too_large_ || file_.GoesOnPastLimit())) {
-    readable_ = false;
-    said.push_back({.line = path_, .file_too_large = true});
-  }
-  return said;
-}
-
-void UserFunctionFileReader::ReadLine(const std::string& line, std::vector<UserFunctionFileMessage>& said) {
-  core::UserFunction& f = p_.run.user_function;
+  core::UserFunction& f = function_;
   auto compile = [&](int coordinate) {
     for (core::CompileMessage& m : core::CompileExpressionLine(line, coordinate, f))
       said.push_back({line, std::move(m)});
@@ -150,30 +121,78 @@ void UserFunctionFileReader::ReadLine(const std::string& line, std::vector<UserF
     f.defaults.*k.value = tui::ValueAfter(rest, int(k.key.size()));
     done = true;
   }
-  if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) return;
+  if (done || line.empty() || Begins(line, "D") || Begins(line, "N") || Begins(line, ";")) return said;
   said.push_back({line, std::nullopt});
+  return said;
+}
+
+void UserFunctionParse::Finish(bool read_whole) {
+  if (!read_whole) {
+    function_.title = kNotAvailable;
+    return;
+  }
+  if (function_.title.empty()) function_.title = UserFunctionTitleOf(x_line_, y_line_);
+}
+
+UserFunctionFileReader::UserFunctionFileReader(core::UserFunction& function, const std::string& path,
+                                               std::string_view machine_code_word)
+    : function_(function), parse_(function), machine_code_(machine_code_word != "0"), path_(path) {
+  opened_ = file_.Open(path_) == 0;
+  if (!opened_) {
+    parse_.Finish(false);
+    return;
+  }
+  file_.LimitReading(kLongestFile);
+  uint64_t size = 0;
+  too_large_ = file_.Size(size) == 0 && size > kLongestFile;
+}
+
+// The name whole, however long: the DOS program opened only its first 35
+// characters.
+UserFunctionFileReader::UserFunctionFileReader(program::Program& p)
+    : UserFunctionFileReader(p.run.user_function,
+                             program::UserFunctionFileToOpen(p.machine(), p.run.vital.user_function_file),
+                             p.machine().dos.GetEnv(kMachineCodeVariable)) {}
+
+std::vector<UserFunctionFileMessage> UserFunctionFileReader::ReadOn() {
+  std::vector<UserFunctionFileMessage> said;
+  while (said.empty() && opened_ && readable_ && !too_large_ && !file_.Eof()) {
+    std::string line;
+    if (file_.ReadLine(line, pc::DosFile::kMaxLineLength) != 0) {
+      // A file that cannot be read to its end counts as one that cannot be closed.
+      readable_ = false;
+      break;
+    }
+    said = parse_.TakeLine(std::move(line));
+  }
+  // A file larger than that (its size says so at once; a device once read
+  // that far) is told once, and counts as one that cannot be read.
+  if (said.empty() && opened_ && readable_ && (too_large_ || file_.GoesOnPastLimit())) {
+    readable_ = false;
+    said.push_back({.line = path_, .file_too_large = true});
+  }
+  return said;
 }
 
 void UserFunctionFileReader::Finish() {
   if (!opened_) return;  // not available from the start, or finished
   opened_ = false;
-  core::UserFunction& f = p_.run.user_function;
   // The codes as far as they were compiled, also of a file not available.
-  if (p_.machine().dos.GetEnv("ZORVANE_JIT") != "0") core::CompileToMachineCode(f);
-  if (file_.Close() != 0 || !readable_) {
-    f.title = kNotAvailable;
-    return;
-  }
-  if (f.title.empty()) f.title = UserFunctionTitleOf(x_line_, y_line_);
+  if (machine_code_) core::CompileToMachineCode(function_);
+  parse_.Finish(file_.Close() == 0 && readable_);
 }
 
-std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p) {
-  UserFunctionFileReader reader(p);
+std::vector<UserFunctionFileMessage> LoadUserFunctionFile(UserFunctionFileReader& reader) {
   std::vector<UserFunctionFileMessage> all;
   for (std::vector<UserFunctionFileMessage> said = reader.ReadOn(); !said.empty(); said = reader.ReadOn())
     all.insert(all.end(), std::make_move_iterator(said.begin()), std::make_move_iterator(said.end()));
   reader.Finish();
   return all;
+}
+
+std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p) {
+  UserFunctionFileReader reader(p);
+  return LoadUserFunctionFile(reader);
 }
 
 void LoadUserFunctionFileShowingBoxes(program::Program& p) {

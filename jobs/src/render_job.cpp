@@ -13,23 +13,13 @@
 #include "jobs/cpu_share.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
 #include "render/picture_png.h"
+#include "program/places.h"
 #include "program/settings.h"
 
 namespace jobs {
 namespace {
-
-// The end of a reading that waited for a key, which nobody would give.
-constexpr int kWaitedForAKey = 1000;
-
-// A host with nothing to deliver: reading the job shows nothing to answer.
-struct NoInputHost : pc::Host {
-  uint32_t ClockMs() override { return 0; }
-  uint32_t PollBudgetSpent(pc::Machine&) override { return 4096; }
-  void Idle(pc::Machine&) override { throw pc::ProgramEnd{kWaitedForAKey}; }
-  void Delay(pc::Machine&, uint32_t) override {}
-  void Sound(uint32_t) override {}
-};
 
 struct RenderWords {
   std::string info_path, out_path, size_text;
@@ -172,19 +162,30 @@ std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunct
   return notes;
 }
 
-// The files of the job, read on the machine as the program reads them.
-std::optional<std::string> ReadFiles(program::Program& p, const std::string& info_path,
-                                     std::optional<int32_t> iteration_count, GraphRead& graph) {
-  core::VitalInfo& v = p.run.vital;
+// The files of the job, read and found as the program reads and finds them,
+// by plain file I/O: no machine, for nothing here shows or waits.
+std::optional<std::string> ReadFiles(const std::string& info_path, std::optional<int32_t> iteration_count,
+                                     const std::string& argv0, GraphRead& graph) {
+  core::VitalInfo v = core::RunState().vital;
   if (std::optional<std::string> refused = ReadInfoFile(info_path, v)) return refused;
   if (iteration_count) v.iteration_count = *iteration_count;
-  const core::VitalInfo as_read = v;
-  program::ReadSettings(p, program::FindSettings(p.machine()).path);
-  if (as_read.function_id == core::kUserFunction) graph.notes = UserFunctionNotes(commands::LoadUserFunctionFile(p));
-  graph.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
-  graph.vital = as_read;
+  graph.vital = v;
+  // The places of a program started as `argv0`, as its machine would hold them.
+  const pc::MachineConfig config = pc::MachineConfigFor(argv0, {});
+  const program::Origin origin = program::OriginOf(config);
+  // Of the settings the render takes the plot colour and the user function
+  // file; the Julia colour is the information file's, so there is no
+  // screen's palette size for its default.
+  const program::SettingsRead settings = program::ReadSettingsFile(program::FindSettings(origin).path, 0);
+  if (settings.settings) program::TakeSettings(*settings.settings, v);
   graph.vital.plot_colour = v.plot_colour;
-  graph.user_function = p.run.user_function;
+  graph.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
+  if (v.function_id == core::kUserFunction) {
+    commands::UserFunctionFileReader reader(graph.user_function,
+                                            program::UserFunctionFileToOpen(origin, v.user_function_file),
+                                            pc::EnvironmentValue(config.environment, commands::kMachineCodeVariable));
+    graph.notes = UserFunctionNotes(commands::LoadUserFunctionFile(reader));
+  }
   return std::nullopt;
 }
 
@@ -335,15 +336,9 @@ void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob&
 
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
                                                  const std::string& argv0) {
-  NoInputHost host;
-  pc::Machine machine(host, pc::MachineConfigFor(argv0, {}));
-  program::Program p(machine);
   GraphRead graph;
-  std::optional<std::string> refused;
-  const int end =
-      pc::RunProgram(machine, [&](pc::Machine&) { refused = ReadFiles(p, info_path, iteration_count, graph); });
-  if (end == kWaitedForAKey) return RenderRefusal{"reading the files waited for a key", 1};
-  if (refused) return RenderRefusal{*refused};
+  if (std::optional<std::string> refused = ReadFiles(info_path, iteration_count, argv0, graph))
+    return RenderRefusal{*refused};
   return graph;
 }
 

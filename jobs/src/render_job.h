@@ -37,8 +37,10 @@ struct RenderRefusal {
 };
 
 // A saved graph as the program reads it: the information file (its
-// iteration count replaced when one is given), the settings beside `argv0`
-// for the plot colour and the user function file, and Function U's codes.
+// iteration count replaced when one is given), the settings for the plot
+// colour and the user function file, and Function U's codes; the settings
+// and that file found where a program started as `argv0` finds them. No
+// machine is built.
 struct GraphRead {
   core::VitalInfo vital;
   core::UserFunction user_function;
@@ -55,8 +57,8 @@ std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t h
 std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path);
 
 // The job of these words (after "render") for a program started as `argv0`,
-// whose settings file (beside it) names the plot colour and the user
-// function file.
+// whose settings file (beside it, else in the settings folder) names the
+// plot colour and the user function file.
 std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
                                                             const std::string& argv0);
 

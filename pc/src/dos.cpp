@@ -36,13 +36,6 @@ std::vector<std::string> SplitBlanks(std::string_view line) {
   return words;
 }
 
-std::string ValueOf(const std::vector<std::string>& environment, std::string_view name) {
-  for (const std::string& entry : environment)
-    if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0)
-      return entry.substr(name.size() + 1);
-  return {};
-}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -158,6 +151,13 @@ std::string AbsoluteProgramPath(std::string_view argv0, std::string_view path_va
   return tidy;
 }
 
+std::string EnvironmentValue(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string& entry : environment)
+    if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0)
+      return entry.substr(name.size() + 1);
+  return {};
+}
+
 Dos::Dos(Machine& machine, DosConfig config)
     : machine_(machine),
       scheduler_(machine.scheduler),
@@ -166,8 +166,8 @@ Dos::Dos(Machine& machine, DosConfig config)
       program_file_(std::move(config.program_file)),
       child_programs_(config.child_programs) {
   if (arguments_.empty()) arguments_.emplace_back();
-  std::string comspec = ValueOf(environment_, "COMSPEC");
-  if (comspec.empty()) comspec = ValueOf(environment_, "SHELL");
+  std::string comspec = EnvironmentValue(environment_, "COMSPEC");
+  if (comspec.empty()) comspec = EnvironmentValue(environment_, "SHELL");
   if (comspec.empty()) comspec = "/bin/sh";
   std::erase_if(environment_, [](const std::string& e) { return e.rfind("COMSPEC=", 0) == 0; });
   environment_.push_back("COMSPEC=" + comspec);
@@ -196,7 +196,7 @@ uint16_t Dos::GetCurrentDir(uint8_t drive, std::string& directory) const {
   return dos_error::kOk;
 }
 
-std::string Dos::GetEnv(std::string_view name) const { return ValueOf(environment_, name); }
+std::string Dos::GetEnv(std::string_view name) const { return EnvironmentValue(environment_, name); }
 
 uint16_t Dos::Exec(std::string_view path, std::string_view command_line) {
   if (!child_programs_) return dos_error::kInvalidFunction;

@@ -1,5 +1,7 @@
 #include "program/places.h"
 
+#include <unistd.h>
+
 #include "tui/string_tools.h"
 
 namespace program {
@@ -36,22 +38,35 @@ bool IsDefaultName(std::string name) {
 
 }  // namespace
 
-std::string ProgramFolder(pc::Machine& machine) {
-  if (std::string own = FolderOf(machine.dos.ParamStr(0)); !own.empty()) return own;
-  std::string current;
-  if (machine.dos.GetCurrentDir(0, current) != 0) return "";
-  return WithSeparator(current);
+Origin OriginOf(const pc::Machine& machine) {
+  return {machine.dos.ParamStr(0), machine.dos.ProgramFile(), machine.dos.GetEnv("XDG_CONFIG_HOME"),
+          machine.dos.GetEnv("HOME")};
 }
 
-std::string ConfigFolder(pc::Machine& machine) {
-  std::string base = machine.dos.GetEnv("XDG_CONFIG_HOME");
+Origin OriginOf(const pc::MachineConfig& config) {
+  const std::string started_as = config.arguments.empty() ? "" : config.arguments[0];
+  return {started_as, config.program_file.empty() ? started_as : config.program_file,
+          pc::EnvironmentValue(config.environment, "XDG_CONFIG_HOME"),
+          pc::EnvironmentValue(config.environment, "HOME")};
+}
+
+std::string ProgramFolder(const Origin& origin) {
+  if (std::string own = FolderOf(origin.started_as); !own.empty()) return own;
+  char current[4096];
+  if (getcwd(current, sizeof current) == nullptr) return "";
+  return WithSeparator(current);
+}
+std::string ProgramFolder(pc::Machine& machine) { return ProgramFolder(OriginOf(machine)); }
+
+std::string ConfigFolder(const Origin& origin) {
+  std::string base = origin.config_home;
   if (!Absolute(base)) {
-    std::string home = machine.dos.GetEnv("HOME");
-    if (!Absolute(home)) return "";
-    base = WithSeparator(home) + ".config";
+    if (!Absolute(origin.home)) return "";
+    base = WithSeparator(origin.home) + ".config";
   }
   return WithSeparator(base) + "zorvane" + kSeparator;
 }
+std::string ConfigFolder(pc::Machine& machine) { return ConfigFolder(OriginOf(machine)); }
 
 void MakeConfigFolder(pc::Machine& machine) {
   const std::string folder = ConfigFolder(machine);
@@ -61,10 +76,10 @@ void MakeConfigFolder(pc::Machine& machine) {
     pc::DosMkDir(folder.substr(0, slash), 0700);
 }
 
-std::string ExampleFolder(pc::Machine& machine) {
+std::string ExampleFolder(const Origin& origin) {
   // Where the program really is: a link to it elsewhere (~/bin/zorvane)
   // finds the examples of the build or the installation it points into.
-  const std::string own = FolderOf(machine.dos.ProgramFile());
+  const std::string own = FolderOf(origin.program_file);
   const std::string build = WithSeparator(ZORVANE_BUILD_DIR);
   if (own.compare(0, build.size(), build) == 0) return WithSeparator(ZORVANE_SOURCE_EXAMPLE_DIR);
   const std::string bin = std::string(1, kSeparator) + ZORVANE_BIN_DIR + kSeparator;
@@ -74,12 +89,17 @@ std::string ExampleFolder(pc::Machine& machine) {
   return WithSeparator(Absolute(data) ? data : prefix + data) + "zorvane" + kSeparator;
 }
 
-std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name) {
+std::string ExampleFolder(pc::Machine& machine) { return ExampleFolder(OriginOf(machine)); }
+
+std::string UserFunctionFileToOpen(const Origin& origin, const std::string& name) {
   if (!IsDefaultName(name)) return name;
   if (Opens(name)) return name;
-  for (const std::string& folder : {ProgramFolder(machine), ConfigFolder(machine), ExampleFolder(machine)})
+  for (const std::string& folder : {ProgramFolder(origin), ConfigFolder(origin), ExampleFolder(origin)})
     if (!folder.empty() && Opens(folder + name)) return folder + name;
   return name;
+}
+std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name) {
+  return UserFunctionFileToOpen(OriginOf(machine), name);
 }
 
 void CopyExampleUserFunctionFile(pc::Machine& machine, const std::string& name) {

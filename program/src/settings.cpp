@@ -49,18 +49,13 @@ char YesOrNo(char c) {
 
 }  // namespace
 
-uint16_t ReadSettings(program::Program& p, const std::string& path) {
-  core::VitalInfo& v = p.run.vital;
-  pc::DosFile file;
-  if (uint16_t code = file.Open(path)) return code;
-  file.LimitReading(kLongestSettingsFile);
-  uint16_t last = 0;
-  // The next line, or nothing at the end of the file.
+Settings ParseSettings(const std::vector<std::string>& lines, int16_t palette_size) {
+  Settings s;
+  size_t next_line = 0;
+  // The next line, at most `max_length` characters of it, or nothing at the end.
   auto next = [&](size_t max_length = pc::DosFile::kMaxLineLength) -> std::optional<std::string> {
-    if (file.Eof()) return std::nullopt;
-    std::string line;
-    if ((last = file.ReadLine(line, max_length)) != 0) return std::nullopt;
-    return line;
+    if (next_line == lines.size()) return std::nullopt;
+    return lines[next_line++].substr(0, max_length);
   };
   auto integer = [&](int16_t fallback) {
     std::optional<std::string> line = next();
@@ -76,21 +71,21 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
     return line ? *line : std::string(fallback);
   };
 
-  v.menu_text_colour = integer(7);
-  v.menu_back_colour = integer(3);
-  v.plot_colour = integer(15);
+  s.menu_text_colour = integer(7);
+  s.menu_back_colour = integer(3);
+  s.plot_colour = integer(15);
   {
     std::optional<std::string> line = next();
     std::optional<double> value = line ? Real(*line) : std::nullopt;
-    v.aspect_ratio = value.value_or(4.0 / 3.0);
+    s.aspect_ratio = value.value_or(4.0 / 3.0);
   }
-  v.save_screen_default = character('Y');
-  v.user_function_file = text(kDefaultUserFunctionFile, kLongestPath);
-  v.text_editor = text("(none)");
-  v.julia_colour = integer(int16_t(v.plot_colour - 1));
-  if (v.julia_colour == 0) v.julia_colour = p.machine().graphics.GetPaletteSize();
-  p.screen.text_hidden = integer(0) != 0;
-  v.keyboard_repeat = character('Y');
+  s.save_screen_default = character('Y');
+  s.user_function_file = text(kDefaultUserFunctionFile, kLongestPath);
+  s.text_editor = text("(none)");
+  s.julia_colour = integer(int16_t(s.plot_colour - 1));
+  if (s.julia_colour == 0) s.julia_colour = palette_size;
+  s.text_hidden = integer(0) != 0;
+  s.keyboard_repeat = character('Y');
   bool in_own_section = false;
   while (std::optional<std::string> line = next()) {
     tui::TrimLeft(*line);
@@ -99,26 +94,66 @@ uint16_t ReadSettings(program::Program& p, const std::string& path) {
     tui::RemoveSpaces(*line);
     if (!line->empty() && (*line)[0] == '[') in_own_section = *line == kOwnSection;
     else if (in_own_section && line->rfind(kPngKey, 0) == 0)
-      p.png_beside_save.setting = YesOrNo(line->size() > std::string_view(kPngKey).size() ? (*line)[std::string_view(kPngKey).size()] : 'Y') == 'Y';
+      s.png_beside_save = YesOrNo(line->size() > std::string_view(kPngKey).size()
+                                      ? (*line)[std::string_view(kPngKey).size()]
+                                      : 'Y') == 'Y';
   }
-  file.Close();
 
   auto clamp = [](int16_t& c, int16_t hi) { c = std::clamp<int16_t>(c, 0, hi); };
-  clamp(v.menu_text_colour, 15);
-  clamp(v.menu_back_colour, 15);
-  clamp(v.plot_colour, 255);
-  clamp(v.julia_colour, 255);
-  v.aspect_ratio = std::clamp(std::fabs(v.aspect_ratio), core::R48(1e-8), core::R48(1e8));
-  v.save_screen_default = YesOrNo(v.save_screen_default);
-  tui::RemoveSpaces(v.user_function_file);
-  if (v.user_function_file.empty()) v.user_function_file = kDefaultUserFunctionFile;
+  clamp(s.menu_text_colour, 15);
+  clamp(s.menu_back_colour, 15);
+  clamp(s.plot_colour, 255);
+  clamp(s.julia_colour, 255);
+  s.aspect_ratio = std::clamp(std::fabs(s.aspect_ratio), core::R48(1e-8), core::R48(1e8));
+  s.save_screen_default = YesOrNo(s.save_screen_default);
+  tui::RemoveSpaces(s.user_function_file);
+  if (s.user_function_file.empty()) s.user_function_file = kDefaultUserFunctionFile;
+  tui::RemoveSpaces(s.text_editor);
+  if (s.text_editor.empty()) s.text_editor = "(none)";
+  s.keyboard_repeat = YesOrNo(s.keyboard_repeat);
+  return s;
+}
+
+SettingsRead ReadSettingsFile(const std::string& path, int16_t palette_size) {
+  pc::DosFile file;
+  if (uint16_t code = file.Open(path)) return {std::nullopt, code};
+  file.LimitReading(kLongestSettingsFile);
+  // Each line as long as the longest the parse keeps (the user function
+  // file's path); it keeps less of the others.
+  std::vector<std::string> lines;
+  uint16_t code = 0;
+  while (!file.Eof()) {
+    std::string line;
+    if ((code = file.ReadLine(line, kLongestPath)) != 0) break;
+    lines.push_back(std::move(line));
+  }
+  file.Close();
+  Settings s = ParseSettings(lines, palette_size);
+  // A file that is not there leaves Function U to the default name's file.
   pc::DosFile user_function;
-  if (user_function.Open(v.user_function_file) != 0) v.user_function_file = kDefaultUserFunctionFile;
-  user_function.Close();
-  tui::RemoveSpaces(v.text_editor);
-  if (v.text_editor.empty()) v.text_editor = "(none)";
-  v.keyboard_repeat = YesOrNo(v.keyboard_repeat);
-  return last;
+  if (user_function.Open(s.user_function_file) != 0) s.user_function_file = kDefaultUserFunctionFile;
+  return {std::move(s), code};
+}
+
+void TakeSettings(const Settings& s, core::VitalInfo& v) {
+  v.menu_text_colour = s.menu_text_colour;
+  v.menu_back_colour = s.menu_back_colour;
+  v.plot_colour = s.plot_colour;
+  v.aspect_ratio = s.aspect_ratio;
+  v.save_screen_default = s.save_screen_default;
+  v.user_function_file = s.user_function_file;
+  v.text_editor = s.text_editor;
+  v.julia_colour = s.julia_colour;
+  v.keyboard_repeat = s.keyboard_repeat;
+}
+
+uint16_t ReadSettings(program::Program& p, const std::string& path) {
+  const SettingsRead read = ReadSettingsFile(path, p.machine().graphics.GetPaletteSize());
+  if (!read.settings) return read.code;
+  TakeSettings(*read.settings, p.run.vital);
+  p.screen.text_hidden = read.settings->text_hidden;
+  if (read.settings->png_beside_save) p.png_beside_save.setting = *read.settings->png_beside_save;
+  return read.code;
 }
 
 uint16_t WriteSettings(program::Program& p, const std::string& path) {
@@ -144,17 +179,19 @@ uint16_t WriteSettings(program::Program& p, const std::string& path) {
   return file.Close();
 }
 
-SettingsPlace FindSettings(pc::Machine& machine) {
-  const std::string beside = program::ProgramFolder(machine) + kSettingsFile;
+SettingsPlace FindSettings(const Origin& origin) {
+  const std::string beside = program::ProgramFolder(origin) + kSettingsFile;
   pc::DosFile file;
   if (file.Open(beside) == 0) {
     file.Close();
     return {beside, false};
   }
-  const std::string config_folder = program::ConfigFolder(machine);
+  const std::string config_folder = program::ConfigFolder(origin);
   if (config_folder.empty()) return {"", false};
   return {config_folder + kSettingsFile, true};
 }
+
+SettingsPlace FindSettings(pc::Machine& machine) { return FindSettings(OriginOf(machine)); }
 
 uint16_t SaveSettings(program::Program& p, const SettingsPlace& place) {
   if (place.path.empty()) return pc::dos_error::kPathNotFound;

@@ -70,10 +70,10 @@ void ShareOut(const ParameterJob& job, int count, RenderProgress& progress, cons
   for (std::thread& t : helpers) t.join();
 }
 
-// What one pixel's orbit did: the iterate it escaped at (0: bounded) and the
-// largest exponent of a bounded one.
+// What one pixel's orbit did: where it escaped or ended, and the largest
+// exponent of a bounded one.
 struct PixelOutcome {
-  int32_t escaped_at = 0;
+  PlaneOrbit orbit;
   double largest = 0;
 };
 
@@ -87,14 +87,14 @@ template <class Map>
     if (lyapunov && n > transient) frame.Apply(map.Tangent(run, params, p));
     else map(run, params, p);
     const double x = p.x, y = p.y;
-    if (x * x + y * y > radius_squared || core::HasEscaped<Map>(p)) return {n, 0};
+    if (x * x + y * y > radius_squared || core::HasEscaped<Map>(p)) return {{n, p}, 0};
   }
-  return {0, frame.Exponents().largest};
+  return {{0, p}, frame.Exponents().largest};
 }
 
 // A pixel's index in the plane's palette.
 uint8_t PlaneIndex(const PlaneJob& job, const PixelOutcome& o) {
-  if (o.escaped_at > 0) return EscapeLevel(o.escaped_at, job.vital.iteration_count);
+  if (o.orbit.escaped_at > 0) return EscapeLevel(o.orbit.escaped_at, job.vital.iteration_count);
   return job.lyapunov ? uint8_t(kEscapeLevels + LyapunovLevel(o.largest, job.lyapunov_scale)) : uint8_t(kEscapeLevels);
 }
 
@@ -113,21 +113,19 @@ void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
     SetParameter(run.vital, job.up.name, up);
     params.emplace_back(run);
   }
+  // F's and U's draws: the pixel's own sequence, whoever computes it.
+  const uint64_t first_seed = uint64_t(row) * uint64_t(job.size.width_px) + uint64_t(first) + 1;
   std::vector<PixelOutcome> outcomes(pixels);
-  if (job.path != PlanePath::kOnePixel && job.vital.function_id == core::kFunctionE && !job.lyapunov) {
-    std::vector<double> a(pixels), b(pixels);
-    std::vector<int32_t> escaped_at(pixels);
-    for (size_t i = 0; i < params.size(); ++i) a[i] = params[i].a, b[i] = params[i].b;
-    EscapeIteratesOfE(job.path, a.data(), b.data(), width, start.x, start.y, job.vital.iteration_count, radius_squared,
-                      escaped_at.data());
-    for (size_t i = 0; i < outcomes.size(); ++i) outcomes[i].escaped_at = escaped_at[i];
+  if (!job.lyapunov) {
+    const std::vector<PlaneOrbit> orbits = PlaneOrbits(job.path, job.vital.function_id, run, params, start,
+                                                       job.vital.iteration_count, radius_squared, first_seed);
+    for (size_t i = 0; i < pixels; ++i) outcomes[i].orbit = orbits[i];
   } else {
     core::WithMap(job.vital.function_id, [&](auto map) {
       for (int i = 0; i < width; ++i) {
-        // F's and U's draws: the pixel's own sequence, whoever computes it.
-        run.random.Seed(uint64_t(row) * uint64_t(job.size.width_px) + uint64_t(first + i) + 1);
+        run.random.Seed(first_seed + uint64_t(i));
         outcomes[size_t(i)] = PlanePixel<decltype(map)>(run, params[size_t(i)], start, job.vital.iteration_count,
-                                                        radius_squared, job.transient, job.lyapunov);
+                                                        radius_squared, job.transient, true);
       }
     });
   }
@@ -213,6 +211,23 @@ std::optional<Strip> ParseStrip(std::string_view text, int width) {
       n_end != ns.data() + ns.size() || n < 1 || n > width || k < 0 || k >= n)
     return std::nullopt;
   return Strip{k, n};
+}
+
+std::vector<PlaneOrbit> PlaneOrbits(PlanePath path, int16_t function_id, core::RunState& run,
+                                    const std::vector<core::maps::MapParams>& params, core::WorldPoint start,
+                                    int32_t iterations, double radius_squared, uint64_t first_seed) {
+  std::vector<PlaneOrbit> orbits(params.size());
+  if (path != PlanePath::kOnePixel && PlaneRunsInLanes(function_id)) {
+    PlaneOrbitsInLanes(path, function_id, run, params, start, iterations, radius_squared, orbits.data());
+    return orbits;
+  }
+  core::WithMap(function_id, [&](auto map) {
+    for (size_t i = 0; i < params.size(); ++i) {
+      run.random.Seed(first_seed + i);
+      orbits[i] = PlanePixel<decltype(map)>(run, params[i], start, iterations, radius_squared, 0, false).orbit;
+    }
+  });
+  return orbits;
 }
 
 std::string StripTextValue(Strip strip, RenderSize whole) {

@@ -1,49 +1,56 @@
-// Sixteen pixels at a time, a lane each, in GCC's vector types: the kernel compiled for
-// AVX-512 and for AVX2 (plane_vector_avx512.cpp, plane_vector_avx2.cpp) where the
-// processor has them, and here for any processor.
+// The plane's lane kernels chosen for this processor: eight lanes on
+// AVX-512, four on AVX2 (plane_vector_avx512.cpp, plane_vector_avx2.cpp,
+// each compiled for its target), two here for any processor.
 #include "plane_vector.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "plane_vector_kernel.h"
+#include "plane_lanes.h"
 
 namespace render {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZORVANE_X86_KERNELS 1
-void EscapeGroupsAvx512(const double*, const double*, double, double, int32_t, double, int32_t*);
-void EscapeGroupsAvx2(const double*, const double*, double, double, int32_t, double, int32_t*);
-#endif
+namespace lanes {
+
+double RoundOne(double v) { return core::RoundToReal48(v); }
+
+KernelSet KernelsSse2() { return Kernels<2, 4>(); }
+
+}  // namespace lanes
 
 namespace {
 
-using GroupKernel = void (*)(const double*, const double*, double, double, int32_t, double, int32_t*);
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORVANE_X86_KERNELS 1
+#endif
 
 bool Everywhere() { return true; }
 #ifdef ZORVANE_X86_KERNELS
 bool HasAvx512() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("x86-64-v4");
 }
 bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return __builtin_cpu_supports("x86-64-v3");
 }
 #endif
 
 struct Kernel {
   PlanePath path;
+  const char* name;
   bool (*runs)();
-  GroupKernel run;
+  lanes::KernelSet (*kernels)();
 };
-// The fastest first; the generic kernel, last, runs everywhere.
+// The fastest first; the two-lane kernel, last, runs everywhere.
 constexpr Kernel kKernels[] = {
 #ifdef ZORVANE_X86_KERNELS
-    {PlanePath::kAvx512, HasAvx512, EscapeGroupsAvx512},
-    {PlanePath::kAvx2, HasAvx2, EscapeGroupsAvx2},
+    {PlanePath::kAvx512, "avx512 (8 lanes)", HasAvx512, lanes::KernelsAvx512},
+    {PlanePath::kAvx2, "avx2 (4 lanes)", HasAvx2, lanes::KernelsAvx2},
+    {PlanePath::kSse2, "sse2 (2 lanes)", Everywhere, lanes::KernelsSse2},
+#else
+    {PlanePath::kSse2, "2 lanes", Everywhere, lanes::KernelsSse2},
 #endif
-    {PlanePath::kGenericVector, Everywhere, EscapeGroups},
 };
 
 const Kernel* FindRunning(PlanePath path) {
@@ -52,12 +59,20 @@ const Kernel* FindRunning(PlanePath path) {
   return nullptr;
 }
 
-GroupKernel KernelFor(PlanePath path) {
-  // Looked at once: the best kernel this processor runs.
-  static const GroupKernel fastest = FindRunning(PlanePath::kFastest)->run;
-  if (path == PlanePath::kFastest) return fastest;
-  const Kernel* k = FindRunning(path);
-  return k != nullptr ? k->run : EscapeGroups;
+// Each path's kernels, made once; a path this processor lacks has the two-lane ones.
+const lanes::KernelSet& KernelsFor(PlanePath path) {
+  struct Sets {
+    lanes::KernelSet by_path[5];
+  };
+  static const Sets sets = [] {
+    Sets s;
+    for (PlanePath p : {PlanePath::kFastest, PlanePath::kSse2, PlanePath::kAvx2, PlanePath::kAvx512}) {
+      const Kernel* k = FindRunning(p);
+      s.by_path[int(p)] = (k != nullptr ? k->kernels : lanes::KernelsSse2)();
+    }
+    return s;
+  }();
+  return sets.by_path[int(path)];
 }
 
 }  // namespace
@@ -66,21 +81,53 @@ bool PlanePathRuns(PlanePath path) {
   return path == PlanePath::kFastest || path == PlanePath::kOnePixel || FindRunning(path) != nullptr;
 }
 
-void EscapeIteratesOfE(PlanePath path, const double* a, const double* b, int count, double x0, double y0,
-                       int32_t iterations, double radius_squared, int32_t* escaped_at) {
-  const GroupKernel kernel = KernelFor(path);
-  const double held_x0 = core::RoundToReal48(x0), held_y0 = core::RoundToReal48(y0);
-  constexpr int kPixels = 2 * kLanes;
-  for (int first = 0; first < count; first += kPixels) {
+std::vector<PlanePath> RunningPlanePaths() {
+  std::vector<PlanePath> paths;
+  for (const Kernel& k : kKernels)
+    if (k.runs()) paths.push_back(k.path);
+  return paths;
+}
+
+std::string PlanePathName(PlanePath path) {
+  if (path == PlanePath::kOnePixel) return "one pixel";
+  const Kernel* k = FindRunning(path);
+  if (k == nullptr) return "none";
+  return k->name;
+}
+
+std::string RunningPlaneKernels() {
+  std::string text;
+  for (PlanePath path : RunningPlanePaths()) text += (text.empty() ? "" : ", ") + PlanePathName(path);
+  return text;
+}
+
+bool PlaneRunsInLanes(int16_t function_id) {
+  const core::MapRow* row = core::MapRowOf(function_id);
+  return row != nullptr && row->lanes_step.given;
+}
+
+void PlaneOrbitsInLanes(PlanePath path, int16_t function_id, core::RunState& run,
+                        std::span<const core::maps::MapParams> params, core::WorldPoint start, int32_t iterations,
+                        double radius_squared, PlaneOrbit* orbits) {
+  const lanes::KernelSet& set = KernelsFor(path);
+  // A point that reaches a finite limit has a square beyond a smaller
+  // radius's: the radius's test finds it.
+  const double limit = core::MapRowOf(function_id)->limit;
+  const bool radius_finds_limit = std::isinf(limit) || radius_squared < limit * limit;
+  const lanes::GroupKernel kernel = (radius_finds_limit ? set.within_limit_by_id : set.by_id)[function_id];
+  const int count = int(params.size());
+  lanes::Group group;
+  for (int first = 0; first < count; first += set.pixels) {
     // A last run short of pixels repeats its last one.
-    double group_a[kPixels], group_b[kPixels];
-    int32_t group_when[kPixels];
-    for (int i = 0; i < kPixels; ++i) {
-      const int from = std::min(first + i, count - 1);
-      group_a[i] = a[from], group_b[i] = b[from];
+    for (int i = 0; i < set.pixels; ++i) {
+      const core::maps::MapParams& v = params[size_t(std::min(first + i, count - 1))];
+      group.a[i] = v.a, group.b[i] = v.b, group.c[i] = v.c, group.d[i] = v.d;
+      group.mu[i] = v.mu, group.cos_mu[i] = v.cos_mu, group.sin_mu[i] = v.sin_mu;
     }
-    kernel(group_a, group_b, held_x0, held_y0, iterations, radius_squared, group_when);
-    std::copy_n(group_when, std::min(kPixels, count - first), escaped_at + first);
+    kernel(run, group, start.x, start.y, iterations, radius_squared);
+    for (int i = 0; i < std::min(set.pixels, count - first); ++i)
+      orbits[first + i] = {group.escaped_at[i],
+                           {core::Real48::Held(group.end_x[i]), core::Real48::Held(group.end_y[i])}};
   }
 }
 

@@ -1,11 +1,8 @@
-// The group kernel compiled for AVX2 (-march=x86-64-v3, CMakeLists.txt).
-#include "plane_vector_kernel.h"
+// The plane's kernels in the 4 lanes of AVX2 (-march=x86-64-v3, CMakeLists.txt).
+#include "plane_lanes.h"
 
-namespace render {
+namespace render::lanes {
 
-void EscapeGroupsAvx2(const double* a, const double* b, double x0, double y0, int32_t iterations,
-                     double radius_squared, int32_t* escaped_at) {
-  EscapeGroups(a, b, x0, y0, iterations, radius_squared, escaped_at);
-}
+KernelSet KernelsAvx2() { return Kernels<4, 4>(); }
 
-}  // namespace render
+}  // namespace render::lanes

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "program/places.h"
+#include "program/settings.h"
 #include "support/temp_folder.h"
 #include "support/test_machine.h"
 
@@ -151,6 +152,37 @@ TEST(Places, WithoutACopyTheExampleIsReadWhereItIsAndEditKeepsTheShortNameOfTheF
       {"NOWHERE.FRM", "NOWHERE.FRM"},
   };
   for (auto& c : cases) EXPECT_EQ(program::UserFunctionFileName(t.machine, c.chosen), c.kept) << c.chosen;
+}
+
+// A job builds no machine: it finds the folders and the files from the
+// configuration a machine would be built from, and finds the same ones.
+TEST(Places, TheConfigurationOfAMachineFindsWhatTheMachineFinds) {
+  TempFolder f;
+  f.Write("beside/Zorvane!.ini", "7\r\n");
+  f.Write("home/.config/zorvane/ZORVANE!.FRM", "N user's\r\n");
+  f.Write("usr/bin/ZORVANE!.FRM", "N own\r\n");
+  const pc::MachineConfig configs[] = {
+      {.arguments = {f.File("usr/bin/zorvane")}, .environment = {"HOME=" + f.File("home")}},
+      {.arguments = {f.File("beside/zorvane")}, .environment = {"HOME=" + f.File("home"), "HOME=/elsewhere"}},
+      {.arguments = {f.File("beside/zorvane")}, .environment = {"XDG_CONFIG_HOME=" + f.File("home/.config")}},
+      // Started through a link: its own file is the build's.
+      {.arguments = {f.File("beside/zorvane")}, .environment = {"XDG_CONFIG_HOME=rel", "HOME=" + f.File("home")},
+       .program_file = ZORVANE_BUILD_DIR "/app/zorvane"},
+      {.arguments = {ZORVANE_BUILD_DIR "/app/zorvane"}, .environment = {"HOME="}},
+      {},
+  };
+  for (const pc::MachineConfig& config : configs) {
+    SCOPED_TRACE(config.arguments.empty() ? "no path" : config.arguments[0]);
+    const program::Origin origin = program::OriginOf(config);
+    TestMachine t(config);
+    EXPECT_EQ(program::ProgramFolder(origin), program::ProgramFolder(t.machine));
+    EXPECT_EQ(program::ConfigFolder(origin), program::ConfigFolder(t.machine));
+    EXPECT_EQ(program::ExampleFolder(origin), program::ExampleFolder(t.machine));
+    EXPECT_EQ(program::FindSettings(origin).path, program::FindSettings(t.machine).path);
+    EXPECT_EQ(program::FindSettings(origin).in_config_folder, program::FindSettings(t.machine).in_config_folder);
+    EXPECT_EQ(program::UserFunctionFileToOpen(origin, "Zorvane!.frm"),
+              program::UserFunctionFileToOpen(t.machine, "Zorvane!.frm"));
+  }
 }
 
 }  // namespace

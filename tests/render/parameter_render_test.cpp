@@ -98,11 +98,11 @@ TEST_P(VectorKernel, GivesTheOnePixelPathsBits) {
 }
 
 std::string KernelName(const ::testing::TestParamInfo<render::PlanePath>& info) {
-  constexpr const char* kNames[] = {"Fastest", "OnePixel", "Generic", "Avx2", "Avx512"};
+  constexpr const char* kNames[] = {"Fastest", "OnePixel", "Sse2", "Avx2", "Avx512"};
   return kNames[int(info.param)];
 }
 INSTANTIATE_TEST_SUITE_P(ParameterPlane, VectorKernel,
-                         ::testing::Values(render::PlanePath::kGenericVector, render::PlanePath::kAvx2,
+                         ::testing::Values(render::PlanePath::kSse2, render::PlanePath::kAvx2,
                                            render::PlanePath::kAvx512, render::PlanePath::kFastest),
                          KernelName);
 

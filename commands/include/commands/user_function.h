@@ -4,6 +4,7 @@
 // found is handed to the caller as values, for it to show its own way.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/user_function.h"
@@ -29,35 +30,60 @@ std::string UserFunctionMessagePlace(const UserFunctionFileMessage& message);
 // The program's words for it: "Error: Unbalanced Parentheses" and the others.
 std::string UserFunctionMessageText(const UserFunctionFileMessage& message);
 
-// Reads the user function file of the settings into the run's Function U, in
-// place of everything an earlier load left, a line at a time, so that its
-// caller can stop at any message (as the program's boxes let the user stop
-// at a line it cannot understand). Reading goes on past every problem; a
-// file that cannot be opened, read or closed, and one too large (said as a
+// Function U from the user function file's lines, one at a time, in place of
+// everything an earlier load left: what each line says is handed back as
+// values. No file is opened here.
+class UserFunctionParse {
+ public:
+  explicit UserFunctionParse(core::UserFunction& function);
+  // A line as read from the file: its messages, if any.
+  std::vector<UserFunctionFileMessage> TakeLine(std::string line);
+  // The title of the function so far: the file's "N" line, else one made
+  // from its last X= and Y= lines; "not available" for a file that could not
+  // be read whole.
+  void Finish(bool read_whole);
+
+ private:
+  core::UserFunction& function_;
+  std::string x_line_, y_line_;
+};
+
+// The environment's word on machine code: ZORVANE_JIT=0 keeps Function U interpreted.
+constexpr const char* kMachineCodeVariable = "ZORVANE_JIT";
+
+// Reads a user function file into a Function U, a line at a time, so that
+// its caller can stop at any message (as the program's boxes let the user
+// stop at a line it cannot understand). Reading goes on past every problem;
+// a file that cannot be opened, read or closed, and one too large (said as a
 // message), leave Function U "not available".
 class UserFunctionFileReader {
  public:
+  // The file at `path` (found already), into `function`; `machine_code_word`
+  // is the value of kMachineCodeVariable ("0": no machine code).
+  UserFunctionFileReader(core::UserFunction& function, const std::string& path, std::string_view machine_code_word);
+  // The program's: the file of the settings, found in the program's places,
+  // into the run's Function U.
   explicit UserFunctionFileReader(program::Program& p);
   // Reads on to the next line that has something to say: its messages, or
   // none once the file is read to its end.
   std::vector<UserFunctionFileMessage> ReadOn();
   // Ends the load where reading stands: Function U's codes compiled to
-  // machine code (unless ZORVANE_JIT=0 is in the environment) and its title.
+  // machine code (unless the word says no) and its title.
   void Finish();
 
  private:
-  void ReadLine(const std::string& line, std::vector<UserFunctionFileMessage>& said);
-
-  program::Program& p_;
+  core::UserFunction& function_;
+  UserFunctionParse parse_;
+  bool machine_code_;
   pc::DosFile file_;
   std::string path_;
   bool opened_ = false;
   bool too_large_ = false;
   bool readable_ = true;
-  std::string x_line_, y_line_;
 };
 
 // The whole file read, with everything it found: for a caller with no boxes.
+std::vector<UserFunctionFileMessage> LoadUserFunctionFile(UserFunctionFileReader& reader);
 std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p);
 
 // The program's load (at start-up, after the DOS shell, after an edit): each

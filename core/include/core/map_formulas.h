@@ -82,7 +82,8 @@ inline Lanes Abs(Lanes v) { return AbsLanes(v); }
 // `limit` is its row's escape limit (a constant where the batch inlines it).
 // A step made of arithmetic alone is written once for a WorldPoint and for
 // LanesPoint, the points of orbits side by side (the same operations in the
-// same order, so the same bits in each lane).
+// same order, so the same bits in each lane), and over its parameters: a
+// render's parameter plane hands each lane parameters of its own.
 inline void A(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   double x = p.x, y = p.y;
   p = Guarded(x, y, limit, [&] {
@@ -96,8 +97,8 @@ inline void B(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   p = Guarded(x, y, limit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
 }
 
-template <class Point>
-inline void C(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void C(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p = Guarded(x, y, limit, [&] {
     const auto t = y - x * x;
@@ -105,16 +106,16 @@ inline void C(RunState&, const MapParams& v, Point& p, double limit) {
   });
 }
 
-template <class Point>
-inline void D(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void D(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   const auto held_x = p.x;  // copied as held: nothing to round
   p.x = Guarded(x, y, limit, [&] { return (v.a - (v.b * y)) - x * x; });
   p.y = held_x;
 }
 
-template <class Point>
-inline void E(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void E(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p = Guarded(x, y, limit, [&] { return Point{(x * x - y * y) + v.a, ((2 * x) * y) + v.b}; });
 }
@@ -123,22 +124,22 @@ inline void E(RunState&, const MapParams& v, Point& p, double limit) {
 // and guided by what the screen already shows.
 void F(RunState& run, const MapParams& k, WorldPoint& p, double limit);
 
-template <class Point>
-inline void G(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void G(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return (v.a * y) * ((1 - (v.b * x)) - ((1 - v.b) * y)); });
 }
 
-template <class Point>
-inline void H(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void H(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return ((((v.a * x) + (v.b * y)) + (x * x * v.c)) + ((v.d * x) * y)) + (y * y * v.mu); });
 }
 
-template <class Point>
-inline void I(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void I(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p = Guarded(x, y, limit, [&] { return Point{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
 }
@@ -153,23 +154,23 @@ inline void J(RunState&, const MapParams& v, WorldPoint& p, double limit) {
   p.y = (v.a * x) - p.x;
 }
 
-template <class Point>
-inline void K(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void K(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p.x = p.y;
   p.y = Guarded(x, y, limit, [&] { return (((2 * v.a) * y) - x) + ((((1 - v.a) * 4) * (y * y)) / (y * y + 1)); });
 }
 
-template <class Point>
-inline void L(RunState&, const MapParams& v, Point& p, double limit) {
+template <class Point, class Params>
+inline void L(RunState&, const Params& v, Point& p, double limit) {
   const auto x = p.x.value(), y = p.y.value();
   p = Point{Guarded(x, y, limit, [&] { return ((v.a * x) * (1 - (2 * y))) + y; }),
        Guarded(y, limit, [&] { return (v.b * y) * (1 - y); })};
 }
 
 // No guard at all.
-template <class Point>
-inline void M(RunState&, const MapParams&, Point& p, double) {
+template <class Point, class Params>
+inline void M(RunState&, const Params&, Point& p, double) {
   const auto x = p.x.value(), y = p.y.value();
   const auto held_x = p.x;
   p.x = (1 - y) + Abs(x);

@@ -182,6 +182,10 @@ class Printer {
   std::string job_;
 };
 
+// The value of `name` in an environment of NAME=value entries: the first
+// entry's; empty when there is none. GetEnv reads the machine's so.
+std::string EnvironmentValue(const std::vector<std::string>& environment, std::string_view name);
+
 struct DosConfig {
   std::vector<std::string> arguments;   // as started: the program's path first
   std::vector<std::string> environment; // NAME=value

@@ -8,13 +8,28 @@
 
 namespace program {
 
+// What the folders are found from: the start of a run as the machine's DOS
+// layer holds it, or, for a job that builds no machine, as the configuration
+// a machine would be built from (pc::MachineConfigFor) has it. Both give the
+// same folders and files.
+struct Origin {
+  std::string started_as;    // the path the program was started by (pc::Dos::ParamStr(0))
+  std::string program_file;  // its own file, links resolved (pc::Dos::ProgramFile())
+  std::string config_home;   // $XDG_CONFIG_HOME
+  std::string home;          // $HOME
+};
+Origin OriginOf(const pc::Machine& machine);
+Origin OriginOf(const pc::MachineConfig& config);
+
 // The folder of the path the program was started by (links not followed: a
 // link elsewhere has a folder of its own); the current folder when the path
 // has none.
+std::string ProgramFolder(const Origin& origin);
 std::string ProgramFolder(pc::Machine& machine);
 
 // $XDG_CONFIG_HOME/zorvane/, else $HOME/.config/zorvane/. A relative or
 // empty value counts as none.
+std::string ConfigFolder(const Origin& origin);
 std::string ConfigFolder(pc::Machine& machine);
 
 // Makes the settings folder and the folders on its way (private to this
@@ -26,12 +41,14 @@ void MakeConfigFolder(pc::Machine& machine);
 // source tree's packaging/ for a program in the build tree it was built in.
 // The program's own file counts, links resolved (pc::Dos::ProgramFile), not
 // the path it was started by.
+std::string ExampleFolder(const Origin& origin);
 std::string ExampleFolder(pc::Machine& machine);
 
 // The file that a user function file name opens. The default name
 // ("ZORVANE!.FRM", in any case) is looked for in the current folder, the
 // program's folder, the settings folder and the examples' folder, in this
 // order; any other name is itself.
+std::string UserFunctionFileToOpen(const Origin& origin, const std::string& name);
 std::string UserFunctionFileToOpen(pc::Machine& machine, const std::string& name);
 
 // When `name` is the default user function file's and that is in none of the

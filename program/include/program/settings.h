@@ -1,10 +1,42 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/real48.h"
+#include "core/run_state.h"
+#include "program/places.h"
 #include "program/program.h"
 
 namespace program {
+
+// What the settings file says, corrected: the preferences the run keeps in
+// its vital info, the hidden text, and the PNG beside a save where the
+// file's own section says (else the setting stays as it is).
+struct Settings {
+  int16_t menu_text_colour = 0, menu_back_colour = 0, plot_colour = 0, julia_colour = 0;
+  core::Real48 aspect_ratio = 0;
+  char save_screen_default = 0, keyboard_repeat = 0;
+  std::string user_function_file, text_editor;
+  bool text_hidden = false;
+  std::optional<bool> png_beside_save;
+};
+// The settings of the file's lines, as read: a missing or bad line takes its
+// default (the Julia colour's is the plot colour less one, and 0 the screen's
+// `palette_size`). No file is opened here.
+Settings ParseSettings(const std::vector<std::string>& lines, int16_t palette_size);
+// The file at `path` read (the first 64 KiB of it) and parsed, with the DOS
+// code of a read that failed on the way (the lines after it take their
+// defaults); a user function file it names that does not open is the
+// default name's. A file that does not open gives no settings and its code.
+struct SettingsRead {
+  std::optional<Settings> settings;
+  uint16_t code = 0;
+};
+SettingsRead ReadSettingsFile(const std::string& path, int16_t palette_size);
+// The preferences of the settings put into the vital info.
+void TakeSettings(const Settings& settings, core::VitalInfo& vital);
 
 // The settings file: ten lines of the display and program preferences, as
 // the DOS program reads and writes them, then a section of this program's
@@ -29,6 +61,7 @@ struct SettingsPlace {
   std::string path;       // read at the start, written at the end; empty: none
   bool in_config_folder;  // its folders are made before it is written
 };
+SettingsPlace FindSettings(const Origin& origin);
 SettingsPlace FindSettings(pc::Machine& machine);
 // WriteSettings at the place, its folders made first where they are the
 // user's settings folder.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/lyapunov.h"
+#include "core/map_formulas.h"
 #include "render/render.h"
 
 namespace render {
@@ -48,14 +49,41 @@ struct ParameterJob {
   pc::Rgb plot_colour{255, 255, 255};
 };
 
-// How Function E's plane is computed (its exponents aside): one pixel at a
-// time as every other map's, or sixteen at a time through a vector kernel,
-// the compiler's generic one or one for an x86 vector unit. Each gives the
-// same bits; kFastest is the fastest this processor runs.
-enum class PlanePath : uint8_t { kFastest, kOnePixel, kGenericVector, kAvx2, kAvx512 };
+// How the plane of a map with a lanes step is computed (its exponents
+// aside): one pixel at a time as every other map's, or several at a time in
+// the lanes of a vector unit: two (SSE2, which every x86-64 processor has),
+// four (AVX2) or eight (AVX-512). Each gives the same bits; kFastest is the
+// widest this processor runs.
+enum class PlanePath : uint8_t { kFastest, kOnePixel, kSse2, kAvx2, kAvx512 };
 // Whether this processor and this build have the path; one they lack is
-// taken as the generic vector kernel.
+// taken as the two-lane kernel.
 bool PlanePathRuns(PlanePath path);
+// The vector paths this processor runs, the fastest (kFastest's) first.
+std::vector<PlanePath> RunningPlanePaths();
+// The path's instruction set and lanes ("avx2 (4 lanes)"); kFastest's is
+// the one it takes here.
+std::string PlanePathName(PlanePath path);
+// The kernels this processor runs, the one the plane takes first:
+// "avx2 (4 lanes), sse2 (2 lanes)".
+std::string RunningPlaneKernels();
+
+// Whether the map's plane runs in lanes (its catalogue row names a lanes
+// step); every other map's runs one pixel at a time.
+bool PlaneRunsInLanes(int16_t function_id);
+
+// What a pixel's orbit did: the iterate it escaped at (0: bounded) and the
+// point it ended on.
+struct PlaneOrbit {
+  int32_t escaped_at = 0;
+  core::WorldPoint end;
+};
+// The orbit of each pixel from `start` under the map with the pixel's
+// parameters, up to `iterations` iterates: escaped once it lies farther than
+// the radius from the origin (its square given) or reaches the map's escape
+// limits. Pixel i's draws (Functions F and U) are seeded with first_seed + i.
+std::vector<PlaneOrbit> PlaneOrbits(PlanePath path, int16_t function_id, core::RunState& run,
+                                    const std::vector<core::maps::MapParams>& params, core::WorldPoint start,
+                                    int32_t iterations, double radius_squared, uint64_t first_seed);
 
 // Each pixel sets `across` (left to right) and `up` (bottom to top) to its
 // centre's values and iterates the graph's first start point up to its
