@@ -12,8 +12,9 @@ DEBIAN_PACKAGES := cmake ninja-build g++ make pkg-config gzip \
 # The terminal host: pictures (libchafa), keys and mouse (libtermkey); its
 # tests run it in tmux and read sixels back with libsixel, symbols with chafa.
 DEBIAN_PACKAGES += libchafa-dev libtermkey-dev tmux libsixel-dev chafa
-# The test of render's strips spreads its jobs with GNU parallel.
-DEBIAN_PACKAGES += parallel
+# The tests of render's strips spread their jobs with GNU parallel (over a
+# stand-in SSH, copying with rsync) and on a Slurm cluster of this machine.
+DEBIAN_PACKAGES += parallel rsync slurm-wlm munge
 # Installing and packaging, and their tests: the package's dependencies
 # (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
 # manual pages' rendering.

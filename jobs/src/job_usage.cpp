@@ -23,7 +23,8 @@ const std::vector<JobText>& JobTexts() {
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
-       "  --threads N      threads that share the points (default: one per core)\n"
+       "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
+       "                 affinity cut to its cgroup's CPU quota rounded up)\n"
        "  --iterations N   iterations of each point in place of the graph's count\n"
        "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
        "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
@@ -45,7 +46,8 @@ const std::vector<JobText>& JobTexts() {
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
        "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
        "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
-       "  --threads N      threads that share the points (default: one per core)\n"},
+       "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
+       "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
       {"stitch",
        {"stitch OUT.png STRIP.png..."},
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string_view>
-#include <thread>
 
+#include "jobs/cpu_share.h"
 #include "render/parameter_render.h"
 #include "render/picture_file.h"
 #include "render/strips.h"
@@ -24,7 +24,7 @@ struct LyapunovWords {
   std::string info_path;
   std::optional<int32_t> iteration_count;
   int32_t transient = 1000;
-  int thread_count = 0;  // 0: one per core
+  int thread_count = 0;  // 0: one per CPU the process may use
 };
 
 std::optional<std::string> ParseLyapunovWords(const std::vector<std::string>& words, LyapunovWords& r) {
@@ -80,9 +80,10 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
   render::ParameterJob job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
-  job.thread_count = r.thread_count > 0 ? r.thread_count : int(std::max(1u, std::thread::hardware_concurrency()));
+  job.thread_count = r.thread_count > 0 ? r.thread_count : std::min(DefaultThreadCount(), render::kMaxThreads);
   std::vector<render::PointExponents> results;
-  const RenderWork work{points, uint64_t(points) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count))};
+  const RenderWork work{points, uint64_t(points) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count)),
+                        "points", job.thread_count};
   render::RenderProgress progress;
   RunWithProgress(
       [&](render::RenderProgress& shared) {

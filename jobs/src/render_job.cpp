@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include "commands/errors.h"
 #include "commands/user_function.h"
 #include "core/info_file.h"
 #include "core/maps.h"
+#include "jobs/cpu_share.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -23,7 +23,7 @@ namespace {
 
 struct RenderWords {
   std::string info_path, out_path, size_text;
-  int thread_count = 0;  // 0: one per core
+  int thread_count = 0;  // 0: one per CPU the process may use
   std::optional<int32_t> iteration_count;
   bool density = false;
   // The parameter pictures' words, as given.
@@ -361,12 +361,12 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   command.notes = graph.notes;
   command.plot_colour = graph.plot_colour;
   command.job.size = *size;
-  command.job.thread_count =
-      r.thread_count > 0 ? r.thread_count : int(std::max(1u, std::thread::hardware_concurrency()));
+  command.job.thread_count = r.thread_count > 0 ? r.thread_count : std::min(DefaultThreadCount(), render::kMaxThreads);
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else OrbitRender(r, graph, command);
+  command.work.thread_count = command.job.thread_count;
   command.texts = PictureTexts(graph, *size, more);
   return command;
 }

@@ -33,10 +33,11 @@ void ShowProgress(std::ostream& out, const render::RenderProgress& progress, Ren
   const std::string left = made >= needed ? Clock(0)
                            : rate > 0     ? Clock(double(needed - made) / rate)
                                           : "-:--:--";
-  char text[160];
-  std::snprintf(text, sizeof text, "\r[%s%s] %d/%d %s  %.1f M iterates/s  %s left ",
+  const int threads = std::clamp(work.thread_count, 1, std::max(1, work.points));
+  char text[200];
+  std::snprintf(text, sizeof text, "\r[%s%s] %d/%d %s  %.1f M iterates/s on %d thread%s  %s left ",
                 std::string(size_t(filled), '#').c_str(), std::string(size_t(kBar - filled), '.').c_str(), done,
-                work.points, work.unit, rate / 1e6, left.c_str());
+                work.points, work.unit, rate / 1e6, threads, threads == 1 ? "" : "s", left.c_str());
   out << text << std::flush;
 }
 

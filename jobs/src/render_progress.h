@@ -16,6 +16,7 @@ struct RenderWork {
   int points = 0;
   uint64_t iterates = 0;
   const char* unit = "points";
+  int thread_count = 1;  // the job's; the bar shows those that have a part to draw
 };
 
 // Runs `draw` to its end, or to the stop that `interrupt` asks for (set

@@ -15,7 +15,7 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
       {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
        "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
-       "  --threads N      threads that share the points (default: one per core)"},
+       "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"stitch", "Usage: zv stitch OUT.png STRIP.png...",
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture"},
   };
