@@ -493,6 +493,32 @@ struct Drawn {
   }
 };
 
+// The sixel image of a painted picture (from its DCS on), decoded by
+// libsixel: its size, and each pixel's colour as its registers hold it.
+struct DecodedSixel {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels, palette;
+};
+DecodedSixel DecodeSixel(const std::string& out) {
+  DecodedSixel d;
+  const size_t start = out.find("\x1bP");
+  if (start == std::string::npos) return d;
+  std::string sixel = out.substr(start);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int colours = 0;
+  d.ok = sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &d.width,
+                          &d.height, &palette, &colours, nullptr) == SIXEL_OK;
+  if (d.ok) {
+    d.pixels.assign(pixels, pixels + size_t(d.width) * size_t(d.height));
+    d.palette.assign(palette, palette + 3 * size_t(colours));
+  }
+  free(pixels);
+  free(palette);
+  return d;
+}
+
 TEST(Pictures, ASixelFrameDecodesToTheFramebuffersColours) {
   Drawn d;
   pc::Frame frame = pc::RenderDisplay(d.machine);
@@ -500,27 +526,18 @@ TEST(Pictures, ASixelFrameDecodesToTheFramebuffersColours) {
   // Cells of 8 x 16 pixels: 80 x 30 of them are the screen's own pixels.
   std::string out = PaintPicture(frame, PictureKind::kSixels, ColourDepth::kDirect, {0, 0, 80, 30}, 8, 16);
   ASSERT_EQ(out.rfind("\x1b[1;1H", 0), 0u);
-  const size_t start = out.find("\x1bP");
-  ASSERT_NE(start, std::string::npos);
-  std::string sixel = out.substr(start);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &width,
-                             &height, &palette, &colours, nullptr),
-            SIXEL_OK);
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 480);
+  const DecodedSixel sixel = DecodeSixel(out);
+  ASSERT_TRUE(sixel.ok);
+  ASSERT_EQ(sixel.width, 640);
+  ASSERT_EQ(sixel.height, 480);
   // Sixel colour registers hold percentages: a colour comes back within 3 of its 255.
   int wrong = 0;
-  for (int i = 0; i < width * height; ++i) {
-    const unsigned char* c = palette + 3 * pixels[i];
+  for (int i = 0; i < sixel.width * sixel.height; ++i) {
+    const unsigned char* c = sixel.palette.data() + 3 * sixel.pixels[size_t(i)];
     const pc::Rgb want = frame.pixels[size_t(i)];
     if (std::abs(c[0] - want.red) > 3 || std::abs(c[1] - want.green) > 3 || std::abs(c[2] - want.blue) > 3) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
-  free(pixels);
-  free(palette);
 }
 
 TEST(Pictures, ASixelPictureFillsAnXtermOfNineByNineteenCellsAtFourByThreeCentred) {
@@ -546,15 +563,9 @@ TEST(Pictures, ASixelPictureFillsAnXtermOfNineByNineteenCellsAtFourByThreeCentre
   // Its place: the cell of its top left corner.
   int row = 0, column = 0;
   ASSERT_EQ(std::sscanf(out.c_str(), "\x1b[%d;%dH", &row, &column), 2);
-  std::string sixel = out.substr(out.find("\x1bP"));
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &width,
-                             &height, &palette, &colours, nullptr),
-            SIXEL_OK);
-  free(pixels);
-  free(palette);
+  const DecodedSixel sixel = DecodeSixel(out);
+  ASSERT_TRUE(sixel.ok);
+  const int width = sixel.width, height = sixel.height;
   // The whole height but the last row (a sixel reaching it would scroll), 4:3
   // to within a cell, as far from the left edge as from the right.
   EXPECT_EQ(height, 24 * 19);
