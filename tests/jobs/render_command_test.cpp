@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "support/png_reader.h"
@@ -13,6 +14,13 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+// The folder a render looks for its files in (the current one) while it lives.
+struct InFolder {
+  explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+  ~InFolder() { std::filesystem::current_path(previous); }
+  const std::filesystem::path previous = std::filesystem::current_path();
+};
 
 core::VitalInfo Henon(int points) {
   core::VitalInfo v;
@@ -187,11 +195,11 @@ TEST(RenderCommand, AUserFunctionFileTooLargeIsALineOnStandardError) {
   core::VitalInfo v = Henon(6);
   v.function_id = core::kUserFunction;
   folder.Write("u.inf", InfoFileText(v));
-  const std::string was = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
   RenderRun render(folder);
-  const int status = render({"u.inf", "--size", "200x100"});
-  std::filesystem::current_path(was);
+  const int status = [&] {
+    InFolder here(folder.path);
+    return render({"u.inf", "--size", "200x100"});
+  }();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(render.errors.str(),
             "zorvane render: the user function file: Error In User Function File | File:  big.frm | "
@@ -207,11 +215,11 @@ TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
   v.function_id = core::kUserFunction;
   v.b = 0.3;
   folder.Write("u.inf", InfoFileText(v));
-  const std::string was = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
   RenderRun render(folder);
-  const int status = render({"u.inf", "--size", "200x100"});
-  std::filesystem::current_path(was);
+  const int status = [&] {
+    InFolder here(folder.path);
+    return render({"u.inf", "--size", "200x100"});
+  }();
   ASSERT_EQ(status, 0) << render.errors.str();
   const ReadPng png = ReadPngFile(folder.File("u.png"));
   ASSERT_TRUE(png.ok);
