@@ -24,11 +24,6 @@ bool UserMachineSteps(RunState& run, const Canvas& screen, int32_t count) {
   return true;
 }
 
-template <class Map>
-constexpr bool kIsUser = false;
-template <size_t Row>
-constexpr bool kIsUser<MapOf<maps::User, Row>> = true;
-
 // `count` steps of one map, each iterate plotted, with no poll in between. A
 // function of its own for each map (noinline), so that no caller's inlining
 // budget reaches it, with everything it calls inlined (flatten) whatever its

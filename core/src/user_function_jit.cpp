@@ -264,12 +264,7 @@ class Compiler {
     a_.movupd(kX, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, x)));
     a_.movupd(kY, x86::xmmword_ptr(kLanesRecord, offsetof(UserLanesSteps, y)));
     a_.xorpd(kScratch0, kScratch0);
-    for (int i = 0; i < 5; ++i) {
-      if (!parameters_read_[size_t(i)]) continue;
-      a_.movsd(kScratch3, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
-      a_.andpd(kScratch3, Constant128(0x7FFFFFFFFFFFFFFF));
-      a_.maxsd(kScratch0, kScratch3);
-    }
+    MaxParameterMagnitude(kScratch0, kScratch3);
     a_.ucomisd(kScratch0, Constant(kOverflowValue));
     a_.jae(exit);
   }
@@ -289,17 +284,23 @@ class Compiler {
     a_.jae(exit);
   }
 
+  // largest = the larger of it and the magnitude of each parameter the
+  // lists read (`scratch` changed).
+  void MaxParameterMagnitude(const x86::Xmm& largest, const x86::Xmm& scratch) {
+    for (int i = 0; i < 5; ++i) {
+      if (!parameters_read_[size_t(i)]) continue;
+      a_.movsd(scratch, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
+      a_.andpd(scratch, Constant128(0x7FFFFFFFFFFFFFFF));
+      a_.maxsd(largest, scratch);
+    }
+  }
+
   // The parameters do not change in a batch: their test against the
   // overflow value is made once, its outcome the bound x and y are
   // measured against (0 sends every point to the general code).
   void TestParametersOnce() {
     a_.xorpd(kScratch0, kScratch0);
-    for (int i = 0; i < 5; ++i) {
-      if (!parameters_read_[size_t(i)]) continue;
-      a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
-      a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
-      a_.maxsd(kScratch0, kScratch1);
-    }
+    MaxParameterMagnitude(kScratch0, kScratch1);
     a_.movsd(kScratch1, Constant(kOverflowValue));
     a_.cmpsd(kScratch0, kScratch1, 1);  // all ones where below
     a_.andpd(kScratch0, kScratch1);
@@ -369,12 +370,7 @@ class Compiler {
     a_.minsd(kScratch1, kY);
     a_.xorpd(kScratch1, Constant128(0x8000000000000000));
     a_.maxsd(kScratch0, kScratch1);  // max(|x|, |y|) as max(x, y, -min(x, y))
-    for (int i = 0; i < 5 && !parameters_tested; ++i) {
-      if (!parameters_read_[size_t(i)]) continue;
-      a_.movsd(kScratch1, x86::qword_ptr(parameters_, int32_t(i * sizeof(double))));
-      a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
-      a_.maxsd(kScratch0, kScratch1);
-    }
+    if (!parameters_tested) MaxParameterMagnitude(kScratch0, kScratch1);
     a_.ucomisd(kScratch0, parameters_tested ? Slot(kInputBoundSlot) : Constant(kOverflowValue));
     a_.jae(general);
     if (calls_) {

@@ -187,11 +187,6 @@ template <class Plot>
   other.vital.current = {core::Real48::Held(record.x[1]), core::Real48::Held(record.y[1])};
 }
 
-template <class Map>
-constexpr bool kIsUser = false;
-template <size_t Row>
-constexpr bool kIsUser<core::MapOf<core::maps::User, Row>> = true;
-
 // Function F looks at the picture, which its own iterates change: one
 // orbit at a time. (It is handed none here, so it sees a blank one.)
 template <class Map>
@@ -224,7 +219,7 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
       if constexpr (kPaired<Map>) {
         if (points == 1) Steps<Map>(*runs[0], steps, window, put);
         else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, window, put);
-        else if (kIsUser<Map> && job.user_function.machine_code.lanes_steps != nullptr)
+        else if (core::kIsUser<Map> && job.user_function.machine_code.lanes_steps != nullptr)
           UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, window, put);
         else PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
       } else {

@@ -213,6 +213,12 @@ struct MapOf {
   static constexpr bool kInLanes = kMapRows[Row].lanes_step.given;
 };
 
+// Whether the map is Function U, whose loops run its machine code where it has some.
+template <class Map>
+constexpr bool kIsUser = false;
+template <size_t Row>
+constexpr bool kIsUser<MapOf<maps::User, Row>> = true;
+
 // What an id that names no map runs: nothing.
 struct NoMap {
   void operator()(RunState&, const maps::MapParams&, WorldPoint&) const {}
