@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "render/render.h"
+
 namespace jobs {
 namespace {
 
@@ -119,7 +121,7 @@ int DefaultThreadCount() {
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
   };
-  return CpuShare(affinity, CgroupCpuQuota(read));
+  return std::min(CpuShare(affinity, CgroupCpuQuota(read)), render::kMaxThreads);
 }
 
 }  // namespace jobs

@@ -361,7 +361,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   command.notes = graph.notes;
   command.plot_colour = graph.plot_colour;
   command.job.size = *size;
-  command.job.thread_count = r.thread_count > 0 ? r.thread_count : std::min(DefaultThreadCount(), render::kMaxThreads);
+  command.job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);

@@ -27,7 +27,8 @@ std::optional<double> CgroupCpuQuota(const ReadText& read);
 // quota rounded up, and at least one.
 int CpuShare(int affinity_cpus, std::optional<double> quota_cpus);
 
-// CpuShare of this process, as it runs now.
+// CpuShare of this process, as it runs now, no more than a render starts
+// (render::kMaxThreads).
 int DefaultThreadCount();
 
 }  // namespace jobs
