@@ -211,6 +211,14 @@ render::RenderJob KernelJob(const Bench& b, const Setup& s, int16_t function_id)
   return job;
 }
 
+// The seconds one render of the job takes.
+double RenderSeconds(const render::RenderJob& job) {
+  const auto t = std::chrono::steady_clock::now();
+  render::RenderProgress progress;
+  benchmark::DoNotOptimize(render::RenderPicture(job, progress).lit.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 void BM_RenderKernel(benchmark::State& state, const Setup& s) {
   using Clock = std::chrono::steady_clock;
   Bench b(s);
@@ -220,16 +228,12 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
   const render::RenderJob job = KernelJob(b, s, core::FunctionIdOf(s.letter));
   double render_s = 0, baseline_s = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    render::RenderProgress progress;
-    benchmark::DoNotOptimize(render::RenderPicture(job, progress).lit.data());
-    auto t1 = Clock::now();
-    RunPlain(plain, s.letter, kRenderPoints * kRenderIterations);
-    auto t2 = Clock::now();
-    benchmark::DoNotOptimize(frame.data());
-    const double r = std::chrono::duration<double>(t1 - t0).count();
+    const double r = RenderSeconds(job);
     render_s += r;
-    baseline_s += std::chrono::duration<double>(t2 - t1).count();
+    auto t = Clock::now();
+    RunPlain(plain, s.letter, kRenderPoints * kRenderIterations);
+    baseline_s += std::chrono::duration<double>(Clock::now() - t).count();
+    benchmark::DoNotOptimize(frame.data());
     state.SetIterationTime(r);
   }
   state.SetItemsProcessed(state.iterations() * kRenderPoints * kRenderIterations);
@@ -240,7 +244,6 @@ void BM_RenderKernel(benchmark::State& state, const Setup& s) {
 // points) in the render's kernel, beside D's own render in the same run:
 // vs_D is U's rate over D's.
 void BM_RenderKernelUserAsD(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const Setup& s = kSetups[3];
   Bench b(s);
   const render::RenderJob d_job = KernelJob(b, s, core::FunctionIdOf('D'));
@@ -253,16 +256,9 @@ void BM_RenderKernelUserAsD(benchmark::State& state) {
   }
   double u_s = 0, d_s = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    render::RenderProgress u_progress;
-    benchmark::DoNotOptimize(render::RenderPicture(u_job, u_progress).lit.data());
-    auto t1 = Clock::now();
-    render::RenderProgress d_progress;
-    benchmark::DoNotOptimize(render::RenderPicture(d_job, d_progress).lit.data());
-    auto t2 = Clock::now();
-    const double u = std::chrono::duration<double>(t1 - t0).count();
+    const double u = RenderSeconds(u_job);
     u_s += u;
-    d_s += std::chrono::duration<double>(t2 - t1).count();
+    d_s += RenderSeconds(d_job);
     state.SetIterationTime(u);
   }
   state.SetItemsProcessed(state.iterations() * kRenderPoints * kRenderIterations);

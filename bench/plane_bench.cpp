@@ -36,6 +36,14 @@ constexpr double kRadius = 1e4;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+// The seconds one render of the plane takes.
+double PlaneSeconds(const render::PlaneJob& job) {
+  const auto t = Clock::now();
+  render::RenderProgress progress;
+  benchmark::DoNotOptimize(render::RenderPlane(job, progress).indices.data());
+  return Seconds(t);
+}
+
 double ProcessorSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -87,22 +95,17 @@ void BM_PlaneE(benchmark::State& state, render::PlanePath path, int threads) {
     iterates = BaselineIterates();
     benchmark::DoNotOptimize(iterates);
     baseline_s += Seconds(t);
-    t = Clock::now();
     double processor_before = ProcessorSeconds();
     job.thread_count = 1;
-    render::RenderProgress one;
-    benchmark::DoNotOptimize(render::RenderPlane(job, one).indices.data());
-    const double one_run = Seconds(t);
+    const double one_run = PlaneSeconds(job);
     one_s += one_run;
+    double many_run = one_run;
     if (threads > 1) {
-      t = Clock::now();
       processor_before = ProcessorSeconds();
       job.thread_count = threads;
-      render::RenderProgress many;
-      benchmark::DoNotOptimize(render::RenderPlane(job, many).indices.data());
+      many_run = PlaneSeconds(job);
     }
     many_processor_s += ProcessorSeconds() - processor_before;
-    const double many_run = threads > 1 ? Seconds(t) : one_run;
     many_s += many_run;
     state.SetIterationTime(many_run);
   }
@@ -143,16 +146,10 @@ void BM_Plane(benchmark::State& state, const core::MapRow* row, render::PlanePat
   job.thread_count = 1;
   double one_pixel_s = 0, lanes_s = 0;
   for (auto _ : state) {
-    auto t = Clock::now();
     job.path = render::PlanePath::kOnePixel;
-    render::RenderProgress one;
-    benchmark::DoNotOptimize(render::RenderPlane(job, one).indices.data());
-    one_pixel_s += Seconds(t);
-    t = Clock::now();
+    one_pixel_s += PlaneSeconds(job);
     job.path = path;
-    render::RenderProgress lanes;
-    benchmark::DoNotOptimize(render::RenderPlane(job, lanes).indices.data());
-    const double lanes_run = Seconds(t);
+    const double lanes_run = PlaneSeconds(job);
     lanes_s += lanes_run;
     state.SetIterationTime(lanes_run);
   }
