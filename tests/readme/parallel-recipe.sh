@@ -21,7 +21,9 @@ mkdir -p "$work/bin" "$work/here" "$work/hosts" "$work/one"
 ln -s "$binary" "$work/bin/zorvane"
 cat >"$work/bin/ssh" <<STANDIN
 #!/bin/sh
-# ssh HOST COMMAND: COMMAND in a shell whose home is $work/hosts/HOST.
+# ssh HOST COMMAND: COMMAND in a shell whose home is $work/hosts/HOST, with
+# the HOME and SHELL an SSH login sets (parallel's remote end runs its job
+# with \$SHELL, and a CI runner may have none).
 host=
 while [ \$# -gt 0 ]; do
   case \$1 in
@@ -34,7 +36,7 @@ done
 [ -n "\$host" ] || { echo "ssh: no host" >&2; exit 255; }
 echo "\$host" >>"$work/logins"
 mkdir -p "$work/hosts/\$host" && cd "$work/hosts/\$host" || exit 255
-HOME=\$PWD exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME sh -c "\$*"
+HOME=\$PWD SHELL=/bin/sh exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME sh -c "\$*"
 STANDIN
 chmod +x "$work/bin/ssh"
 PATH="$work/bin:$PATH"
