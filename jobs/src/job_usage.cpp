@@ -48,6 +48,16 @@ const std::vector<JobText>& JobTexts() {
        "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
        "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
+      {"orbits",
+       {"orbits NAME.inf --period N [--seeds N] [--threads N]"},
+       "orbits NAME.inf  every periodic orbit of prime period 1 to N inside the window (Newton's\n"
+       "                 method on f^n(x) - x with stabilising transformations, in doubles), a\n"
+       "                 line per point: orbit, period, point, x, y, the two eigenvalues of the\n"
+       "                 cycle's Jacobian (a+bi where complex), sink, saddle, source or neutral\n"
+       "  --period N       the longest prime period sought (1 to 30)\n"
+       "  --seeds N        Newton's starts: the centres of an N x N grid over the window (48)\n"
+       "  --threads N      threads that share the seeds (default: the CPUs it may run on, its\n"
+       "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
       {"stitch",
        {"stitch OUT.png STRIP.png..."},
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},

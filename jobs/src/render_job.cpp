@@ -117,7 +117,7 @@ std::string DosErrorText(uint16_t code) {
 
 // The vital info of the information file as R reads it, with the checks of
 // a file that S wrote; the reason it is refused, or nothing.
-std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo& v) {
+std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo& v, bool points_needed) {
   // One byte past the longest file that S writes, to see a longer one.
   std::vector<uint8_t> bytes(core::kLongestInfoFileBytes + 1);
   size_t count = 0;
@@ -141,7 +141,7 @@ std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo
   // S (a random file can read as a small stack).
   if (count > core::InfoFileBytes(v.stack.point_count))
     return foreign + "it is longer than its " + std::to_string(v.stack.point_count) + " points need";
-  if (v.stack.point_count == 0) return path + " has no points on its stack";
+  if (points_needed && v.stack.point_count == 0) return path + " has no points on its stack";
   return std::nullopt;
 }
 
@@ -165,9 +165,9 @@ std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunct
 // The files of the job, read and found as the program reads and finds them,
 // by plain file I/O: no machine, for nothing here shows or waits.
 std::optional<std::string> ReadFiles(const std::string& info_path, std::optional<int32_t> iteration_count,
-                                     const std::string& argv0, GraphRead& graph) {
+                                     const std::string& argv0, bool points_needed, GraphRead& graph) {
   core::VitalInfo v = core::RunState().vital;
-  if (std::optional<std::string> refused = ReadInfoFile(info_path, v)) return refused;
+  if (std::optional<std::string> refused = ReadInfoFile(info_path, v, points_needed)) return refused;
   if (iteration_count) v.iteration_count = *iteration_count;
   graph.vital = v;
   // The places of a program started as `argv0`, as its machine would hold them.
@@ -335,9 +335,9 @@ void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob&
 }  // namespace
 
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
-                                                 const std::string& argv0) {
+                                                 const std::string& argv0, bool points_needed) {
   GraphRead graph;
-  if (std::optional<std::string> refused = ReadFiles(info_path, iteration_count, argv0, graph))
+  if (std::optional<std::string> refused = ReadFiles(info_path, iteration_count, argv0, points_needed, graph))
     return RenderRefusal{*refused};
   return graph;
 }

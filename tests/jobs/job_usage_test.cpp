@@ -16,6 +16,8 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
        "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
+      {"orbits", "Usage: zv orbits NAME.inf --period N [--seeds N] [--threads N]",
+       "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"stitch", "Usage: zv stitch OUT.png STRIP.png...",
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture"},
   };
