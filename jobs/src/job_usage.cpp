@@ -19,7 +19,8 @@ const std::vector<JobText>& JobTexts() {
       {"render",
        {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
-        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]"},
+        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
+        "render NAME.inf --manifolds --size WxH [--period N] [--length L]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
@@ -40,7 +41,12 @@ const std::vector<JobText>& JobTexts() {
        "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
        "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
        "  --density        each column's hits on a logarithmic ramp\n"
-       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"},
+       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
+       "render --manifolds  the plain render with its saddle orbits' unstable manifolds over it in\n"
+       "                 red and, where the map has an inverse, their stable ones in blue\n"
+       "  --period N       the saddles of prime periods 1 to N (default 1, at most 12)\n"
+       "  --length L       each branch's arc length in the map's coordinates (default: 10 times\n"
+       "                 the window's larger side)\n"},
       {"lyapunov",
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"

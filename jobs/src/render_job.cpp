@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "render/manifolds.h"
 #include "render/picture_png.h"
 #include "program/places.h"
 #include "program/settings.h"
@@ -29,6 +30,9 @@ struct RenderWords {
   // The parameter pictures' words, as given.
   std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
   std::optional<int32_t> transient;
+  // The manifolds' words.
+  bool manifolds = false;
+  std::string period, length;
 };
 
 // A decimal number (the C library reads it: the web's library has no
@@ -51,6 +55,7 @@ constexpr ValueWord kTextWords[] = {
     {"--orbit-diagram", &RenderWords::orbit_diagram}, {"--coordinate", &RenderWords::coordinate},
     {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
+    {"--period", &RenderWords::period},     {"--length", &RenderWords::length},
 };
 
 // The message of a bad word with its value, or nothing.
@@ -93,6 +98,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       if (std::optional<std::string> error = TakeValue(w, words[++i], r)) return error;
     } else if (w == "--density") {
       r.density = true;
+    } else if (w == "--manifolds") {
+      r.manifolds = true;
     } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
       return error;
     }
@@ -214,10 +221,20 @@ std::string Number(double v) {
   return text;
 }
 
+// The saddles' longest period the manifolds take: each is searched for from
+// every seed, and each of its points grows two manifolds.
+constexpr int kMostManifoldPeriod = 12;
+
 // The message of parameter-picture words that do not go together, or nothing.
 std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSize size) {
   const bool plane = !r.plane.empty(), diagram = !r.orbit_diagram.empty();
   if (plane && diagram) return "--plane and --orbit-diagram are two pictures: give one";
+  if (r.manifolds && (plane || diagram)) return "--manifolds draws over the plain render: not with --plane or --orbit-diagram";
+  if (r.manifolds && r.density) return "--manifolds draws over the plain render, not over --density";
+  if (!r.manifolds && (!r.period.empty() || !r.length.empty())) return "--period and --length need --manifolds";
+  if (!r.period.empty() && !IntegerIn(r.period, 1, kMostManifoldPeriod))
+    return "bad period '" + r.period + "' (1 to " + std::to_string(kMostManifoldPeriod) + ")";
+  if (!r.length.empty() && !PositiveIn(r.length, 1e12)) return "bad length '" + r.length + "' (above 0, at most 1e12)";
   if (!r.tile.empty() && !plane && !diagram) return "--tile needs --plane or --orbit-diagram";
   if (!r.tile.empty() && !render::ParseStrip(r.tile, size.width_px))
     return "bad tile '" + r.tile + "' (K/N: strip K of N, 0 <= K < N <= the width)";
@@ -321,6 +338,30 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                      {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
 
+// The saved graph's orbits as the program draws them, its saddles' manifolds over them.
+std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+  render::ManifoldJob job;
+  job.picture = command.job;
+  job.picture.vital = graph.vital;
+  job.picture.user_function = graph.user_function;
+  job.plot_colour = graph.plot_colour;
+  if (!r.period.empty()) job.max_period = int(*IntegerIn(r.period, 1, kMostManifoldPeriod));
+  if (!r.length.empty()) job.length = *PositiveIn(r.length, 1e12);
+  const int points = job.picture.vital.stack.point_count;
+  const core::OrbitSearch search{.max_period = job.max_period};
+  const int seeds = search.SeedCount();
+  command.work = {points + seeds,
+                  uint64_t(points) * uint64_t(std::max(job.picture.vital.iteration_count, 0)) +
+                      uint64_t(seeds) * core::SeedStepBudget(search),
+                  "points and seeds"};
+  command.draw = [job](render::RenderProgress& progress) { return render::RenderManifolds(job, progress); };
+  return {{"Manifolds", "saddles of periods 1 to " + std::to_string(job.max_period) + ", " +
+                            (job.length > 0 ? "branches " + Number(job.length) + " long"
+                                            : "branches " + Number(render::kDefaultLengthSides) +
+                                                  " window sides long") +
+                            "; unstable red, stable blue"}};
+}
+
 // A render of the saved graph's orbits, as the program draws them.
 void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
   render::RenderJob& job = command.job;
@@ -365,6 +406,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
+  else if (r.manifolds) more = ManifoldRender(r, graph, command);
   else OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
   command.texts = PictureTexts(graph, *size, more);
