@@ -229,7 +229,8 @@ constexpr int kMostManifoldPeriod = 12;
 std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSize size) {
   const bool plane = !r.plane.empty(), diagram = !r.orbit_diagram.empty();
   if (plane && diagram) return "--plane and --orbit-diagram are two pictures: give one";
-  if (r.manifolds && (plane || diagram)) return "--manifolds draws over the plain render: not with --plane or --orbit-diagram";
+  if (r.manifolds && (plane || diagram))
+    return "--manifolds draws over the plain render: not with --plane or --orbit-diagram";
   if (r.manifolds && r.density) return "--manifolds draws over the plain render, not over --density";
   if (!r.manifolds && (!r.period.empty() || !r.length.empty())) return "--period and --length need --manifolds";
   if (!r.period.empty() && !IntegerIn(r.period, 1, kMostManifoldPeriod))

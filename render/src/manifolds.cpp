@@ -227,7 +227,8 @@ RenderCanvas RenderManifolds(const ManifoldJob& job, RenderProgress& progress) {
   Share(int(branches.size()), job.picture.thread_count, progress, fitted, job.picture.user_function,
         [&](int i, core::RunState& run) {
           const Branch& b = branches[size_t(i)];
-          drawn[size_t(i)] = ManifoldPixels(run, fitted, job.picture.size, b.at, b.direction, b.period, b.stable, length);
+          drawn[size_t(i)] =
+              ManifoldPixels(run, fitted, job.picture.size, b.at, b.direction, b.period, b.stable, length);
         });
   canvas.stopped = progress.stop.load();
   for (const bool stable : {true, false})

@@ -52,6 +52,25 @@ TEST_F(OrbitsFixture, HenonsOrbitsOfEachPrimePeriodAreTheKnownCounts) {
   EXPECT_EQ(count, known);
 }
 
+// Function U, whose codes run in the 6-byte reals, finds the orbits of
+// Henon's classic map written as the user writes it.
+TEST_F(OrbitsFixture, FunctionUFindsTheOrbitsOfItsCodesInItsOwnNumbers) {
+  core::CompileExpressionLine("X=Y+1-A*X*X", 0, run.user_function);
+  core::CompileExpressionLine("Y=B*X", 1, run.user_function);
+  Set(1.4, 0.3);
+  const std::vector<core::PeriodicOrbit> orbits = Find({.function_id = core::kUserFunction, .max_period = 4,
+                                                        .seeds_per_side = 24, .xmin = -1.5, .xmax = 1.5,
+                                                        .ymin = -0.5, .ymax = 0.5});
+  std::map<int, int> count;
+  for (const core::PeriodicOrbit& o : orbits) ++count[o.period];
+  EXPECT_EQ(count, (std::map<int, int>{{1, 2}, {2, 1}, {4, 1}}));
+  // The fixed point on the attractor: x = (-0.7 + sqrt(0.49 + 5.6)) / 2.8, y = 0.3 x.
+  ASSERT_FALSE(orbits.empty());
+  const double x = (-0.7 + std::sqrt(0.49 + 5.6)) / 2.8;
+  EXPECT_NEAR(orbits[1].points[0].x, x, 1e-9);
+  EXPECT_NEAR(orbits[1].points[0].y, 0.3 * x, 1e-9);
+}
+
 // Fixed points of x' = a - b y - x^2, y' = x: x^2 + (1 + b) x - a = 0, and
 // the eigenvalues of [[-2x, -b], [1, 0]]: -x +- sqrt(x^2 - b).
 TEST_F(OrbitsFixture, HenonsFixedPointsAndEigenvaluesAreTheClosedForms) {
@@ -68,7 +87,8 @@ TEST_F(OrbitsFixture, HenonsFixedPointsAndEigenvaluesAreTheClosedForms) {
     Set(c.a, c.b);
     const double a = run.vital.a, b = run.vital.b;  // as the 6-byte reals hold them
     const std::vector<core::PeriodicOrbit> orbits =
-        Find({.function_id = kHenon, .max_period = 1, .seeds_per_side = 16, .xmin = -4, .xmax = 4, .ymin = -4, .ymax = 4});
+        Find({.function_id = kHenon, .max_period = 1, .seeds_per_side = 16,
+              .xmin = -4, .xmax = 4, .ymin = -4, .ymax = 4});
     ASSERT_EQ(orbits.size(), 2u) << c.a << " " << c.b;
     const double root = std::sqrt((1 + b) * (1 + b) + 4 * a);
     const double xs[] = {(-(1 + b) - root) / 2, (-(1 + b) + root) / 2};
