@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace core {
 namespace {
@@ -217,16 +219,30 @@ std::vector<PeriodicOrbit> OrbitsFromSeed(RunState& run, const OrbitSearch& sear
 
 std::vector<PeriodicOrbit> DistinctOrbits(const std::vector<std::vector<PeriodicOrbit>>& by_seed,
                                           const OrbitSearch& search) {
-  const double scale = Scale(search);
+  // The kept orbits' points by period and by cell of the plane, a cell as
+  // wide as two points may be apart and be the same: a point's match lies in
+  // its own cell or a neighbour, so each candidate is held against a few.
+  const double same = kSamePoint * Scale(search);
+  using Cell = std::tuple<int, int64_t, int64_t>;
+  auto cell_of = [&](int period, PlainPoint p) {
+    return Cell{period, int64_t(std::floor(p.x / same)), int64_t(std::floor(p.y / same))};
+  };
+  std::map<Cell, std::vector<size_t>> cells;
   std::vector<PeriodicOrbit> kept;
   for (const std::vector<PeriodicOrbit>& seed : by_seed) {
     for (const PeriodicOrbit& orbit : seed) {
-      const bool known = std::any_of(kept.begin(), kept.end(), [&](const PeriodicOrbit& k) {
-        return k.period == orbit.period &&
-               std::any_of(k.points.begin(), k.points.end(),
-                           [&](PlainPoint q) { return Distance(q, orbit.points[0]) <= kSamePoint * scale; });
-      });
-      if (!known) kept.push_back(orbit);
+      const auto [period, cx, cy] = cell_of(orbit.period, orbit.points[0]);
+      bool known = false;
+      for (int64_t dx = -1; dx <= 1 && !known; ++dx)
+        for (int64_t dy = -1; dy <= 1 && !known; ++dy) {
+          const auto near = cells.find(Cell{period, cx + dx, cy + dy});
+          if (near == cells.end()) continue;
+          for (const size_t k : near->second)
+            for (const PlainPoint q : kept[k].points) known = known || Distance(q, orbit.points[0]) <= same;
+        }
+      if (known) continue;
+      for (const PlainPoint q : orbit.points) cells[cell_of(orbit.period, q)].push_back(kept.size());
+      kept.push_back(orbit);
     }
   }
   std::stable_sort(kept.begin(), kept.end(), [](const PeriodicOrbit& a, const PeriodicOrbit& b) {
