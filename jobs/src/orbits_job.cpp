@@ -64,6 +64,12 @@ std::string Eigenvalue(std::complex<double> v) {
 
 }  // namespace
 
+std::optional<std::string> NoPeriodicOrbits(int16_t function_id) {
+  if (function_id != core::kFunctionF) return std::nullopt;
+  return "Function F takes one of two square roots at random: it has no periodic orbits of its own (those of "
+         "Function E are its inverse's)";
+}
+
 int RunOrbits(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
               std::ostream& out, std::ostream& errors, bool show_progress) {
   const std::string prefix = "zorvane orbits: ";
@@ -79,9 +85,8 @@ int RunOrbits(const std::vector<std::string>& words, const std::string& argv0, s
   }
   const GraphRead& graph = std::get<GraphRead>(read);
   for (const std::string& note : graph.notes) errors << prefix << note << "\n";
-  if (graph.vital.function_id == core::kFunctionF) {
-    errors << prefix << "Function F takes one of two square roots at random: it has no periodic orbits of its own "
-                        "(those of Function E are its inverse's)\n";
+  if (std::optional<std::string> none = NoPeriodicOrbits(graph.vital.function_id)) {
+    errors << prefix << *none << "\n";
     return 2;
   }
   const core::GraphicsWindow& window = graph.vital.window;

@@ -397,6 +397,8 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
   if (RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) return *refusal;
   const GraphRead& graph = std::get<GraphRead>(read);
+  if (r.manifolds)
+    if (std::optional<std::string> none = NoPeriodicOrbits(graph.vital.function_id)) return RenderRefusal{*none};
 
   RenderCommandJob command;
   command.out_path = r.out_path.empty() ? DefaultOutPath(r.info_path) : r.out_path;

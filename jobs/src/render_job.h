@@ -51,6 +51,10 @@ struct GraphRead {
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
                                                  const std::string& argv0, bool points_needed = true);
 
+// Why a map has no periodic orbits to search for (Function F, which takes
+// a root at random), or nothing.
+std::optional<std::string> NoPeriodicOrbits(int16_t function_id);
+
 // The words every job reads alike: a decimal integer within its bounds, and
 // a word that is no option, the information file (one only). The second gives
 // the message of a bad word, or nothing.

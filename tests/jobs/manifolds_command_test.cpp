@@ -29,7 +29,12 @@ core::VitalInfo Henon() {
 }
 
 struct Render {
-  explicit Render(const TempFolder& folder) : folder(folder) { folder.Write("henon.inf", InfoFileText(Henon())); }
+  explicit Render(const TempFolder& folder) : folder(folder) {
+    folder.Write("henon.inf", InfoFileText(Henon()));
+    core::VitalInfo f = Henon();
+    f.function_id = core::kFunctionF;
+    folder.Write("f.inf", InfoFileText(f));
+  }
   int Run(std::vector<std::string> words) {
     errors.str("");
     return jobs::RunRender(words, folder.File("zorvane"), interrupt, errors, false);
@@ -71,6 +76,7 @@ TEST(ManifoldsCommand, BadWordsAreRefusedBeforeAnythingIsWritten) {
       {{g, "--size", "40x30", "--manifolds", "--length", ""}, "--length needs a value, not ''"},
       {{g, "--size", "40x30", "--manifolds", "--density"}, "not over --density"},
       {{g, "--size", "40x30", "--manifolds", "--plane", "a=0:1,b=0:1"}, "not with --plane or --orbit-diagram"},
+      {{folder.File("f.inf"), "--size", "40x30", "--manifolds"}, "Function F takes one of two square roots at random"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = c.words;
