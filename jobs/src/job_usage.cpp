@@ -17,7 +17,7 @@ struct JobText {
 const std::vector<JobText>& JobTexts() {
   static const std::vector<JobText> texts = {
       {"render",
-       {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
+       {"render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
         "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
@@ -26,6 +26,8 @@ const std::vector<JobText>& JobTexts() {
        "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"
        "  --iterations N   iterations of each point in place of the graph's count\n"
+       "  --transient N    the start point and its first N iterates not plotted, then\n"
+       "                 --iterations more plotted\n"
        "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
        "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
        "                 Ctrl-C stops it and writes the picture so far. Exit status: 0 written,\n"

@@ -225,7 +225,6 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
     return "--colour, --escape and --lyapunov-scale need --plane";
   if (plane && r.density) return "--density needs --orbit-diagram or a plain render";
   if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
-  if (!plane && !diagram && r.transient) return "--transient needs --plane or --orbit-diagram";
   if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
     return "bad colour '" + r.colour + "' (escape or lyapunov)";
   if (!r.coordinate.empty() && r.coordinate != "x" && r.coordinate != "y")
@@ -322,14 +321,18 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
 }
 
 // A render of the saved graph's orbits, as the program draws them.
-void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+std::vector<pc::PngText> OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
   render::RenderJob& job = command.job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
   job.density = r.density;
+  job.transient = r.transient;
   const int points = job.vital.stack.point_count;
-  command.work = {points, uint64_t(points) * uint64_t(std::max(job.vital.iteration_count, 0))};
+  command.work = {points, uint64_t(points) * uint64_t(int64_t(job.transient.value_or(0)) +
+                                                      std::max(job.vital.iteration_count, 0))};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderPicture(job, progress); };
+  if (!job.transient) return {};
+  return {{"Transient", std::to_string(*job.transient)}};
 }
 
 }  // namespace
@@ -365,7 +368,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
-  else OrbitRender(r, graph, command);
+  else more = OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
   command.texts = PictureTexts(graph, *size, more);
   return command;

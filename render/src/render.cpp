@@ -75,6 +75,13 @@ struct CanvasMapping {
     if (inside & 1) put(uint32_t(int32_t(rows[0])) * width + uint32_t(int32_t(columns[0])));
     if (inside & 2) put(uint32_t(int32_t(rows[1])) * width + uint32_t(int32_t(columns[1])));
   }
+  // The same mapping with NaN for its bounds: no point is inside it, so
+  // the steps of a transient run through the same kernels and plot nothing.
+  CanvasMapping Nowhere() const {
+    CanvasMapping nowhere = *this;
+    nowhere.xmin = nowhere.xmax = nowhere.ymin = nowhere.ymax = std::nan("");
+    return nowhere;
+  }
   double xmin, xmax, ymin, ymax, scale_x, scale_y;
   uint32_t width;
 };
@@ -202,7 +209,10 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
     run->user_function = job.user_function;
   }
   const CanvasMapping window(core::InsideMapping(fitted), unsigned(job.size.width_px));
+  const CanvasMapping nowhere = window.Nowhere();
   const int count = fitted.stack.point_count;
+  const int64_t unplotted = job.transient.value_or(0);
+  const int64_t total = unplotted + std::max(fitted.iteration_count, 0);
   // Points are taken two at a time (the last alone when they are odd).
   constexpr int kTaken = kPaired<Map> ? 2 : 1;
   for (int i; (i = next_point.fetch_add(kTaken)) < count && !progress.stop.load(std::memory_order_relaxed);) {
@@ -211,24 +221,26 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
       const core::WorldPoint start = fitted.stack.entries[size_t(i + k)].start;
       runs[k]->random.Seed(uint64_t(i + k) + 1);
       runs[k]->vital.current = start;
-      window.PlotIfInside(start.x, start.y, put);
+      if (!job.transient) window.PlotIfInside(start.x, start.y, put);
     }
-    int32_t left = fitted.iteration_count;
-    while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
-      const int32_t steps = std::min(left, kChunk);
+    int64_t done = 0;
+    while (done < total && !progress.stop.load(std::memory_order_relaxed)) {
+      const bool plotting = done >= unplotted;
+      const int32_t steps = int32_t(std::min<int64_t>(kChunk, (plotting ? total : unplotted) - done));
+      const CanvasMapping& into = plotting ? window : nowhere;
       if constexpr (kPaired<Map>) {
-        if (points == 1) Steps<Map>(*runs[0], steps, window, put);
-        else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        if (points == 1) Steps<Map>(*runs[0], steps, into, put);
+        else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, into, put);
         else if (core::kIsUser<Map> && job.user_function.machine_code.lanes_steps != nullptr)
-          UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, window, put);
-        else PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
+          UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, into, put);
+        else PairedSteps<Map>(*runs[0], *runs[1], steps, into, put);
       } else {
-        Steps<Map>(*runs[0], steps, window, put);
+        Steps<Map>(*runs[0], steps, into, put);
       }
-      left -= steps;
+      done += steps;
       progress.iterates_done.fetch_add(uint64_t(steps) * uint64_t(points), std::memory_order_relaxed);
     }
-    if (left <= 0) progress.points_done.fetch_add(points, std::memory_order_relaxed);
+    if (done >= total) progress.points_done.fetch_add(points, std::memory_order_relaxed);
   }
 }
 

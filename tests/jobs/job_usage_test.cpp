@@ -12,7 +12,7 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
   struct Case {
     std::string job, first_line, last_line;
   } cases[] = {
-      {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
+      {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
        "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},

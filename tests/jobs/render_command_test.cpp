@@ -69,7 +69,14 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
                     "--density"}),
             0);
   EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.at("Iterations"), "10");
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+  EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.count("Transient"), 0u);
+  // A transient on a plain render, and the picture says so.
+  ASSERT_EQ(render({folder.File("graph.inf"), "--iterations", "10", "--transient", "50", "--size", "32x20",
+                    "-o", folder.File("late.png")}),
+            0);
+  const ReadPng late = ReadPngFile(folder.File("late.png"));
+  EXPECT_EQ(late.texts.at("Transient"), "50");
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png", "late.png"}));
 
   // A picture that cannot be written: the host's reason, status 1.
   const struct {
@@ -84,7 +91,7 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
     EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", c.out}), 1) << c.out;
     EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + c.out + ": " + c.reason + "\n");
   }
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png", "late.png"}));
 }
 
 // R's reading: the records after the start points may be missing, and take
@@ -161,7 +168,6 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--density"}, "--density needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
-      {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
       // An empty value is no value: it would read as the word left out.
       {{g, "--size", ""}, "--size needs a value, not ''"},

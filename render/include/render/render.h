@@ -43,6 +43,10 @@ struct RenderJob {
   RenderSize size;
   int thread_count = 1;  // 1 .. kMaxThreads (and at most one per point)
   bool density = false;  // count the hits of each pixel, not only whether it was hit
+  // Given: each start point and its first `transient` iterates are not
+  // plotted, and the iteration count of iterates after them are (as the
+  // orbit diagram's transient). Nothing: the start point plotted too.
+  std::optional<int32_t> transient;
 };
 
 // Shared with the threads while they run: what is done, what the work no
@@ -66,7 +70,8 @@ struct RenderCanvas {
 
 // Every start point's own pixel when strictly inside the window, then its
 // iteration count of steps, each iterate strictly inside plotted (with
-// Function F its mirror image too). The threads take the points two by two
+// Function F its mirror image too); with a transient, that many steps first
+// that plot nothing, the start point's pixel neither. The threads take the points two by two
 // and iterate both in one loop (F's one by one); what each plots does not
 // depend on which thread, when, or beside which other point, so the
 // canvas is the same for any thread count: an OR of the lit pixels, a sum of
