@@ -19,7 +19,8 @@ const std::vector<JobText>& JobTexts() {
       {"render",
        {"render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
-        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]"},
+        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
+        "render ... [--background black|white]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
@@ -42,7 +43,9 @@ const std::vector<JobText>& JobTexts() {
        "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
        "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
        "  --density        each column's hits on a logarithmic ramp\n"
-       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"},
+       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
+       "  --background black|white  with any: what it is drawn on (default black); on white\n"
+       "                 the plot colour white or light grey is drawn black, 9 to 14 dark (1 to 6)\n"},
       {"lyapunov",
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"

@@ -29,6 +29,7 @@ struct RenderWords {
   // The parameter pictures' words, as given.
   std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
   std::optional<int32_t> transient;
+  std::string background;
 };
 
 // A decimal number (the C library reads it: the web's library has no
@@ -51,6 +52,7 @@ constexpr ValueWord kTextWords[] = {
     {"--orbit-diagram", &RenderWords::orbit_diagram}, {"--coordinate", &RenderWords::coordinate},
     {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
+    {"--background", &RenderWords::background},
 };
 
 // The message of a bad word with its value, or nothing.
@@ -179,7 +181,6 @@ std::optional<std::string> ReadFiles(const std::string& info_path, std::optional
   const program::SettingsRead settings = program::ReadSettingsFile(program::FindSettings(origin).path, 0);
   if (settings.settings) program::TakeSettings(*settings.settings, v);
   graph.vital.plot_colour = v.plot_colour;
-  graph.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
   if (v.function_id == core::kUserFunction) {
     commands::UserFunctionFileReader reader(graph.user_function,
                                             program::UserFunctionFileToOpen(origin, v.user_function_file),
@@ -227,6 +228,8 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
   if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
   if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
     return "bad colour '" + r.colour + "' (escape or lyapunov)";
+  if (!r.background.empty() && r.background != "black" && r.background != "white")
+    return "bad background '" + r.background + "' (black or white)";
   if (!r.coordinate.empty() && r.coordinate != "x" && r.coordinate != "y")
     return "bad coordinate '" + r.coordinate + "' (x or y)";
   if (!r.escape.empty() && !PositiveIn(r.escape, core::kOverflowValue))
@@ -258,7 +261,8 @@ void FillParameterJob(const RenderWords& r, const GraphRead& graph, const Render
   job.user_function = graph.user_function;
   job.size = command.job.size;
   job.thread_count = command.job.thread_count;
-  job.plot_colour = graph.plot_colour;
+  job.plot_colour = command.plot_colour;
+  job.background = command.background;
   if (!r.tile.empty()) job.strip = *render::ParseStrip(r.tile, job.size.width_px);
 }
 
@@ -362,7 +366,8 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   RenderCommandJob command;
   command.out_path = r.out_path.empty() ? DefaultOutPath(r.info_path) : r.out_path;
   command.notes = graph.notes;
-  command.plot_colour = graph.plot_colour;
+  command.background = r.background == "white" ? render::Background::kWhite : render::Background::kBlack;
+  command.plot_colour = render::PlotColourOn(graph.vital.plot_colour, command.background);
   command.job.size = *size;
   command.job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
   std::vector<pc::PngText> more;
@@ -370,6 +375,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else more = OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
+  if (command.background == render::Background::kWhite) more.push_back({"Background", "white"});
   command.texts = PictureTexts(graph, *size, more);
   return command;
 }

@@ -25,7 +25,8 @@ struct RenderCommandJob {
   std::function<render::RenderCanvas(render::RenderProgress&)> draw;
   RenderWork work;
   std::string out_path;
-  pc::Rgb plot_colour;
+  pc::Rgb plot_colour;  // as drawn on the background
+  render::Background background = render::Background::kBlack;
   std::vector<pc::PngText> texts;   // the picture as rendered: its own window and iteration count
   std::vector<std::string> notes;   // what the user function file said, a line each
 };
@@ -44,7 +45,6 @@ struct RenderRefusal {
 struct GraphRead {
   core::VitalInfo vital;
   core::UserFunction user_function;
-  pc::Rgb plot_colour;
   std::vector<std::string> notes;  // what the user function file said, a line each
 };
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,

@@ -9,6 +9,7 @@
 
 #include "core/maps.h"
 #include "core/window.h"
+#include "pc/graphics.h"
 
 namespace render {
 namespace {
@@ -321,15 +322,37 @@ uint8_t DensityLevel(uint64_t hits, uint64_t most_hits) {
   return uint8_t(1 + std::lround(254 * std::log(double(hits)) / std::log(double(most_hits))));
 }
 
-std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour) {
+pc::Rgb BackgroundColour(Background background) {
+  return background == Background::kWhite ? pc::Rgb{255, 255, 255} : pc::Rgb{0, 0, 0};
+}
+
+pc::Rgb PlotColourOn(int colour_index, Background background) {
+  constexpr int kBlack = 0, kLightGrey = 7, kBright = 8, kWhite = 15;
+  int index = colour_index & 15;
+  if (background == Background::kBlack) {
+    if (index == kBlack) index = kWhite;
+  } else if (index == kWhite || index == kLightGrey) {
+    index = kBlack;
+  } else if (index > kBright) {
+    index -= kBright;
+  }
+  return pc::TextModeColour(uint8_t(index));
+}
+
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background) {
   std::vector<pc::Rgb> palette;
-  auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
+  auto step = [](uint8_t from, uint8_t to, int level) {
+    const int change = (int(to) - int(from)) * level;
+    return uint8_t(from + (change >= 0 ? (change + 127) / 255 : -((-change + 127) / 255)));
+  };
   for (int level = 0; level < 256; ++level)
-    palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+    palette.push_back({step(background.red, plot_colour.red, level), step(background.green, plot_colour.green, level),
+                       step(background.blue, plot_colour.blue, level)});
   return palette;
 }
 
-std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts) {
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                                     pc::Rgb background) {
   pc::PngPicture picture;
   picture.width_px = canvas.size.width_px;
   picture.height_px = canvas.size.height_px;
@@ -340,13 +363,13 @@ std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_co
     picture.palette = canvas.palette;
     picture.indices = canvas.indices;
   } else if (canvas.hits.empty()) {
-    picture.palette = {pc::Rgb{0, 0, 0}, plot_colour};
+    picture.palette = {background, plot_colour};
     picture.indices = canvas.lit;
   } else {
     const uint64_t most = *std::max_element(canvas.hits.begin(), canvas.hits.end());
     levels.resize(canvas.hits.size());
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = DensityLevel(canvas.hits[i], most);
-    picture.palette = DensityPalette(plot_colour);
+    picture.palette = DensityPalette(plot_colour, background);
     picture.indices = levels;
   }
   return pc::EncodePng(picture);

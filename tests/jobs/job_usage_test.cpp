@@ -13,7 +13,7 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
     std::string job, first_line, last_line;
   } cases[] = {
       {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
-       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch"},
+       "                 the plot colour white or light grey is drawn black, 9 to 14 dark (1 to 6)"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"stitch", "Usage: zv stitch OUT.png STRIP.png...",

@@ -169,6 +169,7 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
+      {{g, "--size", "64x48", "--background", "grey"}, "bad background 'grey' (black or white)"},
       // An empty value is no value: it would read as the word left out.
       {{g, "--size", ""}, "--size needs a value, not ''"},
       {{g, "--size", "64x48", "--plane", ""}, "--plane needs a value, not ''"},
@@ -237,6 +238,76 @@ TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
             "zorvane render: the user function file: Error In User Function File | Line:  WHATISTHIS | "
             "Error: Unable to understand this line\n")
       << "each box the file gave, on standard error";
+}
+
+// On white the default plot colour, white, is drawn black: each picture of
+// the graph's orbits is then the black one's negative, level for level of a
+// density; the plane's bounded pixels stay the same pixels.
+TEST(RenderCommand, AWhiteBackgroundDrawsTheBrightPlotColoursDark) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
+  const std::string g = folder.File("graph.inf");
+  RenderRun render(folder);
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+  } negatives[] = {
+      {"plot", {}},
+      {"density", {"--density"}},
+      {"diagram", {"--orbit-diagram", "a=0:1.4", "--iterations", "200", "--transient", "100"}},
+      {"diagram's density", {"--orbit-diagram", "a=0:1.4", "--iterations", "200", "--transient", "100", "--density"}},
+  };
+  auto picture = [&](std::vector<std::string> words, const char* background, const char* name) {
+    words.insert(words.end(), {g, "--size", "120x80", "--background", background, "-o", folder.File(name)});
+    EXPECT_EQ(render(words), 0) << render.errors.str();
+    return ReadPngFile(folder.File(name));
+  };
+  for (const auto& c : negatives) {
+    SCOPED_TRACE(c.what);
+    const ReadPng black = picture(c.words, "black", "black.png"), white = picture(c.words, "white", "white.png");
+    ASSERT_TRUE(black.ok && white.ok);
+    EXPECT_EQ(white.texts.at("Background"), "white");
+    EXPECT_EQ(black.texts.count("Background"), 0u);
+    int plotted = 0, negative = 0;
+    for (size_t i = 0; i < black.pixels.size(); ++i) {
+      const pc::Rgb b = black.pixels[i], w = white.pixels[i];
+      plotted += b != pc::Rgb{0, 0, 0};
+      negative += b.red + w.red == 255 && b.green + w.green == 255 && b.blue + w.blue == 255;
+    }
+    EXPECT_GT(plotted, 50);
+    EXPECT_EQ(negative, int(black.pixels.size()));
+  }
+  // The plane: the same bounded pixels, in the plot colour as drawn on each;
+  // the escaped ones on a ramp that starts near the background.
+  const std::vector<std::string> plane = {"--plane", "a=0:3,b=-0.5:0.5", "--iterations", "100"};
+  const ReadPng black = picture(plane, "black", "black.png"), white = picture(plane, "white", "white.png");
+  ASSERT_TRUE(black.ok && white.ok);
+  int bounded = 0, differing = 0, lighter = 0, darker = 0;
+  auto lightness = [](pc::Rgb c) { return c.red + c.green + c.blue; };
+  for (size_t i = 0; i < black.pixels.size(); ++i) {
+    const bool bounded_here = black.pixels[i] == pc::Rgb{255, 255, 255};
+    bounded += bounded_here;
+    differing += bounded_here != (white.pixels[i] == pc::Rgb{0, 0, 0});
+    if (bounded_here) continue;
+    lighter += lightness(white.pixels[i]) > lightness(black.pixels[i]);
+    darker += lightness(white.pixels[i]) < lightness(black.pixels[i]);
+  }
+  EXPECT_GT(bounded, 50);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lighter, int(black.pixels.size()) / 4) << "the escape ramp starts near white";
+  EXPECT_EQ(darker, 0);
+
+  // A bright colour of the settings (light red) becomes its dark half (red).
+  folder.Write("zorvane!.ini", "7\r\n3\r\n12\r\n 1.3333333333E+00\r\nY\r\n(none)\r\n(none)\r\n11\r\n0\r\nY\r\n");
+  const ReadPng red = picture({}, "white", "red.png");
+  ASSERT_TRUE(red.ok);
+  int dark_red = 0, other = 0;
+  for (const pc::Rgb& c : red.pixels) {
+    dark_red += c == pc::TextModeColour(4);
+    other += c != pc::TextModeColour(4) && c != pc::Rgb{255, 255, 255};
+  }
+  EXPECT_GT(dark_red, 50);
+  EXPECT_EQ(other, 0);
 }
 
 }  // namespace

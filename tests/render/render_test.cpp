@@ -347,6 +347,32 @@ TEST(Render, DensityRampIsLogarithmicFromTheFaintestToTheFullColour) {
   EXPECT_EQ(read.ppu_x, read.ppu_y) << "square pixels";
 }
 
+TEST(Render, ThePlotColourStandsOutFromEitherBackground) {
+  const struct {
+    int index, on_black, on_white;
+  } colours[] = {
+      {15, 15, 0},  // white: black on white
+      {7, 7, 0},    // light grey
+      {14, 14, 6},  // yellow: brown
+      {9, 9, 1},    // light blue: blue
+      {12, 12, 4},  // light red: red
+      {8, 8, 8},    // dark grey reads on either
+      {4, 4, 4},
+      {0, 15, 0},   // black: white on black
+      {16 + 14, 14, 6},  // the palette's index, as the settings' colour is taken
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(render::PlotColourOn(c.index, render::Background::kBlack), pc::TextModeColour(uint8_t(c.on_black)));
+    EXPECT_EQ(render::PlotColourOn(c.index, render::Background::kWhite), pc::TextModeColour(uint8_t(c.on_white)));
+  }
+  // A density on white runs from white (no hit) to the plot colour.
+  const std::vector<pc::Rgb> ramp = render::DensityPalette({200, 100, 0}, {255, 255, 255});
+  EXPECT_EQ(ramp[0], (pc::Rgb{255, 255, 255}));
+  EXPECT_EQ(ramp[128], (pc::Rgb{227, 177, 127}));
+  EXPECT_EQ(ramp[255], (pc::Rgb{200, 100, 0}));
+}
+
 TEST(Render, SizesWithinTheLimitsAreTaken) {
   const struct {
     const char* text;

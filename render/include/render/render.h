@@ -81,18 +81,28 @@ struct RenderCanvas {
 // exactly the pixels that I plots on a screen of the same size and window.
 RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress);
 
+// What a picture draws on: black (the screen's), or white (for print).
+enum class Background : uint8_t { kBlack, kWhite };
+pc::Rgb BackgroundColour(Background background);
+// The plot colour (an index of the 16-colour palette) as a picture on that
+// background draws it, so that it stands out: on black as it is, black
+// drawn white; on white, white and light grey drawn black and the other
+// bright colours (9 to 14) as their dark halves (1 to 6), the rest as they are.
+pc::Rgb PlotColourOn(int colour_index, Background background);
+
 // The density ramp: 0 for no hit, else 1 + round(254 ln(hits) / ln(most)),
 // so one hit is the faintest colour and the most-hit pixel the full one (all
 // 255 when the most is 1).
 uint8_t DensityLevel(uint64_t hits, uint64_t most_hits);
 
-// The density's 256 colours: step L is the plot colour times L / 255.
-std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour);
+// The density's 256 colours from the background to the plot colour: step L
+// is the background plus (the plot colour less the background) times L / 255.
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background = {0, 0, 0});
 
-// The canvas as an indexed PNG of square pixels (pHYs 1:1): black and the
-// plot colour, or for density 256 steps from black to the plot colour (step
-// L is the colour times L / 255), or a finished picture in its own palette;
-// with these text chunks.
-std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts);
+// The canvas as an indexed PNG of square pixels (pHYs 1:1): the background
+// and the plot colour, or for density the 256 steps of DensityPalette, or a
+// finished picture in its own palette; with these text chunks.
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                                     pc::Rgb background = {0, 0, 0});
 
 }  // namespace render
