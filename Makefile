@@ -19,6 +19,9 @@ DEBIAN_PACKAGES += parallel rsync slurm-wlm munge
 # (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
 # manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
+# render --axes: the figure drawn with cairo, its text laid out with pango in
+# DejaVu Sans; its tests read the PDF back with poppler's pdftotext.
+DEBIAN_PACKAGES += libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).

@@ -351,14 +351,13 @@ std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background) {
   return palette;
 }
 
-std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
-                                     pc::Rgb background) {
+pc::PngPicture CanvasPicture(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                             pc::Rgb background, std::vector<uint8_t>& levels) {
   pc::PngPicture picture;
   picture.width_px = canvas.size.width_px;
   picture.height_px = canvas.size.height_px;
   picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
   picture.texts = std::move(texts);
-  std::vector<uint8_t> levels;
   if (!canvas.palette.empty()) {
     picture.palette = canvas.palette;
     picture.indices = canvas.indices;
@@ -372,7 +371,13 @@ std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_co
     picture.palette = DensityPalette(plot_colour, background);
     picture.indices = levels;
   }
-  return pc::EncodePng(picture);
+  return picture;
+}
+
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                                     pc::Rgb background) {
+  std::vector<uint8_t> levels;
+  return pc::EncodePng(CanvasPicture(canvas, plot_colour, std::move(texts), background, levels));
 }
 
 }  // namespace render

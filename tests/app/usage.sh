@@ -54,8 +54,8 @@ render -h|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--it
 render Graph.inf --size 64x48 -o out.png --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]|job
 lyapunov --help|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
 lyapunov Graph.inf -h|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
-stitch --help|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
-stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
+stitch --help|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
+stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
 render --helpful|2|stderr|zorvane render: unknown word '--helpful'|-
 -h|0|stdout|Usage: zorvane [WORDS...]|all
 --bogus|2|stderr|zorvane: unknown option --bogus|all

@@ -170,6 +170,9 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
       {{g, "--size", "64x48", "--background", "grey"}, "bad background 'grey' (black or white)"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "0/2", "--axes"}, "give --axes to stitch"},
+      {{g, "--size", "64x48", "--title", "Henon"}, "--title needs --axes"},
+      {{g, "--size", "64x48", "--axes", "--title", ""}, "--title needs a value, not ''"},
       // An empty value is no value: it would read as the word left out.
       {{g, "--size", ""}, "--size needs a value, not ''"},
       {{g, "--size", "64x48", "--plane", ""}, "--plane needs a value, not ''"},
@@ -308,6 +311,66 @@ TEST(RenderCommand, AWhiteBackgroundDrawsTheBrightPlotColoursDark) {
   }
   EXPECT_GT(dark_red, 50);
   EXPECT_EQ(other, 0);
+}
+
+// --axes frames every kind of picture, and inside the frame the picture is
+// that of the same render without it, pixel for pixel; the frame's words
+// are the picture's: x and y, the parameters' names, the coordinate.
+TEST(RenderCommand, AxesFrameEveryPictureAroundItsOwnPixels) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
+  const std::string g = folder.File("graph.inf");
+  RenderRun render(folder);
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    std::vector<const char*> names;
+  } modes[] = {
+      {"plot", {"--transient", "10"}, {"x", "y"}},
+      {"density", {"--density", "--background", "white"}, {"x", "y", "hits"}},
+      {"plane", {"--plane", "a=0:1.4,mu=-0.5:0.5", "--iterations", "100"}, {"a", "\u03bc", "escape", "iterate"}},
+      {"Lyapunov plane",
+       {"--plane", "a=0:1.4,b=-0.5:0.5", "--iterations", "100", "--colour", "lyapunov"},
+       {"a", "b", "\u03bb\u2081"}},
+      {"diagram", {"--orbit-diagram", "a=0:1.4", "--iterations", "100", "--transient", "100"}, {"a", "x"}},
+  };
+  for (const auto& c : modes) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {g, "--size", "150x100", "-o", folder.File("plain.png")});
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    words.back() = folder.File("framed.png");
+    words.insert(words.end(), {"--axes", "--title", "Figure 1"});
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    const ReadPng plain = ReadPngFile(folder.File("plain.png")), framed = ReadPngFile(folder.File("framed.png"));
+    ASSERT_TRUE(plain.ok && framed.ok);
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(framed.texts.at("Picture area").c_str(), "%d,%d,%dx%d", &left, &top, &width, &height), 4);
+    ASSERT_EQ(width, 150);
+    ASSERT_EQ(height, 100);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) differing += framed.At(left + x, top + y) != plain.At(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(framed.texts.at("Window"), plain.texts.at("Window"));
+    if (std::system("command -v pdftotext >/dev/null") != 0) {
+      ADD_FAILURE() << "needs pdftotext (Debian package poppler-utils)";
+      continue;
+    }
+    std::replace(words.begin(), words.end(), folder.File("framed.png"), folder.File("figure.pdf"));
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext '" + folder.File("figure.pdf") + "' -").c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      pclose(pipe);
+    }
+    std::istringstream in(text);
+    std::set<std::string> have;
+    for (std::string w; in >> w;) have.insert(w);
+    for (const char* name : c.names) EXPECT_TRUE(have.count(name)) << name << " in: " << text;
+    EXPECT_TRUE(have.count("Figure") && have.count("1")) << text;
+  }
 }
 
 }  // namespace

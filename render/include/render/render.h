@@ -99,9 +99,13 @@ uint8_t DensityLevel(uint64_t hits, uint64_t most_hits);
 // is the background plus (the plot colour less the background) times L / 255.
 std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background = {0, 0, 0});
 
-// The canvas as an indexed PNG of square pixels (pHYs 1:1): the background
-// and the plot colour, or for density the 256 steps of DensityPalette, or a
-// finished picture in its own palette; with these text chunks.
+// The canvas as an indexed picture of square pixels (pHYs 1:1): the
+// background and the plot colour, or for density the 256 steps of
+// DensityPalette (their levels held in `levels`), or a finished picture in
+// its own palette; with these text chunks.
+pc::PngPicture CanvasPicture(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                             pc::Rgb background, std::vector<uint8_t>& levels);
+// That picture as a PNG.
 std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
                                      pc::Rgb background = {0, 0, 0});
 
