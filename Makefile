@@ -67,7 +67,7 @@ test: build web
 	@$(MAKE) --no-print-directory sanitize
 
 # Rewrites the expected screens, pictures and texts of every end-to-end case
-# (tests/e2e/cases/*/) and the README's example picture from what the real
+# (tests/e2e/cases/*/) and the README's example pictures from what the real
 # programs make now: `git diff` then shows what a change did to them.
 update-expected: build
 	@cd $(BUILD_DIR) && ZORVANE_UPDATE_EXPECTED=1 ctest -j $(JOBS) -R '^(e2e\.|readme\.)' --output-on-failure
