@@ -345,3 +345,17 @@ std::vector<uint8_t> DrawFigure(const pc::PngPicture& picture, const std::option
 }
 
 }  // namespace render
+
+// Fontconfig keeps the configuration and the font lists it reads for the
+// life of the process (only FcFini frees them, and the process's one pango
+// font map outlives any figure): not a leak of ours, for the leak checker.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZORVANE_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
