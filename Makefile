@@ -20,8 +20,9 @@ DEBIAN_PACKAGES += parallel rsync slurm-wlm munge
 # manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
 # render --axes: the figure drawn with cairo, its text laid out with pango in
-# DejaVu Sans; its tests read the PDF back with poppler's pdftotext.
-DEBIAN_PACKAGES += libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
+# DejaVu Sans; its tests read the PDF back with poppler's pdftotext and the
+# SVG with python3's XML parser.
+DEBIAN_PACKAGES += libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).

@@ -6,10 +6,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "render/axes.h"
 
@@ -166,7 +167,7 @@ struct Placement {
 };
 
 struct Ticks {
-  std::vector<AxisTick> across, up, bar;
+  std::vector<AxisTick> across, up, bar;  // the colour bar's up its right side
 };
 
 double Widest(const Pen& pen, const std::vector<AxisTick>& ticks) {
