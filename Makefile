@@ -19,6 +19,10 @@ DEBIAN_PACKAGES += parallel rsync slurm-wlm munge
 # (dpkg-shlibdeps, file), its check (lintian), the menu entry's check, the
 # manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
+# render --axes: the figure drawn with cairo, its text laid out with pango in
+# DejaVu Sans; its tests read the PDF back with poppler's pdftotext and the
+# SVG with python3's XML parser.
+DEBIAN_PACKAGES += libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).
@@ -64,7 +68,7 @@ test: build web
 	@$(MAKE) --no-print-directory sanitize
 
 # Rewrites the expected screens, pictures and texts of every end-to-end case
-# (tests/e2e/cases/*/) and the README's example picture from what the real
+# (tests/e2e/cases/*/) and the README's example pictures from what the real
 # programs make now: `git diff` then shows what a change did to them.
 update-expected: build
 	@cd $(BUILD_DIR) && ZORVANE_UPDATE_EXPECTED=1 ctest -j $(JOBS) -R '^(e2e\.|readme\.)' --output-on-failure

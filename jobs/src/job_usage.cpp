@@ -17,16 +17,19 @@ struct JobText {
 const std::vector<JobText>& JobTexts() {
   static const std::vector<JobText> texts = {
       {"render",
-       {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
+       {"render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
         "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
-        "render NAME.inf --manifolds --size WxH [--period N] [--length L]"},
+        "render NAME.inf --manifolds --size WxH [--period N] [--length L]",
+        "render ... [--background black|white] [--axes [--title TEXT]] [-o OUT.png|OUT.svg|OUT.pdf]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
        "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"
        "  --iterations N   iterations of each point in place of the graph's count\n"
+       "  --transient N    the start point and its first N iterates not plotted, then\n"
+       "                 --iterations more plotted\n"
        "  --density        each pixel by how many iterates fell on it (a logarithmic ramp)\n"
        "  -o OUT.png       the picture's name (default: NAME.png beside NAME.inf)\n"
        "                 Ctrl-C stops it and writes the picture so far. Exit status: 0 written,\n"
@@ -46,7 +49,14 @@ const std::vector<JobText>& JobTexts() {
        "                 red and, where the map has an inverse, their stable ones in blue\n"
        "  --period N       the saddles of prime periods 1 to N (default 1, at most 12)\n"
        "  --length L       each branch's arc length in the map's coordinates (default: 10 times\n"
-       "                 the window's larger side)\n"},
+       "                 the window's larger side)\n"
+       "  --background black|white  with any: what it is drawn on (default black); on white\n"
+       "                 the plot colour white or light grey is drawn black, 9 to 14 dark (1 to 6)\n"
+       "  --axes           with any but --tile: the picture in a frame, ticks and numbers along\n"
+       "                 its edges (x and y, the parameters, the coordinate), their names, and a\n"
+       "                 colour bar where colour is a number (hits, escape iterate, lambda1)\n"
+       "  --title TEXT     with --axes: the figure's title\n"
+       "  -o NAME.svg|NAME.pdf  a vector figure, the picture embedded pixel for pixel\n"},
       {"lyapunov",
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
@@ -65,8 +75,10 @@ const std::vector<JobText>& JobTexts() {
        "  --threads N      threads that share the seeds (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
       {"stitch",
-       {"stitch OUT.png STRIP.png..."},
-       "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},
+       {"stitch [--axes [--title TEXT]] OUT.png STRIP.png..."},
+       "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"
+       "  --axes, --title  frame it as render --axes frames the whole picture; OUT.svg or\n"
+       "                 OUT.pdf: a vector figure, as render -o writes one\n"},
   };
   return texts;
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -113,8 +114,32 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
   return 0;
 }
 
-int RunStitch(const std::vector<std::string>& words, std::ostream& errors) {
+int RunStitch(const std::vector<std::string>& all_words, std::ostream& errors) {
   const std::string prefix = "zorvane stitch: ";
+  // The options first: --axes, --title TEXT.
+  bool axes = false;
+  std::optional<std::string> title;
+  size_t first = 0;
+  for (; first < all_words.size() && all_words[first].starts_with("--"); ++first) {
+    const std::string& w = all_words[first];
+    if (w == "--axes") {
+      axes = true;
+    } else if (w == "--title") {
+      if (first + 1 >= all_words.size() || all_words[first + 1].empty()) {
+        errors << prefix << "--title needs a value\n";
+        return 2;
+      }
+      title = all_words[++first];
+    } else {
+      errors << prefix << "unknown word '" << w << "'\n";
+      return 2;
+    }
+  }
+  if (title && !axes) {
+    errors << prefix << "--title needs --axes\n";
+    return 2;
+  }
+  const std::vector<std::string> words(all_words.begin() + ptrdiff_t(first), all_words.end());
   if (words.size() < 2) {
     errors << prefix << "give the picture's name and its strips: OUT.png STRIP...\n";
     return 2;
@@ -136,12 +161,34 @@ int RunStitch(const std::vector<std::string>& words, std::ostream& errors) {
       return 2;
     }
   }
-  std::variant<std::vector<uint8_t>, std::string> stitched = render::StitchStrips(strips);
+  std::variant<render::StitchedPicture, std::string> stitched = render::StitchPicture(strips);
   if (const std::string* refusal = std::get_if<std::string>(&stitched)) {
     errors << prefix << *refusal << "\n";
     return 2;
   }
-  if (const int error = render::WritePictureFile(words[0], std::get<std::vector<uint8_t>>(stitched))) {
+  const render::StitchedPicture& picture = std::get<render::StitchedPicture>(stitched);
+  const render::FigureFormat format = render::FigureFormatOf(words[0]);
+  std::vector<uint8_t> bytes;
+  if (!axes && format == render::FigureFormat::kPng) {
+    bytes = pc::EncodePng(picture.Picture());
+  } else {
+    std::optional<render::FigureFrame> frame;
+    if (axes) {
+      std::variant<render::FigureFrame, std::string> read = StitchedFrame(picture);
+      if (const std::string* refusal = std::get_if<std::string>(&read)) {
+        errors << prefix << "the strips cannot be framed: " << *refusal << "\n";
+        return 2;
+      }
+      frame = std::get<render::FigureFrame>(read);
+      frame->title = title.value_or("");
+    }
+    const bool white = std::any_of(picture.texts.begin(), picture.texts.end(), [](const pc::PngText& t) {
+      return t.key == "Background" && t.value == "white";
+    });
+    bytes = render::DrawFigure(picture.Picture(), frame, format,
+                               render::BackgroundColour(white ? render::Background::kWhite : render::Background::kBlack));
+  }
+  if (const int error = bytes.empty() ? ENOMEM : render::WritePictureFile(words[0], bytes)) {
     errors << prefix << "cannot write " << words[0] << ": " << std::strerror(error) << "\n";
     return 1;
   }

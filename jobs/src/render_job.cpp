@@ -33,6 +33,9 @@ struct RenderWords {
   // The manifolds' words.
   bool manifolds = false;
   std::string period, length;
+  std::string background;
+  bool axes = false;
+  std::optional<std::string> title;
 };
 
 // A decimal number (the C library reads it: the web's library has no
@@ -56,6 +59,7 @@ constexpr ValueWord kTextWords[] = {
     {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
     {"--period", &RenderWords::period},     {"--length", &RenderWords::length},
+    {"--background", &RenderWords::background},
 };
 
 // The message of a bad word with its value, or nothing.
@@ -70,6 +74,8 @@ std::optional<std::string> TakeValue(const std::string& word, const std::string&
     }
   if (word == "-o") {
     r.out_path = value;
+  } else if (word == "--title") {
+    r.title = value;
   } else if (word == "--threads") {
     const std::optional<int64_t> n = IntegerIn(value, 1, render::kMaxThreads);
     if (!n) return "bad thread count '" + value + "' (1 to " + std::to_string(render::kMaxThreads) + ")";
@@ -86,7 +92,7 @@ std::optional<std::string> TakeValue(const std::string& word, const std::string&
 bool TakesValue(const std::string& w) {
   for (const ValueWord& v : kTextWords)
     if (w == v.word) return true;
-  return w == "--threads" || w == "--iterations" || w == "--transient" || w == "-o";
+  return w == "--threads" || w == "--iterations" || w == "--transient" || w == "--title" || w == "-o";
 }
 
 // The message of a bad command line, or nothing.
@@ -100,6 +106,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       r.density = true;
     } else if (w == "--manifolds") {
       r.manifolds = true;
+    } else if (w == "--axes") {
+      r.axes = true;
     } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
       return error;
     }
@@ -186,7 +194,6 @@ std::optional<std::string> ReadFiles(const std::string& info_path, std::optional
   const program::SettingsRead settings = program::ReadSettingsFile(program::FindSettings(origin).path, 0);
   if (settings.settings) program::TakeSettings(*settings.settings, v);
   graph.vital.plot_colour = v.plot_colour;
-  graph.plot_colour = pc::TextModeColour(uint8_t(v.plot_colour & 15));
   if (v.function_id == core::kUserFunction) {
     commands::UserFunctionFileReader reader(graph.user_function,
                                             program::UserFunctionFileToOpen(origin, v.user_function_file),
@@ -243,9 +250,13 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
     return "--colour, --escape and --lyapunov-scale need --plane";
   if (plane && r.density) return "--density needs --orbit-diagram or a plain render";
   if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
-  if (!plane && !diagram && r.transient) return "--transient needs --plane or --orbit-diagram";
   if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
     return "bad colour '" + r.colour + "' (escape or lyapunov)";
+  if (r.axes && !r.tile.empty())
+    return "--axes frames the whole picture: give --axes to stitch when it joins the strips";
+  if (r.title && !r.axes) return "--title needs --axes";
+  if (!r.background.empty() && r.background != "black" && r.background != "white")
+    return "bad background '" + r.background + "' (black or white)";
   if (!r.coordinate.empty() && r.coordinate != "x" && r.coordinate != "y")
     return "bad coordinate '" + r.coordinate + "' (x or y)";
   if (!r.escape.empty() && !PositiveIn(r.escape, core::kOverflowValue))
@@ -277,7 +288,8 @@ void FillParameterJob(const RenderWords& r, const GraphRead& graph, const Render
   job.user_function = graph.user_function;
   job.size = command.job.size;
   job.thread_count = command.job.thread_count;
-  job.plot_colour = graph.plot_colour;
+  job.plot_colour = command.plot_colour;
+  job.background = command.background;
   if (!r.tile.empty()) job.strip = *render::ParseStrip(r.tile, job.size.width_px);
 }
 
@@ -288,6 +300,22 @@ std::vector<pc::PngText> StripTexts(const RenderWords& r, const render::Paramete
   if (!r.tile.empty())
     texts.push_back({std::string(render::kStripText), render::StripTextValue(job.strip, job.size)});
   return texts;
+}
+
+// A parameter's name as a figure shows it.
+std::string FigureName(const render::ParameterRange& range) {
+  const std::string text = render::ParameterText(range);
+  const std::string name = text.substr(0, text.find('='));
+  return name == "mu" ? "\u03bc" : name;
+}
+
+render::FigureAxis ParameterAxis(const render::ParameterRange& range) {
+  return {FigureName(range), range.low, range.high};
+}
+
+// A run of the palette's colours, `count` from `first`.
+std::vector<pc::Rgb> PaletteRun(const std::vector<pc::Rgb>& palette, size_t first, size_t count) {
+  return {palette.begin() + ptrdiff_t(first), palette.begin() + ptrdiff_t(first + count)};
 }
 
 std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
@@ -306,6 +334,11 @@ std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& grap
                       uint64_t(std::max(job.vital.iteration_count, 0)),
                   "rows"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderPlane(job, progress); };
+  command.frame = [job](const render::RenderCanvas& canvas) {
+    return PlaneFrame(job.across, job.up, canvas.palette,
+                      job.lyapunov ? std::optional<double>(job.lyapunov_scale) : std::nullopt,
+                      job.vital.iteration_count);
+  };
   std::vector<pc::PngText> texts = {
       {"Plane", render::ParameterText(job.across) + "," + render::ParameterText(job.up)},
       {"Escape radius", Number(job.escape_radius)}};
@@ -332,11 +365,39 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                       uint64_t(int64_t(job.transient) + std::max(job.vital.iteration_count, 0)),
                   "columns"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderOrbitDiagram(job, progress); };
+  // Each column's density is on its own scale: there is no one bar for it.
+  command.frame = [job](const render::RenderCanvas&) {
+    return DiagramFrame(job.parameter, job.vertical_y, render::DiagramPlottedRange(job));
+  };
   return StripTexts(r, job,
                     {{"Window", render::DiagramWindowText(job)},
                      {"Orbit diagram", render::ParameterText(job.parameter) + ", " + (job.vertical_y ? "y" : "x")},
                      {"Transient", std::to_string(job.transient)},
                      {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
+}
+
+// The frame of a picture of the saved graph's window: x across, y up, and a
+// bar of the hits where the picture is their density.
+std::function<render::FigureFrame(const render::RenderCanvas&)> WindowFrame(const render::RenderJob& job,
+                                                                           const RenderCommandJob& command) {
+  return [job, plot_colour = command.plot_colour,
+          background = render::BackgroundColour(command.background)](const render::RenderCanvas& canvas) {
+    // The window's ends lie at the centres of the outer pixels: the edges half a pixel beyond.
+    core::VitalInfo fitted = job.vital;
+    render::FitWindowToPicture(fitted, job.size);
+    auto axis = [](const char* name, double low, double high, int pixels) {
+      const double half = (high - low) / std::max(pixels - 1, 1) / 2;
+      return render::FigureAxis{name, low - half, high + half};
+    };
+    const core::GraphicsWindow& w = fitted.window;
+    render::FigureFrame frame{axis("x", double(w.xmin), double(w.xmax), job.size.width_px),
+                              axis("y", double(w.ymin), double(w.ymax), job.size.height_px), "", std::nullopt};
+    const uint64_t most = canvas.hits.empty() ? 0 : *std::max_element(canvas.hits.begin(), canvas.hits.end());
+    if (most > 1)
+      frame.bar = render::ColourBar{"hits", PaletteRun(render::DensityPalette(plot_colour, background), 1, 255), 1,
+                                    double(most), true};
+    return frame;
+  };
 }
 
 // The saved graph's orbits as the program draws them, its saddles' manifolds over them.
@@ -345,7 +406,8 @@ std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& g
   job.picture = command.job;
   job.picture.vital = graph.vital;
   job.picture.user_function = graph.user_function;
-  job.plot_colour = graph.plot_colour;
+  job.plot_colour = command.plot_colour;
+  job.background = render::BackgroundColour(command.background);
   if (!r.period.empty()) job.max_period = int(*IntegerIn(r.period, 1, kMostManifoldPeriod));
   if (!r.length.empty()) job.length = *PositiveIn(r.length, 1e12);
   const int points = job.picture.vital.stack.point_count;
@@ -356,6 +418,7 @@ std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& g
                       uint64_t(seeds) * core::SeedStepBudget(search),
                   "points and seeds"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderManifolds(job, progress); };
+  command.frame = WindowFrame(job.picture, command);
   return {{"Manifolds", "saddles of periods 1 to " + std::to_string(job.max_period) + ", " +
                             (job.length > 0 ? "branches " + Number(job.length) + " long"
                                             : "branches " + Number(render::kDefaultLengthSides) +
@@ -364,17 +427,78 @@ std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& g
 }
 
 // A render of the saved graph's orbits, as the program draws them.
-void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+std::vector<pc::PngText> OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
   render::RenderJob& job = command.job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
   job.density = r.density;
+  job.transient = r.transient;
   const int points = job.vital.stack.point_count;
-  command.work = {points, uint64_t(points) * uint64_t(std::max(job.vital.iteration_count, 0))};
+  command.work = {points, uint64_t(points) * uint64_t(int64_t(job.transient.value_or(0)) +
+                                                      std::max(job.vital.iteration_count, 0))};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderPicture(job, progress); };
+  command.frame = WindowFrame(job, command);
+  if (!job.transient) return {};
+  return {{"Transient", std::to_string(*job.transient)}};
 }
 
 }  // namespace
+
+render::FigureFrame PlaneFrame(const render::ParameterRange& across, const render::ParameterRange& up,
+                               const std::vector<pc::Rgb>& palette, std::optional<double> lyapunov_scale,
+                               int32_t iterations) {
+  render::FigureFrame frame{ParameterAxis(across), ParameterAxis(up), "", std::nullopt};
+  if (lyapunov_scale && palette.size() >= size_t(render::kEscapeLevels + render::kLyapunovLevels)) {
+    frame.bar = render::ColourBar{"\u03bb\u2081", PaletteRun(palette, render::kEscapeLevels, render::kLyapunovLevels),
+                                  -*lyapunov_scale, *lyapunov_scale, false};
+  } else if (!lyapunov_scale && iterations > 1 && palette.size() >= size_t(render::kEscapeLevels)) {
+    frame.bar = render::ColourBar{"escape iterate", PaletteRun(palette, 0, render::kEscapeLevels), 1,
+                                  double(iterations), true};
+  }
+  return frame;
+}
+
+render::FigureFrame DiagramFrame(const render::ParameterRange& parameter, bool vertical_y, render::PlottedRange up) {
+  // Each column's density is on its own scale: there is no one bar for it.
+  return {ParameterAxis(parameter), {vertical_y ? "y" : "x", up.bottom, up.top}, "", std::nullopt};
+}
+
+std::variant<render::FigureFrame, std::string> StitchedFrame(const render::StitchedPicture& picture) {
+  auto text = [&](std::string_view key) -> std::optional<std::string> {
+    for (const pc::PngText& t : picture.texts)
+      if (t.key == key) return t.value;
+    return std::nullopt;
+  };
+  if (const std::optional<std::string> plane = text("Plane")) {
+    const size_t comma = plane->find(',');
+    const std::optional<render::ParameterRange> across = render::ParseParameterRange(plane->substr(0, comma));
+    const std::optional<render::ParameterRange> up =
+        comma == std::string::npos ? std::nullopt : render::ParseParameterRange(plane->substr(comma + 1));
+    const std::optional<int64_t> iterations = IntegerIn(text("Iterations").value_or(""), 0, INT32_MAX);
+    std::optional<double> scale;
+    if (const std::optional<std::string> lyapunov = text("Lyapunov scale")) {
+      double low = 0, high = 0;
+      if (std::sscanf(lyapunov->c_str(), "%lf:%lf", &low, &high) == 2 && high > 0) scale = high;
+      else return "its Lyapunov scale '" + *lyapunov + "' is not -L:L";
+    }
+    if (!across || !up || !iterations) return "its Plane '" + *plane + "' or Iterations do not read as a render's";
+    return PlaneFrame(*across, *up, picture.palette, scale, int32_t(*iterations));
+  }
+  if (text("Orbit diagram")) {
+    // "P=LO:HI across, x=LO:HI up"
+    const std::string window = text("Window").value_or("");
+    const size_t across_end = window.find(" across, ");
+    const std::optional<render::ParameterRange> parameter = render::ParseParameterRange(window.substr(0, across_end));
+    double bottom = 0, top = 0;
+    char coordinate = 0;
+    if (!parameter || across_end == std::string::npos ||
+        std::sscanf(window.c_str() + across_end + 9, "%c=%lf:%lf up", &coordinate, &bottom, &top) != 3 ||
+        (coordinate != 'x' && coordinate != 'y') || !(bottom < top))
+      return "its Window '" + window + "' does not read as an orbit diagram's";
+    return DiagramFrame(*parameter, coordinate == 'y', {bottom, top});
+  }
+  return std::string("its texts name no plane and no orbit diagram");
+}
 
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
                                                  const std::string& argv0, bool points_needed) {
@@ -403,15 +527,19 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   RenderCommandJob command;
   command.out_path = r.out_path.empty() ? DefaultOutPath(r.info_path) : r.out_path;
   command.notes = graph.notes;
-  command.plot_colour = graph.plot_colour;
+  command.background = r.background == "white" ? render::Background::kWhite : render::Background::kBlack;
+  command.plot_colour = render::PlotColourOn(graph.vital.plot_colour, command.background);
   command.job.size = *size;
+  command.axes = r.axes;
+  command.title = r.title.value_or("");
   command.job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else if (r.manifolds) more = ManifoldRender(r, graph, command);
-  else OrbitRender(r, graph, command);
+  else more = OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
+  if (command.background == render::Background::kWhite) more.push_back({"Background", "white"});
   command.texts = PictureTexts(graph, *size, more);
   return command;
 }

@@ -9,8 +9,10 @@
 
 #include "pc/graphics.h"
 #include "pc/png.h"
+#include "render/figure.h"
 #include "render/parameter_render.h"
 #include "render/render.h"
+#include "render/strips.h"
 #include "render_progress.h"
 
 namespace jobs {
@@ -25,8 +27,14 @@ struct RenderCommandJob {
   std::function<render::RenderCanvas(render::RenderProgress&)> draw;
   RenderWork work;
   std::string out_path;
-  pc::Rgb plot_colour;
+  pc::Rgb plot_colour;  // as drawn on the background
+  render::Background background = render::Background::kBlack;
   std::vector<pc::PngText> texts;   // the picture as rendered: its own window and iteration count
+  // With --axes: the picture in a frame, which each kind of picture
+  // describes (what its edges measure, its colour bar) from the canvas drawn.
+  bool axes = false;
+  std::string title;
+  std::function<render::FigureFrame(const render::RenderCanvas&)> frame;
   std::vector<std::string> notes;   // what the user function file said, a line each
 };
 
@@ -45,7 +53,6 @@ struct RenderRefusal {
 struct GraphRead {
   core::VitalInfo vital;
   core::UserFunction user_function;
-  pc::Rgb plot_colour;
   std::vector<std::string> notes;  // what the user function file said, a line each
 };
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
@@ -60,6 +67,17 @@ std::optional<std::string> NoPeriodicOrbits(int16_t function_id);
 // the message of a bad word, or nothing.
 std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high);
 std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path);
+
+// The frames of the parameter pictures from what they span, alike for a
+// render and for the picture its strips make: the plane's colour bar the
+// Lyapunov ramp (with a scale) or the escape ramp, from its palette.
+render::FigureFrame PlaneFrame(const render::ParameterRange& across, const render::ParameterRange& up,
+                               const std::vector<pc::Rgb>& palette, std::optional<double> lyapunov_scale,
+                               int32_t iterations);
+render::FigureFrame DiagramFrame(const render::ParameterRange& parameter, bool vertical_y, render::PlottedRange up);
+// The frame of a picture stitched from strips, from the texts they carry
+// (its Plane, or its Orbit diagram's Window), or why it has none.
+std::variant<render::FigureFrame, std::string> StitchedFrame(const render::StitchedPicture& picture);
 
 // The job of these words (after "render") for a program started as `argv0`,
 // whose settings file (beside it, else in the settings folder) names the

@@ -114,8 +114,8 @@ void Share(int count, int thread_count, RenderProgress& progress, const core::Vi
 
 }  // namespace
 
-std::vector<pc::Rgb> ManifoldPalette(pc::Rgb plot_colour) {
-  return Distinct({{0, 0, 0}, plot_colour, {255, 72, 40}, {64, 160, 255}});
+std::vector<pc::Rgb> ManifoldPalette(pc::Rgb plot_colour, pc::Rgb background) {
+  return Distinct({background, plot_colour, {255, 72, 40}, {64, 160, 255}});
 }
 
 std::vector<uint32_t> ManifoldPixels(core::RunState& run, const core::VitalInfo& fitted, RenderSize size,
@@ -177,7 +177,7 @@ RenderCanvas RenderManifolds(const ManifoldJob& job, RenderProgress& progress) {
   RenderCanvas plain = RenderPicture(job.picture, progress);
   RenderCanvas canvas;
   canvas.size = job.picture.size;
-  canvas.palette = ManifoldPalette(job.plot_colour);
+  canvas.palette = ManifoldPalette(job.plot_colour, job.background);
   canvas.indices.resize(plain.lit.size());
   for (size_t i = 0; i < plain.lit.size(); ++i) canvas.indices[i] = plain.lit[i] != 0 ? 1 : 0;
   canvas.stopped = plain.stopped;

@@ -247,7 +247,7 @@ std::string DiagramWindowText(const OrbitDiagramJob& job) {
 }
 
 RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
-  RenderCanvas canvas = StripCanvas(job, PlanePalette(job.plot_colour, job.lyapunov));
+  RenderCanvas canvas = StripCanvas(job, PlanePalette(job.plot_colour, job.lyapunov, job.background));
   const int width = canvas.size.width_px;
   ShareOut(job, job.size.height_px, progress, [&](int row, core::RunState& run) {
     PlaneRow(job, run, row, canvas.indices.data() + size_t(row) * size_t(width));
@@ -261,7 +261,8 @@ RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
 
 RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& progress) {
   RenderCanvas canvas =
-      StripCanvas(job, job.density ? DensityPalette(job.plot_colour) : std::vector<pc::Rgb>{{0, 0, 0}, job.plot_colour});
+      StripCanvas(job, job.density ? DensityPalette(job.plot_colour, BackgroundColour(job.background))
+                                     : std::vector<pc::Rgb>{BackgroundColour(job.background), job.plot_colour});
   const int first = job.strip.FirstColumn(job.size.width_px), width = canvas.size.width_px;
   const uint64_t per_column = uint64_t(job.vital.stack.point_count) *
                               uint64_t(std::max<int64_t>(0, int64_t(job.transient) + job.vital.iteration_count));
@@ -295,11 +296,14 @@ std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t
   return results;
 }
 
-std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov) {
+std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov, Background background) {
   std::vector<pc::Rgb> palette;
+  const bool white = background == Background::kWhite;
+  const double from[3] = {white ? 240.0 : 8.0, white ? 244.0 : 12.0, white ? 252.0 : 40.0}, to[3] = {48, 162, 240};
   for (int level = 0; level < kEscapeLevels; ++level) {
     const double t = double(level) / (kEscapeLevels - 1);
-    pc::Rgb c{uint8_t(std::lround(8 + 40 * t)), uint8_t(std::lround(12 + 150 * t)), uint8_t(std::lround(40 + 200 * t))};
+    auto channel = [&](int k) { return uint8_t(std::lround(from[k] + (to[k] - from[k]) * t)); };
+    pc::Rgb c{channel(0), channel(1), channel(2)};
     // The plot colour stands for the bounded pixels alone.
     if (c == plot_colour) c.red = uint8_t(c.red ^ 1);
     palette.push_back(c);

@@ -9,6 +9,7 @@
 
 #include "core/maps.h"
 #include "core/window.h"
+#include "pc/graphics.h"
 
 namespace render {
 namespace {
@@ -74,6 +75,13 @@ struct CanvasMapping {
     const core::Lanes rows = (ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf;
     if (inside & 1) put(uint32_t(int32_t(rows[0])) * width + uint32_t(int32_t(columns[0])));
     if (inside & 2) put(uint32_t(int32_t(rows[1])) * width + uint32_t(int32_t(columns[1])));
+  }
+  // The same mapping with NaN for its bounds: no point is inside it, so
+  // the steps of a transient run through the same kernels and plot nothing.
+  CanvasMapping Nowhere() const {
+    CanvasMapping nowhere = *this;
+    nowhere.xmin = nowhere.xmax = nowhere.ymin = nowhere.ymax = std::nan("");
+    return nowhere;
   }
   double xmin, xmax, ymin, ymax, scale_x, scale_y;
   uint32_t width;
@@ -202,7 +210,10 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
     run->user_function = job.user_function;
   }
   const CanvasMapping window(core::InsideMapping(fitted), unsigned(job.size.width_px));
+  const CanvasMapping nowhere = window.Nowhere();
   const int count = fitted.stack.point_count;
+  const int64_t unplotted = job.transient.value_or(0);
+  const int64_t total = unplotted + std::max(fitted.iteration_count, 0);
   // Points are taken two at a time (the last alone when they are odd).
   constexpr int kTaken = kPaired<Map> ? 2 : 1;
   for (int i; (i = next_point.fetch_add(kTaken)) < count && !progress.stop.load(std::memory_order_relaxed);) {
@@ -211,24 +222,26 @@ void RenderPoints(const RenderJob& job, const core::VitalInfo& fitted, Plot put,
       const core::WorldPoint start = fitted.stack.entries[size_t(i + k)].start;
       runs[k]->random.Seed(uint64_t(i + k) + 1);
       runs[k]->vital.current = start;
-      window.PlotIfInside(start.x, start.y, put);
+      if (!job.transient) window.PlotIfInside(start.x, start.y, put);
     }
-    int32_t left = fitted.iteration_count;
-    while (left > 0 && !progress.stop.load(std::memory_order_relaxed)) {
-      const int32_t steps = std::min(left, kChunk);
+    int64_t done = 0;
+    while (done < total && !progress.stop.load(std::memory_order_relaxed)) {
+      const bool plotting = done >= unplotted;
+      const int32_t steps = int32_t(std::min<int64_t>(kChunk, (plotting ? total : unplotted) - done));
+      const CanvasMapping& into = plotting ? window : nowhere;
       if constexpr (kPaired<Map>) {
-        if (points == 1) Steps<Map>(*runs[0], steps, window, put);
-        else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, window, put);
+        if (points == 1) Steps<Map>(*runs[0], steps, into, put);
+        else if constexpr (Map::kInLanes) LanesSteps<Map>(*runs[0], *runs[1], steps, into, put);
         else if (core::kIsUser<Map> && job.user_function.machine_code.lanes_steps != nullptr)
-          UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, window, put);
-        else PairedSteps<Map>(*runs[0], *runs[1], steps, window, put);
+          UserLanesSteps(job.user_function.machine_code.lanes_steps, *runs[0], *runs[1], steps, into, put);
+        else PairedSteps<Map>(*runs[0], *runs[1], steps, into, put);
       } else {
-        Steps<Map>(*runs[0], steps, window, put);
+        Steps<Map>(*runs[0], steps, into, put);
       }
-      left -= steps;
+      done += steps;
       progress.iterates_done.fetch_add(uint64_t(steps) * uint64_t(points), std::memory_order_relaxed);
     }
-    if (left <= 0) progress.points_done.fetch_add(points, std::memory_order_relaxed);
+    if (done >= total) progress.points_done.fetch_add(points, std::memory_order_relaxed);
   }
 }
 
@@ -309,35 +322,62 @@ uint8_t DensityLevel(uint64_t hits, uint64_t most_hits) {
   return uint8_t(1 + std::lround(254 * std::log(double(hits)) / std::log(double(most_hits))));
 }
 
-std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour) {
+pc::Rgb BackgroundColour(Background background) {
+  return background == Background::kWhite ? pc::Rgb{255, 255, 255} : pc::Rgb{0, 0, 0};
+}
+
+pc::Rgb PlotColourOn(int colour_index, Background background) {
+  constexpr int kBlack = 0, kLightGrey = 7, kBright = 8, kWhite = 15;
+  int index = colour_index & 15;
+  if (background == Background::kBlack) {
+    if (index == kBlack) index = kWhite;
+  } else if (index == kWhite || index == kLightGrey) {
+    index = kBlack;
+  } else if (index > kBright) {
+    index -= kBright;
+  }
+  return pc::TextModeColour(uint8_t(index));
+}
+
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background) {
   std::vector<pc::Rgb> palette;
-  auto step = [](uint8_t c, int level) { return uint8_t((c * level + 127) / 255); };
+  auto step = [](uint8_t from, uint8_t to, int level) {
+    const int change = (int(to) - int(from)) * level;
+    return uint8_t(from + (change >= 0 ? (change + 127) / 255 : -((-change + 127) / 255)));
+  };
   for (int level = 0; level < 256; ++level)
-    palette.push_back({step(plot_colour.red, level), step(plot_colour.green, level), step(plot_colour.blue, level)});
+    palette.push_back({step(background.red, plot_colour.red, level), step(background.green, plot_colour.green, level),
+                       step(background.blue, plot_colour.blue, level)});
   return palette;
 }
 
-std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts) {
+pc::PngPicture CanvasPicture(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                             pc::Rgb background, std::vector<uint8_t>& levels) {
   pc::PngPicture picture;
   picture.width_px = canvas.size.width_px;
   picture.height_px = canvas.size.height_px;
   picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
   picture.texts = std::move(texts);
-  std::vector<uint8_t> levels;
   if (!canvas.palette.empty()) {
     picture.palette = canvas.palette;
     picture.indices = canvas.indices;
   } else if (canvas.hits.empty()) {
-    picture.palette = {pc::Rgb{0, 0, 0}, plot_colour};
+    picture.palette = {background, plot_colour};
     picture.indices = canvas.lit;
   } else {
     const uint64_t most = *std::max_element(canvas.hits.begin(), canvas.hits.end());
     levels.resize(canvas.hits.size());
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = DensityLevel(canvas.hits[i], most);
-    picture.palette = DensityPalette(plot_colour);
+    picture.palette = DensityPalette(plot_colour, background);
     picture.indices = levels;
   }
-  return pc::EncodePng(picture);
+  return picture;
+}
+
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                                     pc::Rgb background) {
+  std::vector<uint8_t> levels;
+  return pc::EncodePng(CanvasPicture(canvas, plot_colour, std::move(texts), background, levels));
 }
 
 }  // namespace render

@@ -139,7 +139,7 @@ bool SamePicture(const ReadStrip& a, const ReadStrip& b) {
 
 }  // namespace
 
-std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<std::vector<uint8_t>>& strips) {
+std::variant<StitchedPicture, std::string> StitchPicture(const std::vector<std::vector<uint8_t>>& strips) {
   std::vector<ReadStrip> read(strips.size());
   for (size_t i = 0; i < strips.size(); ++i) {
     std::string said;
@@ -157,22 +157,36 @@ std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<s
   for (size_t k = 0; k < by_index.size(); ++k)
     if (by_index[k] == nullptr) return "strip " + std::to_string(k) + " of " + std::to_string(by_index.size()) + " is missing";
 
-  const RenderSize whole = read[0].whole;
-  std::vector<uint8_t> indices(size_t(whole.width_px) * size_t(whole.height_px));
+  StitchedPicture stitched;
+  const RenderSize whole = stitched.size = read[0].whole;
+  std::vector<uint8_t>& indices = stitched.indices;
+  indices.resize(size_t(whole.width_px) * size_t(whole.height_px));
   for (const ReadStrip* s : by_index) {
     const int first = s->strip.FirstColumn(whole.width_px);
     for (int row = 0; row < whole.height_px; ++row)
       std::copy_n(s->indices.begin() + ptrdiff_t(size_t(row) * size_t(s->width)), s->width,
                   indices.begin() + ptrdiff_t(size_t(row) * size_t(whole.width_px) + size_t(first)));
   }
+  stitched.palette = read[0].palette;
+  stitched.texts = read[0].texts;
+  return stitched;
+}
+
+pc::PngPicture StitchedPicture::Picture() const {
   pc::PngPicture picture;
-  picture.width_px = whole.width_px;
-  picture.height_px = whole.height_px;
+  picture.width_px = size.width_px;
+  picture.height_px = size.height_px;
   picture.pixels_per_unit_x = picture.pixels_per_unit_y = 1;
-  picture.palette = read[0].palette;
+  picture.palette = palette;
   picture.indices = indices;
-  picture.texts = read[0].texts;
-  return pc::EncodePng(picture);
+  picture.texts = texts;
+  return picture;
+}
+
+std::variant<std::vector<uint8_t>, std::string> StitchStrips(const std::vector<std::vector<uint8_t>>& strips) {
+  std::variant<StitchedPicture, std::string> stitched = StitchPicture(strips);
+  if (const std::string* refusal = std::get_if<std::string>(&stitched)) return *refusal;
+  return pc::EncodePng(std::get<StitchedPicture>(stitched).Picture());
 }
 
 }  // namespace render

@@ -49,15 +49,15 @@ while IFS='|' read -r arguments status stream first lines; do
       diff -u "$work/help-usage" "$work/usage" || fail "the usage lines are not --help's" ;;
   esac
 done <<'EOF'
-render --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]|job
-render -h|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]|job
-render Graph.inf --size 64x48 -o out.png --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]|job
+render --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]|job
+render -h|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]|job
+render Graph.inf --size 64x48 -o out.png --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]|job
 lyapunov --help|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
 lyapunov Graph.inf -h|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
 orbits --help|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
 orbits Graph.inf --period 2 -h|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
-stitch --help|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
-stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch OUT.png STRIP.png...|job
+stitch --help|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
+stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
 render --helpful|2|stderr|zorvane render: unknown word '--helpful'|-
 -h|0|stdout|Usage: zorvane [WORDS...]|all
 --bogus|2|stderr|zorvane: unknown option --bogus|all

@@ -16,7 +16,7 @@ here=$(dirname "$(realpath "$0")")
 deb="$work/out/zorvane_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libx11 libstdc++6 libc6; do
+for library in libsdl2 libpng libx11 libcairo2 libpango fonts-dejavu-core libstdc++6 libc6; do
   echo "$depends" | grep -q "$library" || fail "Depends has no $library: $depends"
 done
 dpkg-deb -c "$deb" | grep -q ' ./usr/bin/zorvane$' || fail "no /usr/bin/zorvane in the package"

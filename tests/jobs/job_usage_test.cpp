@@ -12,14 +12,14 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
   struct Case {
     std::string job, first_line, last_line;
   } cases[] = {
-      {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
-       "                 the window's larger side)"},
+      {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--transient N] [--density] [-o OUT.png]",
+       "  -o NAME.svg|NAME.pdf  a vector figure, the picture embedded pixel for pixel"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"orbits", "Usage: zv orbits NAME.inf --period N [--seeds N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
-      {"stitch", "Usage: zv stitch OUT.png STRIP.png...",
-       "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture"},
+      {"stitch", "Usage: zv stitch [--axes [--title TEXT]] OUT.png STRIP.png...",
+       "                 OUT.pdf: a vector figure, as render -o writes one"},
   };
   std::string usage, help;
   for (const Case& c : cases) {

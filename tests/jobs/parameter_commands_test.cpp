@@ -273,6 +273,9 @@ TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
       {{folder.File("out.png"), "/dev/zero"}, "/dev/zero is longer than a strip can be"},
       {{folder.File("out.png"), strips[1], strips[2]}, "strip 2 of 3 is missing"},
       {{folder.File("out.png"), g}, "file 1 is not a strip of a render (Not a PNG file)"},
+      {{"--title", "T", folder.File("out.png"), strips[1]}, "--title needs --axes"},
+      {{"--axes", "--title"}, "--title needs a value"},
+      {{"--frame", folder.File("out.png"), strips[1]}, "unknown word '--frame'"},
   };
   for (const auto& c : cases) {
     errors.str("");
@@ -283,6 +286,52 @@ TEST(StitchCommand, JoinsStripsAndRefusesWhatIsNoneOfOnePicture) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_EQ(folder.Names().count("out.png"), 0u);
+}
+
+// The strips carry what a frame needs: stitch --axes frames their picture
+// as one render with --axes frames it, byte for byte, for the plane (its
+// escape ramp or its exponents' bar) and the orbit diagram, PNG or PDF.
+TEST(StitchCommand, FramesTheJoinedPictureAsOneRenderFramesIt) {
+  TempFolder folder;
+  Commands run(folder);
+  const std::string g = folder.File("graph.inf");
+  const std::vector<std::string> pictures[] = {
+      {"--plane", "a=0:1.5,b=-0.4:0.4", "--iterations", "100"},
+      {"--plane", "a=0:1.5,b=-0.4:0.4", "--iterations", "100", "--colour", "lyapunov", "--background", "white"},
+      {"--orbit-diagram", "a=0:1.4", "--coordinate", "y", "--iterations", "100"},
+  };
+  for (const std::vector<std::string>& words : pictures) {
+    SCOPED_TRACE(words[0] + " " + words.back());
+    for (const char* out : {"one.png", "one.pdf"}) {
+      std::vector<std::string> whole = words;
+      whole.insert(whole.end(), {g, "--size", "90x60", "--axes", "--title", "Joined", "-o", folder.File(out)});
+      ASSERT_EQ(run.Render(whole), 0) << run.errors.str();
+    }
+    std::vector<std::string> stitch = {"--axes", "--title", "Joined", folder.File("joined.png")};
+    for (const char* k : {"0", "1"}) {
+      std::vector<std::string> strip = words;
+      stitch.push_back(folder.File(std::string("s") + k + ".png"));
+      strip.insert(strip.end(), {g, "--size", "90x60", "--tile", std::string(k) + "/2", "-o", stitch.back()});
+      ASSERT_EQ(run.Render(strip), 0) << run.errors.str();
+    }
+    std::ostringstream errors;
+    ASSERT_EQ(jobs::RunStitch(stitch, errors), 0) << errors.str();
+    EXPECT_EQ(folder.Content("joined.png"), folder.Content("one.png"));
+    stitch[3] = folder.File("joined.pdf");
+    ASSERT_EQ(jobs::RunStitch(stitch, errors), 0) << errors.str();
+    // A PDF's bytes hold its time of making: its text instead.
+    auto text = [&](const char* name) {
+      std::string out;
+      if (FILE* pipe = popen(("pdftotext '" + folder.File(name) + "' - 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+      }
+      return out;
+    };
+    EXPECT_EQ(text("joined.pdf"), text("one.pdf"));
+    EXPECT_NE(text("one.pdf").find("Joined"), std::string::npos) << text("one.pdf");
+  }
 }
 
 }  // namespace

@@ -69,7 +69,14 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
                     "--density"}),
             0);
   EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.at("Iterations"), "10");
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+  EXPECT_EQ(ReadPngFile(folder.File("ten.png")).texts.count("Transient"), 0u);
+  // A transient on a plain render, and the picture says so.
+  ASSERT_EQ(render({folder.File("graph.inf"), "--iterations", "10", "--transient", "50", "--size", "32x20",
+                    "-o", folder.File("late.png")}),
+            0);
+  const ReadPng late = ReadPngFile(folder.File("late.png"));
+  EXPECT_EQ(late.texts.at("Transient"), "50");
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png", "late.png"}));
 
   // A picture that cannot be written: the host's reason, status 1.
   const struct {
@@ -84,7 +91,7 @@ TEST(RenderCommand, WritesThePictureBesideTheInformationFile) {
     EXPECT_EQ(render({folder.File("graph.inf"), "--size", "32x20", "-o", c.out}), 1) << c.out;
     EXPECT_EQ(render.errors.str(), "zorvane render: cannot write " + c.out + ": " + c.reason + "\n");
   }
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png"}));
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"graph.inf", "graph.png", "one.png", "ten.png", "late.png"}));
 }
 
 // R's reading: the records after the start points may be missing, and take
@@ -161,8 +168,11 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--density"}, "--density needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
-      {{g, "--size", "64x48", "--transient", "5"}, "--transient needs"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
+      {{g, "--size", "64x48", "--background", "grey"}, "bad background 'grey' (black or white)"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--tile", "0/2", "--axes"}, "give --axes to stitch"},
+      {{g, "--size", "64x48", "--title", "Henon"}, "--title needs --axes"},
+      {{g, "--size", "64x48", "--axes", "--title", ""}, "--title needs a value, not ''"},
       // An empty value is no value: it would read as the word left out.
       {{g, "--size", ""}, "--size needs a value, not ''"},
       {{g, "--size", "64x48", "--plane", ""}, "--plane needs a value, not ''"},
@@ -231,6 +241,136 @@ TEST(RenderCommand, FunctionUIsTheUserFunctionFileOfTheSettings) {
             "zorvane render: the user function file: Error In User Function File | Line:  WHATISTHIS | "
             "Error: Unable to understand this line\n")
       << "each box the file gave, on standard error";
+}
+
+// On white the default plot colour, white, is drawn black: each picture of
+// the graph's orbits is then the black one's negative, level for level of a
+// density; the plane's bounded pixels stay the same pixels.
+TEST(RenderCommand, AWhiteBackgroundDrawsTheBrightPlotColoursDark) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
+  const std::string g = folder.File("graph.inf");
+  RenderRun render(folder);
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+  } negatives[] = {
+      {"plot", {}},
+      {"density", {"--density"}},
+      {"diagram", {"--orbit-diagram", "a=0:1.4", "--iterations", "200", "--transient", "100"}},
+      {"diagram's density", {"--orbit-diagram", "a=0:1.4", "--iterations", "200", "--transient", "100", "--density"}},
+  };
+  auto picture = [&](std::vector<std::string> words, const char* background, const char* name) {
+    words.insert(words.end(), {g, "--size", "120x80", "--background", background, "-o", folder.File(name)});
+    EXPECT_EQ(render(words), 0) << render.errors.str();
+    return ReadPngFile(folder.File(name));
+  };
+  for (const auto& c : negatives) {
+    SCOPED_TRACE(c.what);
+    const ReadPng black = picture(c.words, "black", "black.png"), white = picture(c.words, "white", "white.png");
+    ASSERT_TRUE(black.ok && white.ok);
+    EXPECT_EQ(white.texts.at("Background"), "white");
+    EXPECT_EQ(black.texts.count("Background"), 0u);
+    int plotted = 0, negative = 0;
+    for (size_t i = 0; i < black.pixels.size(); ++i) {
+      const pc::Rgb b = black.pixels[i], w = white.pixels[i];
+      plotted += b != pc::Rgb{0, 0, 0};
+      negative += b.red + w.red == 255 && b.green + w.green == 255 && b.blue + w.blue == 255;
+    }
+    EXPECT_GT(plotted, 50);
+    EXPECT_EQ(negative, int(black.pixels.size()));
+  }
+  // The plane: the same bounded pixels, in the plot colour as drawn on each;
+  // the escaped ones on a ramp that starts near the background.
+  const std::vector<std::string> plane = {"--plane", "a=0:3,b=-0.5:0.5", "--iterations", "100"};
+  const ReadPng black = picture(plane, "black", "black.png"), white = picture(plane, "white", "white.png");
+  ASSERT_TRUE(black.ok && white.ok);
+  int bounded = 0, differing = 0, lighter = 0, darker = 0;
+  auto lightness = [](pc::Rgb c) { return c.red + c.green + c.blue; };
+  for (size_t i = 0; i < black.pixels.size(); ++i) {
+    const bool bounded_here = black.pixels[i] == pc::Rgb{255, 255, 255};
+    bounded += bounded_here;
+    differing += bounded_here != (white.pixels[i] == pc::Rgb{0, 0, 0});
+    if (bounded_here) continue;
+    lighter += lightness(white.pixels[i]) > lightness(black.pixels[i]);
+    darker += lightness(white.pixels[i]) < lightness(black.pixels[i]);
+  }
+  EXPECT_GT(bounded, 50);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lighter, int(black.pixels.size()) / 4) << "the escape ramp starts near white";
+  EXPECT_EQ(darker, 0);
+
+  // A bright colour of the settings (light red) becomes its dark half (red).
+  folder.Write("zorvane!.ini", "7\r\n3\r\n12\r\n 1.3333333333E+00\r\nY\r\n(none)\r\n(none)\r\n11\r\n0\r\nY\r\n");
+  const ReadPng red = picture({}, "white", "red.png");
+  ASSERT_TRUE(red.ok);
+  int dark_red = 0, other = 0;
+  for (const pc::Rgb& c : red.pixels) {
+    dark_red += c == pc::TextModeColour(4);
+    other += c != pc::TextModeColour(4) && c != pc::Rgb{255, 255, 255};
+  }
+  EXPECT_GT(dark_red, 50);
+  EXPECT_EQ(other, 0);
+}
+
+// --axes frames every kind of picture, and inside the frame the picture is
+// that of the same render without it, pixel for pixel; the frame's words
+// are the picture's: x and y, the parameters' names, the coordinate.
+TEST(RenderCommand, AxesFrameEveryPictureAroundItsOwnPixels) {
+  TempFolder folder;
+  folder.Write("graph.inf", InfoFileText(Henon(12)));
+  const std::string g = folder.File("graph.inf");
+  RenderRun render(folder);
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    std::vector<const char*> names;
+  } modes[] = {
+      {"plot", {"--transient", "10"}, {"x", "y"}},
+      {"density", {"--density", "--background", "white"}, {"x", "y", "hits"}},
+      {"plane", {"--plane", "a=0:1.4,mu=-0.5:0.5", "--iterations", "100"}, {"a", "\u03bc", "escape", "iterate"}},
+      {"Lyapunov plane",
+       {"--plane", "a=0:1.4,b=-0.5:0.5", "--iterations", "100", "--colour", "lyapunov"},
+       {"a", "b", "\u03bb\u2081"}},
+      {"diagram", {"--orbit-diagram", "a=0:1.4", "--iterations", "100", "--transient", "100"}, {"a", "x"}},
+  };
+  for (const auto& c : modes) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {g, "--size", "150x100", "-o", folder.File("plain.png")});
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    words.back() = folder.File("framed.png");
+    words.insert(words.end(), {"--axes", "--title", "Figure 1"});
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    const ReadPng plain = ReadPngFile(folder.File("plain.png")), framed = ReadPngFile(folder.File("framed.png"));
+    ASSERT_TRUE(plain.ok && framed.ok);
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(framed.texts.at("Picture area").c_str(), "%d,%d,%dx%d", &left, &top, &width, &height), 4);
+    ASSERT_EQ(width, 150);
+    ASSERT_EQ(height, 100);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) differing += framed.At(left + x, top + y) != plain.At(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(framed.texts.at("Window"), plain.texts.at("Window"));
+    if (std::system("command -v pdftotext >/dev/null") != 0) {
+      ADD_FAILURE() << "needs pdftotext (Debian package poppler-utils)";
+      continue;
+    }
+    std::replace(words.begin(), words.end(), folder.File("framed.png"), folder.File("figure.pdf"));
+    ASSERT_EQ(render(words), 0) << render.errors.str();
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext '" + folder.File("figure.pdf") + "' -").c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      pclose(pipe);
+    }
+    std::istringstream in(text);
+    std::set<std::string> have;
+    for (std::string w; in >> w;) have.insert(w);
+    for (const char* name : c.names) EXPECT_TRUE(have.count(name)) << name << " in: " << text;
+    EXPECT_TRUE(have.count("Figure") && have.count("1")) << text;
+  }
 }
 
 }  // namespace

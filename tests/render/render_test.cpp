@@ -239,6 +239,65 @@ TEST(Render, ADensityCountsEveryIterateOnce) {
   }
 }
 
+// A transient of T before K plotted iterates hits what iterates T+1 .. T+K
+// hit: the hits of T+K iterates less those of the first T (the start point
+// among them), for the maps iterated in lanes, in pairs and one at a time,
+// with an odd point left alone, and on any number of threads.
+TEST(Render, ATransientPlotsOnlyTheIteratesAfterIt) {
+  constexpr int32_t kTransient = 70000, kPlotted = 500;  // the transient spans chunks of the steps
+  const struct {
+    const char* what;
+    int16_t function_id;
+    double a, b, c, d;
+    core::GraphicsWindow window;
+  } cases[] = {
+      {"D, in lanes", 4, 1.4, -0.3, 1, 1, {-1.5, 1.5, -1.5, 1.5}},
+      {"B, in pairs", 2, 1, 1, 1, 1, {-12, 12, -12, 12}},
+      {"F, one at a time with its mirror image", core::kFunctionF, -0.4, 0.6, 0.5, 0.5, {-2, 2, -2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    render::RenderJob job = HenonJob(true);
+    core::VitalInfo& v = job.vital;
+    v.function_id = c.function_id;
+    v.a = c.a, v.b = c.b, v.c = c.c, v.d = c.d;
+    v.window = c.window;
+    GridStack(v, 3, 3);
+    job.thread_count = 2;
+    auto hits = [&](std::optional<int32_t> transient, int32_t iterations, bool density, int threads) {
+      render::RenderJob j = job;
+      j.transient = transient;
+      j.vital.iteration_count = iterations;
+      j.density = density;
+      j.thread_count = threads;
+      render::RenderProgress progress;
+      render::RenderCanvas canvas = render::RenderPicture(j, progress);
+      EXPECT_EQ(progress.points_done.load(), 9);
+      return canvas;
+    };
+    const render::RenderCanvas all = hits(std::nullopt, kTransient + kPlotted, true, 2);
+    const render::RenderCanvas first = hits(std::nullopt, kTransient, true, 2);
+    std::vector<uint64_t> after(all.hits.size());
+    for (size_t i = 0; i < after.size(); ++i) after[i] = all.hits[i] - first.hits[i];
+    ASSERT_GT(std::accumulate(after.begin(), after.end(), uint64_t(0)), 0u) << "the case plots something";
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      EXPECT_TRUE(hits(kTransient, kPlotted, true, threads).hits == after);
+      const render::RenderCanvas plot = hits(kTransient, kPlotted, false, threads);
+      std::vector<uint8_t> lit(after.size());
+      for (size_t i = 0; i < after.size(); ++i) lit[i] = after[i] > 0;
+      EXPECT_TRUE(plot.lit == lit);
+    }
+    // A transient of none leaves out the start points alone.
+    const render::RenderCanvas no_start = hits(0, kPlotted, true, 1);
+    const render::RenderCanvas with_start = hits(std::nullopt, kPlotted, true, 1);
+    uint64_t start_hits = 0;
+    for (size_t i = 0; i < no_start.hits.size(); ++i) start_hits += with_start.hits[i] - no_start.hits[i];
+    EXPECT_GT(start_hits, 0u);
+    EXPECT_EQ(start_hits, 9u) << "each start point's own pixel";
+  }
+}
+
 TEST(Render, AStopRequestEndsWithThePartialPicture) {
   render::RenderJob job = HenonJob(false);
   job.thread_count = 4;
@@ -286,6 +345,32 @@ TEST(Render, DensityRampIsLogarithmicFromTheFaintestToTheFullColour) {
   EXPECT_EQ(read.At(3, 0), (pc::Rgb{200, 100, 0}));
   ASSERT_TRUE(read.has_phys);
   EXPECT_EQ(read.ppu_x, read.ppu_y) << "square pixels";
+}
+
+TEST(Render, ThePlotColourStandsOutFromEitherBackground) {
+  const struct {
+    int index, on_black, on_white;
+  } colours[] = {
+      {15, 15, 0},  // white: black on white
+      {7, 7, 0},    // light grey
+      {14, 14, 6},  // yellow: brown
+      {9, 9, 1},    // light blue: blue
+      {12, 12, 4},  // light red: red
+      {8, 8, 8},    // dark grey reads on either
+      {4, 4, 4},
+      {0, 15, 0},   // black: white on black
+      {16 + 14, 14, 6},  // the palette's index, as the settings' colour is taken
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(render::PlotColourOn(c.index, render::Background::kBlack), pc::TextModeColour(uint8_t(c.on_black)));
+    EXPECT_EQ(render::PlotColourOn(c.index, render::Background::kWhite), pc::TextModeColour(uint8_t(c.on_white)));
+  }
+  // A density on white runs from white (no hit) to the plot colour.
+  const std::vector<pc::Rgb> ramp = render::DensityPalette({200, 100, 0}, {255, 255, 255});
+  EXPECT_EQ(ramp[0], (pc::Rgb{255, 255, 255}));
+  EXPECT_EQ(ramp[128], (pc::Rgb{227, 177, 127}));
+  EXPECT_EQ(ramp[255], (pc::Rgb{200, 100, 0}));
 }
 
 TEST(Render, SizesWithinTheLimitsAreTaken) {

@@ -15,16 +15,17 @@ namespace render {
 struct ManifoldJob {
   RenderJob picture;  // the plain render underneath, its size and threads
   pc::Rgb plot_colour{255, 255, 255};
+  pc::Rgb background{0, 0, 0};
   int max_period = 1;  // the saddles of prime period 1 .. max_period
   // The arc length of each branch of a manifold, in the map's coordinates;
   // 0 for kDefaultLengthSides times the larger side of the fitted window.
   double length = 0;
 };
 constexpr double kDefaultLengthSides = 10;
-// The picture's palette: black, the plot colour, then the unstable and the
+// The picture's palette: the background, the plot colour, then the unstable and the
 // stable manifolds' colours (neither of them the plot colour).
 constexpr uint8_t kUnstableIndex = 2, kStableIndex = 3;
-std::vector<pc::Rgb> ManifoldPalette(pc::Rgb plot_colour);
+std::vector<pc::Rgb> ManifoldPalette(pc::Rgb plot_colour, pc::Rgb background = {0, 0, 0});
 
 // The plain render, then the manifolds over it: the stable ones, then the
 // unstable ones over those. The same bytes for any thread count; stopped,

@@ -39,7 +39,7 @@ struct Strip {
 std::optional<Strip> ParseStrip(std::string_view text, int width);
 
 // What the parameter pictures share: the graph as read, the whole picture's
-// size, the strip of it drawn, the threads and the plot colour.
+// size, the strip of it drawn, the threads, the plot colour and what it is on.
 struct ParameterJob {
   core::VitalInfo vital;
   core::UserFunction user_function;
@@ -47,6 +47,7 @@ struct ParameterJob {
   Strip strip;
   int thread_count = 1;
   pc::Rgb plot_colour{255, 255, 255};
+  Background background = Background::kBlack;
 };
 
 // How the plane of a map with a lanes step is computed (its exponents
@@ -141,10 +142,12 @@ std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t
 
 // The plane's palette: escaped pixels on a ramp of kEscapeLevels by the
 // iterate they escaped at, none of them the plot colour, then the plot
-// colour, or the Lyapunov ramp of kLyapunovLevels from blue to red.
+// colour, or the Lyapunov ramp of kLyapunovLevels from blue to red. The
+// escape ramp runs to light blue from near the background: those that
+// escape at once are almost the background.
 constexpr int kEscapeLevels = 128;
 constexpr int kLyapunovLevels = 128;
-std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov);
+std::vector<pc::Rgb> PlanePalette(pc::Rgb plot_colour, bool lyapunov, Background background = Background::kBlack);
 // The escape ramp's index of an orbit that escaped at iterate n of `most` (1 .. most).
 uint8_t EscapeLevel(int32_t n, int32_t most);
 uint8_t LyapunovLevel(double largest_exponent, double scale);

@@ -43,6 +43,10 @@ struct RenderJob {
   RenderSize size;
   int thread_count = 1;  // 1 .. kMaxThreads (and at most one per point)
   bool density = false;  // count the hits of each pixel, not only whether it was hit
+  // Given: each start point and its first `transient` iterates are not
+  // plotted, and the iteration count of iterates after them are (as the
+  // orbit diagram's transient). Nothing: the start point plotted too.
+  std::optional<int32_t> transient;
 };
 
 // Shared with the threads while they run: what is done, what the work no
@@ -66,7 +70,8 @@ struct RenderCanvas {
 
 // Every start point's own pixel when strictly inside the window, then its
 // iteration count of steps, each iterate strictly inside plotted (with
-// Function F its mirror image too). The threads take the points two by two
+// Function F its mirror image too); with a transient, that many steps first
+// that plot nothing, the start point's pixel neither. The threads take the points two by two
 // and iterate both in one loop (F's one by one); what each plots does not
 // depend on which thread, when, or beside which other point, so the
 // canvas is the same for any thread count: an OR of the lit pixels, a sum of
@@ -76,18 +81,32 @@ struct RenderCanvas {
 // exactly the pixels that I plots on a screen of the same size and window.
 RenderCanvas RenderPicture(const RenderJob& job, RenderProgress& progress);
 
+// What a picture draws on: black (the screen's), or white (for print).
+enum class Background : uint8_t { kBlack, kWhite };
+pc::Rgb BackgroundColour(Background background);
+// The plot colour (an index of the 16-colour palette) as a picture on that
+// background draws it, so that it stands out: on black as it is, black
+// drawn white; on white, white and light grey drawn black and the other
+// bright colours (9 to 14) as their dark halves (1 to 6), the rest as they are.
+pc::Rgb PlotColourOn(int colour_index, Background background);
+
 // The density ramp: 0 for no hit, else 1 + round(254 ln(hits) / ln(most)),
 // so one hit is the faintest colour and the most-hit pixel the full one (all
 // 255 when the most is 1).
 uint8_t DensityLevel(uint64_t hits, uint64_t most_hits);
 
-// The density's 256 colours: step L is the plot colour times L / 255.
-std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour);
+// The density's 256 colours from the background to the plot colour: step L
+// is the background plus (the plot colour less the background) times L / 255.
+std::vector<pc::Rgb> DensityPalette(pc::Rgb plot_colour, pc::Rgb background = {0, 0, 0});
 
-// The canvas as an indexed PNG of square pixels (pHYs 1:1): black and the
-// plot colour, or for density 256 steps from black to the plot colour (step
-// L is the colour times L / 255), or a finished picture in its own palette;
-// with these text chunks.
-std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts);
+// The canvas as an indexed picture of square pixels (pHYs 1:1): the
+// background and the plot colour, or for density the 256 steps of
+// DensityPalette (their levels held in `levels`), or a finished picture in
+// its own palette; with these text chunks.
+pc::PngPicture CanvasPicture(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                             pc::Rgb background, std::vector<uint8_t>& levels);
+// That picture as a PNG.
+std::vector<uint8_t> EncodeCanvasPng(const RenderCanvas& canvas, pc::Rgb plot_colour, std::vector<pc::PngText> texts,
+                                     pc::Rgb background = {0, 0, 0});
 
 }  // namespace render

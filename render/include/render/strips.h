@@ -16,6 +16,17 @@ namespace render {
 // and 1 MiB for the palette and the texts. A longer file is no strip.
 constexpr size_t kLongestStripBytes = size_t(kMaxPixels) + size_t(kMaxPixels) / 8 + (size_t(1) << 20);
 
+// The whole picture that strips make: an index into its palette a pixel,
+// and the texts its strips share.
+struct StitchedPicture {
+  RenderSize size;
+  std::vector<pc::Rgb> palette;
+  std::vector<uint8_t> indices;
+  std::vector<pc::PngText> texts;
+  pc::PngPicture Picture() const;
+};
+std::variant<StitchedPicture, std::string> StitchPicture(const std::vector<std::vector<uint8_t>>& strips);
+
 // The PNG of the whole picture from the PNGs of its strips (in any order),
 // or the reason they do not make one: a file that is no strip of ours (with
 // what libpng said of it, when it said something), strips of different
