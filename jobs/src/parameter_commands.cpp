@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "jobs/cpu_share.h"
+#include "jobs/dimension_command.h"
 #include "render/parameter_render.h"
 #include "render/picture_file.h"
 #include "render/strips.h"
@@ -151,8 +152,11 @@ std::optional<int> ParameterCommandMain(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "stitch") return RunStitch({argv + 2, argv + argc}, std::cerr);
-  if (command != "lyapunov") return std::nullopt;
+  if (command != "lyapunov" && command != "dimension") return std::nullopt;
   return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
+    if (command == "dimension")
+      return RunDimension({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr,
+                          isatty(STDERR_FILENO) == 1);
     return RunLyapunov({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr,
                        isatty(STDERR_FILENO) == 1);
   });

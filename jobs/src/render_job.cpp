@@ -26,6 +26,7 @@ struct RenderWords {
   int thread_count = 0;  // 0: one per CPU the process may use
   std::optional<int32_t> iteration_count;
   bool density = false;
+  bool basins = false;
   // The parameter pictures' words, as given.
   std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
   std::optional<int32_t> transient;
@@ -93,6 +94,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       if (std::optional<std::string> error = TakeValue(w, words[++i], r)) return error;
     } else if (w == "--density") {
       r.density = true;
+    } else if (w == "--basins") {
+      r.basins = true;
     } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
       return error;
     }
@@ -218,6 +221,9 @@ std::string Number(double v) {
 std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSize size) {
   const bool plane = !r.plane.empty(), diagram = !r.orbit_diagram.empty();
   if (plane && diagram) return "--plane and --orbit-diagram are two pictures: give one";
+  if (r.basins && (plane || diagram)) return "--basins and --" + std::string(plane ? "plane" : "orbit-diagram") +
+                                             " are two pictures: give one";
+  if (r.basins && r.density) return "--density needs --orbit-diagram or a plain render";
   if (!r.tile.empty() && !plane && !diagram) return "--tile needs --plane or --orbit-diagram";
   if (!r.tile.empty() && !render::ParseStrip(r.tile, size.width_px))
     return "bad tile '" + r.tile + "' (K/N: strip K of N, 0 <= K < N <= the width)";
@@ -225,7 +231,8 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
     return "--colour, --escape and --lyapunov-scale need --plane";
   if (plane && r.density) return "--density needs --orbit-diagram or a plain render";
   if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
-  if (!plane && !diagram && r.transient) return "--transient needs --plane or --orbit-diagram";
+  if (!plane && !diagram && !r.basins && r.transient)
+    return "--transient needs --plane, --orbit-diagram or --basins";
   if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
     return "bad colour '" + r.colour + "' (escape or lyapunov)";
   if (!r.coordinate.empty() && r.coordinate != "x" && r.coordinate != "y")
@@ -365,6 +372,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
+  else if (r.basins) more = BasinsRender(graph, r.iteration_count, r.transient, command);
   else OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
   command.texts = PictureTexts(graph, *size, more);

@@ -2,6 +2,7 @@
 // The render command's first step: its words and its files read into one
 // job, or the reason it is refused. Nothing is drawn or written here.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,6 +29,9 @@ struct RenderCommandJob {
   pc::Rgb plot_colour;
   std::vector<pc::PngText> texts;   // the picture as rendered: its own window and iteration count
   std::vector<std::string> notes;   // what the user function file said, a line each
+  // What the drawing found, a line each for standard error once it is done
+  // (the basins' attractors); filled by `draw`.
+  std::shared_ptr<std::vector<std::string>> findings = std::make_shared<std::vector<std::string>>();
 };
 
 // Bad input: one line to show, and the exit status (2), before anything is written.
@@ -61,5 +65,10 @@ std::optional<std::string> TakeInformationFile(const std::string& word, std::str
 // plot colour and the user function file.
 std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
                                                             const std::string& argv0);
+
+// The basins' drawing and what it says (basins_job.cpp): the most iterates of
+// each pixel (default 10000) and its transient (default 100).
+std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int32_t> iteration_count,
+                                      std::optional<int32_t> transient, RenderCommandJob& command);
 
 }  // namespace jobs
