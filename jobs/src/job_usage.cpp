@@ -19,7 +19,8 @@ const std::vector<JobText>& JobTexts() {
       {"render",
        {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
-        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]"},
+        "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
+        "render NAME.inf --basins --size WxH [--iterations N] [--transient N] [--threads N] [-o OUT.png]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
@@ -40,7 +41,12 @@ const std::vector<JobText>& JobTexts() {
        "  --coordinate x|y the coordinate plotted up, over the window's range of it (default x)\n"
        "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
        "  --density        each column's hits on a logarithmic ramp\n"
-       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"},
+       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
+       "render --basins  each pixel a start point, coloured by the attractor its orbit settles on\n"
+       "                 (found on a grid of 256 x 256 cells over the window), escaped ones black,\n"
+       "                 unsettled grey; the attractors a line each on standard error\n"
+       "  --iterations N   the most iterates of each pixel (default 10000)\n"
+       "  --transient N    iterates before its cells are tracked (default 100)\n"},
       {"lyapunov",
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},
        "lyapunov NAME.inf  both Lyapunov exponents of each start point's orbit (per iterate), a line\n"
@@ -48,6 +54,14 @@ const std::vector<JobText>& JobTexts() {
        "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
        "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
+      {"dimension",
+       {"dimension NAME.inf [--iterations N] [--transient N] [--threads N]"},
+       "dimension NAME.inf  the capacity (box-counting) and correlation dimensions of the attractor\n"
+       "                 of the start points' orbits, each with its fit's standard error, range of\n"
+       "                 scales and count of them, tab-separated\n"
+       "  --transient N    iterates skipped first (default 1000)\n"
+       "  --iterations N   points of each orbit (default: the file's count, 4000000 in all at most)\n"
+       "  --threads N      threads that share the orbits and the pairs (default as lyapunov)\n"},
       {"stitch",
        {"stitch OUT.png STRIP.png..."},
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"},

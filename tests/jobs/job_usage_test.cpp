@@ -13,9 +13,11 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
     std::string job, first_line, last_line;
   } cases[] = {
       {"render", "Usage: zv render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
-       "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch"},
+       "  --transient N    iterates before its cells are tracked (default 100)"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
+      {"dimension", "Usage: zv dimension NAME.inf [--iterations N] [--transient N] [--threads N]",
+       "  --threads N      threads that share the orbits and the pairs (default as lyapunov)"},
       {"stitch", "Usage: zv stitch OUT.png STRIP.png...",
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture"},
   };
