@@ -80,6 +80,12 @@ int RunDimension(const std::vector<std::string>& words, const std::string& argv0
   const int orbits = graph.vital.stack.point_count;
   if (!r.iteration_count)
     graph.vital.iteration_count = int32_t(std::min<int64_t>(graph.vital.iteration_count, kDefaultPoints / orbits));
+  if (int64_t(graph.vital.iteration_count) * orbits > render::kMostAttractorPoints) {
+    errors << prefix << "bad iterations '" << graph.vital.iteration_count << "': " << orbits << " orbits of it are "
+           << int64_t(graph.vital.iteration_count) * orbits << " points, more than "
+           << render::kMostAttractorPoints << "\n";
+    return 2;
+  }
   if (graph.vital.iteration_count < 1) {
     errors << prefix << "the information file gives no iterates to measure: give --iterations N\n";
     return 2;

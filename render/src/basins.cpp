@@ -61,7 +61,10 @@ template <class Map>
 Followed Follow(core::RunState& run, const core::maps::MapParams& params, core::WorldPoint p, const BasinsJob& job,
                 const Grid& grid, const CellLabels& known, std::unordered_set<uint64_t>& visited) {
   const Map map;
-  visited.clear();
+  // clear() costs the buckets that the longest orbit so far grew: past a
+  // few thousand, a new set is cheaper for the many short orbits that follow.
+  if (visited.bucket_count() > 4096) visited = std::unordered_set<uint64_t>();
+  else visited.clear();
   int64_t n = 0;
   const int64_t transient = std::max(job.transient, 0), total = transient + std::max(job.vital.iteration_count, 0);
   for (; n < transient; ++n) {
@@ -319,7 +322,9 @@ pc::Rgb AttractorColour(int number) {
   // Far apart on the screen, then hues a golden angle apart.
   static constexpr pc::Rgb kFirst[] = {{230, 60, 50},  {60, 120, 230}, {250, 200, 40}, {60, 180, 75},
                                        {145, 30, 180}, {70, 220, 230}, {240, 50, 230}, {250, 140, 30},
-                                       {170, 110, 40}, {190, 240, 100}};
+                                       {170, 110, 40}, {190, 240, 100}, {255, 255, 255}, {0, 128, 128},
+                                       {128, 0, 0},    {170, 170, 255}, {128, 128, 0}, {255, 215, 180},
+                                       {0, 0, 160},    {250, 190, 212}};
   if (number < int(std::size(kFirst))) return kFirst[number];
   const double hue = std::fmod(double(number) * 137.50776, 360.0) / 60.0;
   const double f = hue - std::floor(hue);

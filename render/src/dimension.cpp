@@ -105,6 +105,12 @@ OrbitPoints AttractorPoints(const core::VitalInfo& vital, const core::UserFuncti
   });
   OrbitPoints result;
   result.stopped = progress.stop.load();
+  const bool all_kept = std::all_of(done.begin(), done.end(), [](uint8_t d) { return d == 1; }) &&
+                        std::none_of(all.x.begin(), all.x.end(), [](double v) { return std::isnan(v); });
+  if (all_kept) {
+    result.points = std::move(all);
+    return result;
+  }
   for (int i = 0; i < orbits; ++i) {
     if (!done[size_t(i)]) continue;
     const size_t first = size_t(i) * each;

@@ -215,6 +215,7 @@ TEST(DimensionCommand, SameForAnyThreadsLeavesEscapedOrbitsOutAndRefusesBadInput
       {{folder.File("missing.inf")}, "cannot read"},
       {{henon, "--iterations"}, "--iterations needs a value"},
       {{henon, "--iterations", "0"}, "bad iterations '0' (1 to"},
+      {{henon, "--iterations", "25000001"}, "bad iterations '25000001': 4 orbits of it are 100000004 points, more"},
       {{henon, "--transient", "-1"}, "bad transient '-1'"},
       {{henon, "--threads", "65"}, "bad threads '65'"},
       {{henon, "--size", "10x10"}, "unknown word '--size'"},

@@ -21,6 +21,8 @@ struct PlanePoints {
 // next vital.iteration_count of them, in the stack's order whatever the
 // threads; an orbit that reaches its map's escape limits gives none, and its
 // number (from 1) is in `escaped`. points_done counts the start points done.
+// The most points they may come to in all (1.6 GB of them).
+constexpr int64_t kMostAttractorPoints = 100000000;
 struct OrbitPoints {
   PlanePoints points;
   std::vector<int> escaped;
