@@ -4,6 +4,7 @@
 #include "render/dimension.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -53,6 +54,19 @@ uint64_t Spread(uint64_t v) {
   v = (v | v << 2) & 0x3333333333333333;
   v = (v | v << 1) & 0x5555555555555555;
   return v;
+}
+
+// The smallest radius index m that a pair at distance d counts for, of t =
+// (d / largest)^2 in (0, 1): radius m is largest * 2^(-m/4), so d < r_m
+// while m < -2 log2 t. With t = f * 2^e (1 <= f < 2) that is -2e - 2 log2 f,
+// whose ceiling less one is -2e - 1, or -2e - 2 from f = sqrt 2 on: the
+// exponent and one comparison in place of a logarithm.
+int RadiusBin(double t) {
+  const uint64_t bits = std::bit_cast<uint64_t>(t);
+  const int e = int(bits >> 52) - 1023;
+  constexpr uint64_t kMantissa = (uint64_t(1) << 52) - 1;
+  const uint64_t root_two = std::bit_cast<uint64_t>(std::sqrt(2.0)) & kMantissa;
+  return -2 * e - 1 - int((bits & kMantissa) >= root_two);
 }
 
 template <class Map>
@@ -240,9 +254,7 @@ std::vector<ScaleCount> CorrelationSums(const PlanePoints& all, int thread_count
           for (size_t k = starts[cell]; k < starts[cell + 1]; ++k) {
             const double d2 = (cx[k] - x) * (cx[k] - x) + (cy[k] - y) * (cy[k] - y);
             if (!(d2 < largest_squared) || index[k] == i) continue;
-            // Radius m is largest * 2^(-m/4): d < r_m while m < -2 log2(d^2 / largest^2).
-            const double m = d2 > 0 ? -2 * std::log2(d2 / largest_squared) : double(kRadii);
-            ++counts[size_t(std::min(int(std::ceil(m)) - 1, kRadii - 1))];
+            ++counts[size_t(d2 > 0 ? std::min(RadiusBin(d2 / largest_squared), kRadii - 1) : kRadii - 1)];
           }
         }
     }

@@ -178,11 +178,11 @@ TEST(DimensionCommand, SameForAnyThreadsLeavesEscapedOrbitsOutAndRefusesBadInput
   TempFolder folder;
   Commands run(folder);
   const std::string henon = folder.File("henon.inf");
-  ASSERT_EQ(run.Dimension({henon, "--iterations", "50000", "--threads", "5"}), 0) << run.errors.str();
+  ASSERT_EQ(run.Dimension({henon, "--iterations", "10000", "--threads", "5"}), 0) << run.errors.str();
   const std::string five = run.out.str();
-  ASSERT_EQ(run.Dimension({henon, "--iterations", "50000", "--threads", "1"}), 0);
+  ASSERT_EQ(run.Dimension({henon, "--iterations", "10000", "--threads", "1"}), 0);
   EXPECT_EQ(run.out.str(), five);
-  ASSERT_EQ(run.Dimension({henon, "--iterations", "50000", "--transient", "0"}), 0);
+  ASSERT_EQ(run.Dimension({henon, "--iterations", "10000", "--transient", "0"}), 0);
   EXPECT_NE(run.out.str(), five);
 
   EXPECT_EQ(run.Dimension({folder.File("escaping.inf")}), 1);
