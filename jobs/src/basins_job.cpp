@@ -23,7 +23,7 @@ std::string Hex(pc::Rgb c) {
 }  // namespace
 
 std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int32_t> iteration_count,
-                                      std::optional<int32_t> transient, RenderCommandJob& command) {
+                                      std::optional<int32_t> transient, int grid_cells, RenderCommandJob& command) {
   render::BasinsJob job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
@@ -31,6 +31,7 @@ std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int3
   job.thread_count = command.job.thread_count;
   if (!iteration_count) job.vital.iteration_count = 10000;
   if (transient) job.transient = *transient;
+  job.grid_cells = grid_cells;
   const int rows = job.size.height_px;
   command.work = {rows,
                   uint64_t(rows) * uint64_t(job.size.width_px) *
@@ -43,14 +44,14 @@ std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int3
       findings->push_back("attractor " + std::to_string(n + 1) + " at (" + Number(a.point.x) + ", " +
                           Number(a.point.y) + "), " +
                           (a.period > 0 ? "period " + std::to_string(a.period) : std::string("no period")) + ", " +
-                          std::to_string(a.cells) + " cells, " + Hex(a.colour));
+                          std::to_string(a.cells) + (a.cells == 1 ? " cell, " : " cells, ") + Hex(a.colour));
     }
     if (picture.attractors.empty()) findings->push_back("no attractor found");
     return std::move(picture.canvas);
   };
   return {{"Basins", "transient " + std::to_string(job.transient) + ", at most " +
                          std::to_string(job.vital.iteration_count) + " iterates a pixel, a grid of " +
-                         std::to_string(render::kBasinGridCells) + " cells a side; escaped black, unsettled grey"}};
+                         std::to_string(job.grid_cells) + " x " + std::to_string(job.grid_cells) + " cells; escaped black, unsettled grey"}};
 }
 
 }  // namespace jobs

@@ -20,7 +20,7 @@ const std::vector<JobText>& JobTexts() {
        {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
         "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
-        "render NAME.inf --basins --size WxH [--iterations N] [--transient N] [--threads N] [-o OUT.png]"},
+        "render NAME.inf --basins --size WxH [--iterations N] [--transient N] [--grid N] [-o OUT.png]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
        "                 function, parameters and window (widened to the shape W:H)\n"
@@ -43,9 +43,11 @@ const std::vector<JobText>& JobTexts() {
        "  --density        each column's hits on a logarithmic ramp\n"
        "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
        "render --basins  each pixel a start point, coloured by the attractor its orbit settles on\n"
-       "                 (found on a grid of 256 x 256 cells over the window), escaped ones black,\n"
-       "                 unsettled grey; the attractors a line each on standard error\n"
+       "                 (found on a grid of cells over the window), escaped ones black, unsettled\n"
+       "                 grey; the attractors a line each on standard error\n"
        "  --iterations N   the most iterates of each pixel (default 10000)\n"
+       "  --grid N         the grid's cells along each side (default 256; fewer for a chaotic\n"
+       "                 attractor that fills the window)\n"
        "  --transient N    iterates before its cells are tracked (default 100)\n"},
       {"lyapunov",
        {"lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]"},

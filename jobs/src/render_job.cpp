@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "render/basins.h"
 #include "render/picture_png.h"
 #include "program/places.h"
 #include "program/settings.h"
@@ -28,7 +29,7 @@ struct RenderWords {
   bool density = false;
   bool basins = false;
   // The parameter pictures' words, as given.
-  std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
+  std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale, grid;
   std::optional<int32_t> transient;
 };
 
@@ -52,6 +53,7 @@ constexpr ValueWord kTextWords[] = {
     {"--orbit-diagram", &RenderWords::orbit_diagram}, {"--coordinate", &RenderWords::coordinate},
     {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
+    {"--grid", &RenderWords::grid},
 };
 
 // The message of a bad word with its value, or nothing.
@@ -224,6 +226,9 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
   if (r.basins && (plane || diagram)) return "--basins and --" + std::string(plane ? "plane" : "orbit-diagram") +
                                              " are two pictures: give one";
   if (r.basins && r.density) return "--density needs --orbit-diagram or a plain render";
+  if (!r.basins && !r.grid.empty()) return "--grid needs --basins";
+  if (!r.grid.empty() && !IntegerIn(r.grid, 1, render::kMostBasinGridCells))
+    return "bad grid '" + r.grid + "' (1 to " + std::to_string(render::kMostBasinGridCells) + " cells a side)";
   if (!r.tile.empty() && !plane && !diagram) return "--tile needs --plane or --orbit-diagram";
   if (!r.tile.empty() && !render::ParseStrip(r.tile, size.width_px))
     return "bad tile '" + r.tile + "' (K/N: strip K of N, 0 <= K < N <= the width)";
@@ -372,7 +377,10 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
-  else if (r.basins) more = BasinsRender(graph, r.iteration_count, r.transient, command);
+  else if (r.basins)
+    more = BasinsRender(graph, r.iteration_count, r.transient,
+                        r.grid.empty() ? render::kBasinGridCells : int(*IntegerIn(r.grid, 1, render::kMostBasinGridCells)),
+                        command);
   else OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
   command.texts = PictureTexts(graph, *size, more);

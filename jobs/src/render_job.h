@@ -67,8 +67,9 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
                                                             const std::string& argv0);
 
 // The basins' drawing and what it says (basins_job.cpp): the most iterates of
-// each pixel (default 10000) and its transient (default 100).
+// each pixel (default 10000), its transient (default 100) and the grid's cells
+// along each side.
 std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int32_t> iteration_count,
-                                      std::optional<int32_t> transient, RenderCommandJob& command);
+                                      std::optional<int32_t> transient, int grid_cells, RenderCommandJob& command);
 
 }  // namespace jobs

@@ -33,9 +33,9 @@ constexpr int32_t kEscaped = -1, kUnsettled = -2, kRecurrent = -3;
 // The grid over the window, and beyond it as far as a cell's column and row
 // fit in 31 bits; a point farther out is in no cell.
 struct Grid {
-  explicit Grid(const core::GraphicsWindow& w)
-      : xmin(w.xmin), ymin(w.ymin), cells_per_x(kBasinGridCells / (double(w.xmax) - double(w.xmin))),
-        cells_per_y(kBasinGridCells / (double(w.ymax) - double(w.ymin))) {}
+  Grid(const core::GraphicsWindow& w, int cells)
+      : xmin(w.xmin), ymin(w.ymin), cells_per_x(cells / (double(w.xmax) - double(w.xmin))),
+        cells_per_y(cells / (double(w.ymax) - double(w.ymin))) {}
   uint64_t Cell(double x, double y) const {
     const double column = std::floor((x - xmin) * cells_per_x), row = std::floor((y - ymin) * cells_per_y);
     constexpr double kFar = double(1 << 30);
@@ -214,7 +214,7 @@ core::WorldPoint PixelStart(const core::GraphicsWindow& w, RenderSize size, int 
 template <class Map>
 BasinsPicture Basins(const BasinsJob& job, const core::VitalInfo& fitted, RenderProgress& progress) {
   const int width = job.size.width_px, height = job.size.height_px;
-  const Grid grid(fitted.window);
+  const Grid grid(fitted.window, std::clamp(job.grid_cells, 1, kMostBasinGridCells));
   const size_t pixels = size_t(width) * size_t(height);
   std::vector<int32_t> labels(pixels, kEscaped);
   auto pixel_seed = [&](size_t i) { return uint64_t(i) + 1; };

@@ -93,8 +93,8 @@ TEST(BasinsRender, TellsEachAttractorAndWritesTheSameBytesForAnyThreads) {
       << run.errors.str();
   EXPECT_EQ(Lines(run.errors.str()),
             (std::vector<std::string>{
-                "zorvane render: attractor 1 at (-0.632455532034, -0.632455532034), period 1, 1 cells, #e63c32",
-                "zorvane render: attractor 2 at (0.632455532034, 0.632455532034), period 1, 1 cells, #3c78e6"}));
+                "zorvane render: attractor 1 at (-0.632455532034, -0.632455532034), period 1, 1 cell, #e63c32",
+                "zorvane render: attractor 2 at (0.632455532034, 0.632455532034), period 1, 1 cell, #3c78e6"}));
   ASSERT_EQ(run.Render({inf, "--basins", "--size", "90x60", "--threads", "1", "-o", folder.File("1.png")}), 0);
   const ReadPng four = ReadPngFile(folder.File("4.png")), one = ReadPngFile(folder.File("1.png"));
   ASSERT_TRUE(four.ok && one.ok);
@@ -104,6 +104,10 @@ TEST(BasinsRender, TellsEachAttractorAndWritesTheSameBytesForAnyThreads) {
   EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(four_file), {}, std::istreambuf_iterator<char>(one_file), {}))
       << "the same bytes";
   EXPECT_NE(four.texts.at("Basins").find("at most 10000 iterates"), std::string::npos) << four.texts.at("Basins");
+  // A grid too coarse to keep the sinks apart makes them one, on both.
+  ASSERT_EQ(run.Render({inf, "--basins", "--size", "90x60", "--grid", "1", "-o", folder.File("g.png")}), 0);
+  EXPECT_EQ(Lines(run.errors.str()).size(), 1u) << run.errors.str();
+  EXPECT_NE(ReadPngFile(folder.File("g.png")).texts.at("Basins").find("a grid of 1 x 1 cells"), std::string::npos);
 
   // Henon's one strange attractor, and its escape.
   ASSERT_EQ(run.Render({folder.File("henon.inf"), "--basins", "--size", "60x60", "--iterations", "20000"}), 0);
@@ -133,6 +137,9 @@ TEST(BasinsRender, CtrlCWritesThePictureSoFarAndBadWordsAreRefused) {
       {{inf, "--basins", "--size", "40x30", "--transient", "x"}, "bad transient count 'x'"},
       {{inf, "--size", "40x30", "--transient", "5"}, "--transient needs --plane, --orbit-diagram or --basins"},
       {{inf, "--basins"}, "no --size WxH given"},
+      {{inf, "--size", "40x30", "--grid", "16"}, "--grid needs --basins"},
+      {{inf, "--basins", "--size", "40x30", "--grid", "0"}, "bad grid '0' (1 to 65536 cells a side)"},
+      {{inf, "--basins", "--size", "40x30", "--grid", ""}, "--grid needs a value, not ''"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run.Render(c.words), 2) << c.message;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "core/maps.h"
 #include "core/user_function.h"
@@ -78,6 +78,33 @@ TEST(Basins, TwoMirrorSinksHaveMirrorBasinsWhateverTheThreads) {
   EXPECT_EQ(one.canvas.indices, c.indices);
   EXPECT_EQ(again.points_done.load(), h);
   EXPECT_FALSE(one.canvas.stopped);
+}
+
+}  // namespace
+
+namespace {
+
+// Henon's strange attractor (a = 1.4, b = 0.3 as Function D has them) seen
+// through a small window: on the default grid its orbit would cover more
+// cells than its iterates come back to; on a coarse one it is one attractor,
+// with no period, and every start in the window is on it.
+TEST(Basins, AStrangeAttractorSeenCloseIsOneAttractorOnACoarseGrid) {
+  render::BasinsJob job;
+  job.vital.function_id = core::FunctionIdOf('D');
+  job.vital.a = 1.4;
+  job.vital.b = -0.3;
+  job.vital.window = {-0.1, 0.1, -0.1, 0.1};
+  job.vital.iteration_count = 20000;
+  job.size = {40, 40};
+  job.thread_count = 3;
+  job.grid_cells = 16;
+  render::RenderProgress progress;
+  const render::BasinsPicture picture = render::RenderBasins(job, progress);
+  ASSERT_EQ(picture.attractors.size(), 1u);
+  EXPECT_EQ(picture.attractors[0].period, 0);
+  EXPECT_GT(picture.attractors[0].cells, 1000);
+  EXPECT_EQ(std::count(picture.canvas.indices.begin(), picture.canvas.indices.end(), render::kFirstAttractorIndex),
+            40 * 40);
 }
 
 }  // namespace

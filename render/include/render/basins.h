@@ -13,6 +13,10 @@
 
 namespace render {
 
+// The recurrence grid's cells along each side of the window by default, and the most.
+constexpr int kBasinGridCells = 256;
+constexpr int kMostBasinGridCells = 65536;
+
 struct BasinsJob {
   // As read from the information file: function, parameters and the window
   // (fitted to the picture by RenderBasins); the iteration count is the most
@@ -22,10 +26,11 @@ struct BasinsJob {
   RenderSize size;
   int thread_count = 1;
   int32_t transient = 100;  // iterates before the grid cells are tracked
+  // The recurrence grid's cells along each side of the window: coarse
+  // enough that an orbit on a chaotic attractor comes back to its cells
+  // within its iterates, fine enough to keep attractors apart.
+  int grid_cells = kBasinGridCells;
 };
-
-// The recurrence grid's cells along each side of the window.
-constexpr int kBasinGridCells = 256;
 // The longest period that is told as one.
 constexpr int kLongestPeriod = 64;
 
