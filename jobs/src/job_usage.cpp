@@ -20,6 +20,7 @@ const std::vector<JobText>& JobTexts() {
        {"render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]",
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
         "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
+        "render NAME.inf --manifolds --size WxH [--period N] [--length L]",
         "render NAME.inf --basins --size WxH [--iterations N] [--transient N] [--grid N] [-o OUT.png]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
@@ -42,6 +43,11 @@ const std::vector<JobText>& JobTexts() {
        "  --transient N    iterates not plotted first (default 1000); --iterations: plotted (1000)\n"
        "  --density        each column's hits on a logarithmic ramp\n"
        "  --tile K/N       with either: render only vertical strip K of N (0-based), for stitch\n"
+       "render --manifolds  the plain render with its saddle orbits' unstable manifolds over it in\n"
+       "                 red and, where the map has an inverse, their stable ones in blue\n"
+       "  --period N       the saddles of prime periods 1 to N (default 1, at most 12)\n"
+       "  --length L       each branch's arc length in the map's coordinates (default: 10 times\n"
+       "                 the window's larger side)\n"
        "render --basins  each pixel a start point, coloured by the attractor its orbit settles on\n"
        "                 (found on a grid of cells over the window), escaped ones black, unsettled\n"
        "                 grey; the attractors a line each on standard error\n"
@@ -55,6 +61,16 @@ const std::vector<JobText>& JobTexts() {
        "                 each: number, x, y, lambda1, lambda2 (or 'escaped'), tab-separated\n"
        "  --transient N    iterates skipped first (default 1000); --iterations N: measured\n"
        "  --threads N      threads that share the points (default: the CPUs it may run on, its\n"
+       "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
+      {"orbits",
+       {"orbits NAME.inf --period N [--seeds N] [--threads N]"},
+       "orbits NAME.inf  every periodic orbit of prime period 1 to N inside the window (Newton's\n"
+       "                 method on f^n(x) - x with stabilising transformations, in doubles), a\n"
+       "                 line per point: orbit, period, point, x, y, the two eigenvalues of the\n"
+       "                 cycle's Jacobian (a+bi where complex), sink, saddle, source or neutral\n"
+       "  --period N       the longest prime period sought (1 to 30)\n"
+       "  --seeds N        Newton's starts: the centres of an N x N grid over the window (48)\n"
+       "  --threads N      threads that share the seeds (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
       {"dimension",
        {"dimension NAME.inf [--iterations N] [--transient N] [--threads N]"},

@@ -12,6 +12,7 @@
 
 #include "jobs/cpu_share.h"
 #include "jobs/dimension_command.h"
+#include "jobs/orbits_command.h"
 #include "render/parameter_render.h"
 #include "render/picture_file.h"
 #include "render/strips.h"
@@ -152,6 +153,10 @@ std::optional<int> ParameterCommandMain(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "stitch") return RunStitch({argv + 2, argv + argc}, std::cerr);
+  if (command == "orbits")
+    return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
+      return RunOrbits({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    });
   if (command != "lyapunov" && command != "dimension") return std::nullopt;
   return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
     if (command == "dimension")

@@ -15,6 +15,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "render/basins.h"
+#include "render/manifolds.h"
 #include "render/picture_png.h"
 #include "program/places.h"
 #include "program/settings.h"
@@ -31,6 +32,9 @@ struct RenderWords {
   // The parameter pictures' words, as given.
   std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale, grid;
   std::optional<int32_t> transient;
+  // The manifolds' words.
+  bool manifolds = false;
+  std::string period, length;
 };
 
 // A decimal number (the C library reads it: the web's library has no
@@ -53,6 +57,7 @@ constexpr ValueWord kTextWords[] = {
     {"--orbit-diagram", &RenderWords::orbit_diagram}, {"--coordinate", &RenderWords::coordinate},
     {"--colour", &RenderWords::colour},     {"--tile", &RenderWords::tile},
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
+    {"--period", &RenderWords::period},     {"--length", &RenderWords::length},
     {"--grid", &RenderWords::grid},
 };
 
@@ -96,6 +101,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       if (std::optional<std::string> error = TakeValue(w, words[++i], r)) return error;
     } else if (w == "--density") {
       r.density = true;
+    } else if (w == "--manifolds") {
+      r.manifolds = true;
     } else if (w == "--basins") {
       r.basins = true;
     } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
@@ -122,7 +129,7 @@ std::string DosErrorText(uint16_t code) {
 
 // The vital info of the information file as R reads it, with the checks of
 // a file that S wrote; the reason it is refused, or nothing.
-std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo& v) {
+std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo& v, bool points_needed) {
   // One byte past the longest file that S writes, to see a longer one.
   std::vector<uint8_t> bytes(core::kLongestInfoFileBytes + 1);
   size_t count = 0;
@@ -146,7 +153,7 @@ std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo
   // S (a random file can read as a small stack).
   if (count > core::InfoFileBytes(v.stack.point_count))
     return foreign + "it is longer than its " + std::to_string(v.stack.point_count) + " points need";
-  if (v.stack.point_count == 0) return path + " has no points on its stack";
+  if (points_needed && v.stack.point_count == 0) return path + " has no points on its stack";
   return std::nullopt;
 }
 
@@ -170,9 +177,9 @@ std::vector<std::string> UserFunctionNotes(const std::vector<commands::UserFunct
 // The files of the job, read and found as the program reads and finds them,
 // by plain file I/O: no machine, for nothing here shows or waits.
 std::optional<std::string> ReadFiles(const std::string& info_path, std::optional<int32_t> iteration_count,
-                                     const std::string& argv0, GraphRead& graph) {
+                                     const std::string& argv0, bool points_needed, GraphRead& graph) {
   core::VitalInfo v = core::RunState().vital;
-  if (std::optional<std::string> refused = ReadInfoFile(info_path, v)) return refused;
+  if (std::optional<std::string> refused = ReadInfoFile(info_path, v, points_needed)) return refused;
   if (iteration_count) v.iteration_count = *iteration_count;
   graph.vital = v;
   // The places of a program started as `argv0`, as its machine would hold them.
@@ -219,10 +226,22 @@ std::string Number(double v) {
   return text;
 }
 
+// The saddles' longest period the manifolds take: each is searched for from
+// every seed, and each of its points grows two manifolds.
+constexpr int kMostManifoldPeriod = 12;
+
 // The message of parameter-picture words that do not go together, or nothing.
 std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSize size) {
   const bool plane = !r.plane.empty(), diagram = !r.orbit_diagram.empty();
   if (plane && diagram) return "--plane and --orbit-diagram are two pictures: give one";
+  if (r.manifolds && (plane || diagram))
+    return "--manifolds draws over the plain render: not with --plane or --orbit-diagram";
+  if (r.manifolds && r.density) return "--manifolds draws over the plain render, not over --density";
+  if (!r.manifolds && (!r.period.empty() || !r.length.empty())) return "--period and --length need --manifolds";
+  if (!r.period.empty() && !IntegerIn(r.period, 1, kMostManifoldPeriod))
+    return "bad period '" + r.period + "' (1 to " + std::to_string(kMostManifoldPeriod) + ")";
+  if (!r.length.empty() && !PositiveIn(r.length, 1e12)) return "bad length '" + r.length + "' (above 0, at most 1e12)";
+  if (r.basins && r.manifolds) return "--basins and --manifolds are two pictures: give one";
   if (r.basins && (plane || diagram)) return "--basins and --" + std::string(plane ? "plane" : "orbit-diagram") +
                                              " are two pictures: give one";
   if (r.basins && r.density) return "--density needs --orbit-diagram or a plain render";
@@ -333,6 +352,30 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                      {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
 
+// The saved graph's orbits as the program draws them, its saddles' manifolds over them.
+std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
+  render::ManifoldJob job;
+  job.picture = command.job;
+  job.picture.vital = graph.vital;
+  job.picture.user_function = graph.user_function;
+  job.plot_colour = graph.plot_colour;
+  if (!r.period.empty()) job.max_period = int(*IntegerIn(r.period, 1, kMostManifoldPeriod));
+  if (!r.length.empty()) job.length = *PositiveIn(r.length, 1e12);
+  const int points = job.picture.vital.stack.point_count;
+  const core::OrbitSearch search{.max_period = job.max_period};
+  const int seeds = search.SeedCount();
+  command.work = {points + seeds,
+                  uint64_t(points) * uint64_t(std::max(job.picture.vital.iteration_count, 0)) +
+                      uint64_t(seeds) * core::SeedStepBudget(search),
+                  "points and seeds"};
+  command.draw = [job](render::RenderProgress& progress) { return render::RenderManifolds(job, progress); };
+  return {{"Manifolds", "saddles of periods 1 to " + std::to_string(job.max_period) + ", " +
+                            (job.length > 0 ? "branches " + Number(job.length) + " long"
+                                            : "branches " + Number(render::kDefaultLengthSides) +
+                                                  " window sides long") +
+                            "; unstable red, stable blue"}};
+}
+
 // A render of the saved graph's orbits, as the program draws them.
 void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
   render::RenderJob& job = command.job;
@@ -347,9 +390,9 @@ void OrbitRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob&
 }  // namespace
 
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
-                                                 const std::string& argv0) {
+                                                 const std::string& argv0, bool points_needed) {
   GraphRead graph;
-  if (std::optional<std::string> refused = ReadFiles(info_path, iteration_count, argv0, graph))
+  if (std::optional<std::string> refused = ReadFiles(info_path, iteration_count, argv0, points_needed, graph))
     return RenderRefusal{*refused};
   return graph;
 }
@@ -367,6 +410,8 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
   if (RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) return *refusal;
   const GraphRead& graph = std::get<GraphRead>(read);
+  if (r.manifolds)
+    if (std::optional<std::string> none = NoPeriodicOrbits(graph.vital.function_id)) return RenderRefusal{*none};
 
   RenderCommandJob command;
   command.out_path = r.out_path.empty() ? DefaultOutPath(r.info_path) : r.out_path;
@@ -377,6 +422,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
+  else if (r.manifolds) more = ManifoldRender(r, graph, command);
   else if (r.basins)
     more = BasinsRender(graph, r.iteration_count, r.transient,
                         r.grid.empty() ? render::kBasinGridCells : int(*IntegerIn(r.grid, 1, render::kMostBasinGridCells)),

@@ -44,7 +44,8 @@ struct RenderRefusal {
 // iteration count replaced when one is given), the settings for the plot
 // colour and the user function file, and Function U's codes; the settings
 // and that file found where a program started as `argv0` finds them. No
-// machine is built.
+// machine is built. A graph without start points is refused where the job
+// iterates them (`points_needed`).
 struct GraphRead {
   core::VitalInfo vital;
   core::UserFunction user_function;
@@ -52,7 +53,11 @@ struct GraphRead {
   std::vector<std::string> notes;  // what the user function file said, a line each
 };
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
-                                                 const std::string& argv0);
+                                                 const std::string& argv0, bool points_needed = true);
+
+// Why a map has no periodic orbits to search for (Function F, which takes
+// a root at random), or nothing.
+std::optional<std::string> NoPeriodicOrbits(int16_t function_id);
 
 // The words every job reads alike: a decimal integer within its bounds, and
 // a word that is no option, the information file (one only). The second gives

@@ -54,6 +54,8 @@ render -h|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--it
 render Graph.inf --size 64x48 -o out.png --help|0|stdout|Usage: zorvane render NAME.inf --size WxH [--threads N] [--iterations N] [--density] [-o OUT.png]|job
 lyapunov --help|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
 lyapunov Graph.inf -h|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
+orbits --help|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
+orbits Graph.inf --period 2 -h|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
 dimension --help|0|stdout|Usage: zorvane dimension NAME.inf [--iterations N] [--transient N] [--threads N]|job
 dimension Graph.inf -h|0|stdout|Usage: zorvane dimension NAME.inf [--iterations N] [--transient N] [--threads N]|job
 dimension --helpful|2|stderr|zorvane dimension: unknown word '--helpful'|-

@@ -16,6 +16,8 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
        "  --transient N    iterates before its cells are tracked (default 100)"},
       {"lyapunov", "Usage: zv lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
+      {"orbits", "Usage: zv orbits NAME.inf --period N [--seeds N] [--threads N]",
+       "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"dimension", "Usage: zv dimension NAME.inf [--iterations N] [--transient N] [--threads N]",
        "  --threads N      threads that share the orbits and the pairs (default as lyapunov)"},
       {"stitch", "Usage: zv stitch OUT.png STRIP.png...",

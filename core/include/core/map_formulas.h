@@ -9,6 +9,26 @@
 #include "core/lanes.h"
 #include "core/run_state.h"
 
+namespace core {
+
+// A coordinate in plain doubles, unrounded, and a point of two: what the
+// maps' steps written over the point type compute on for a search that needs
+// more digits than the 6-byte real has (the periodic orbits, the manifolds).
+class PlainValue {
+ public:
+  constexpr PlainValue(double v = 0) : value_(v) {}  // NOLINT: a double is one
+  constexpr double value() const { return value_; }
+  constexpr operator double() const { return value_; }  // NOLINT: as Real48's
+
+ private:
+  double value_;
+};
+struct PlainPoint {
+  PlainValue x, y;
+};
+
+}  // namespace core
+
 namespace core::maps {
 
 // Escape limits: a coordinate whose magnitude reaches the limit has escaped.
@@ -46,7 +66,8 @@ inline LaneMask Escaped(Lanes x, Lanes y, double limit) {
 template <class Formula>
 auto GuardedBy(bool escaped, double limit, const Formula& formula) -> decltype(formula()) {
   if (!escaped) return formula();
-  if constexpr (std::is_same_v<decltype(formula()), WorldPoint>) return WorldPoint{limit, limit};
+  using Image = decltype(formula());
+  if constexpr (std::is_same_v<Image, WorldPoint> || std::is_same_v<Image, PlainPoint>) return Image{limit, limit};
   else return limit;
 }
 // Lanes of orbits: the formula of every lane (the formulas given lanes have
@@ -84,17 +105,19 @@ inline Lanes Abs(Lanes v) { return AbsLanes(v); }
 // LanesPoint, the points of orbits side by side (the same operations in the
 // same order, so the same bits in each lane), and over its parameters: a
 // render's parameter plane hands each lane parameters of its own.
-inline void A(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void A(RunState&, const MapParams& v, Point& p, double limit) {
+  double x = p.x.value(), y = p.y.value();
   p = Guarded(x, y, limit, [&] {
-    const Real48 new_x = (v.c * x) + (std::cos(y) * v.a);
-    return WorldPoint{new_x, (v.d * y) + (std::sin(new_x) * v.b)};  // the new x as held
+    const decltype(p.x) new_x = (v.c * x) + (std::cos(y) * v.a);
+    return Point{new_x, (v.d * y) + (std::sin(new_x.value()) * v.b)};  // the new x as held
   });
 }
 
-inline void B(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
-  p = Guarded(x, y, limit, [&] { return WorldPoint{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
+template <class Point>
+inline void B(RunState&, const MapParams& v, Point& p, double limit) {
+  double x = p.x.value(), y = p.y.value();
+  p = Guarded(x, y, limit, [&] { return Point{(v.c * x) + (std::cos(y) * v.a), (v.d * y) + (std::sin(x) * v.b)}; });
 }
 
 template <class Point, class Params>
@@ -144,14 +167,15 @@ inline void I(RunState&, const Params& v, Point& p, double limit) {
   p = Guarded(x, y, limit, [&] { return Point{(v.a * x) * ((1 - x) - y), (v.b * x) * y}; });
 }
 
-inline void J(RunState&, const MapParams& v, WorldPoint& p, double limit) {
-  double x = p.x, y = p.y;
+template <class Point>
+inline void J(RunState&, const MapParams& v, Point& p, double limit) {
+  double x = p.x.value(), y = p.y.value();
   if (y < -1) y = -1;
   double new_x = Guarded(x, y, limit, [&] {
     return std::fabs(v.b) <= R48(1e-8) ? limit : (v.a * x) * std::exp((1 - std::sqrt(1 + y)) / v.b);
   });
   p.x = new_x;
-  p.y = (v.a * x) - p.x;
+  p.y = (v.a * x) - p.x.value();
 }
 
 template <class Point, class Params>
@@ -192,61 +216,71 @@ inline void User(RunState& run, const MapParams& v, WorldPoint& p, double) {
 // at the point `from` that the step moved to `to`: zero in every coordinate
 // that its guard held at the limit, and for a piecewise formula (J's clamp,
 // M's |x|, F's choice of root) that of the branch taken.
-inline Jacobian JacobianA(const MapParams& v, const WorldPoint& from, const WorldPoint& to, double limit) {
+template <class Point>
+inline Jacobian JacobianA(const MapParams& v, const Point& from, const Point& to, double limit) {
   if (Escaped(from.x, from.y, limit)) return {};
   const double dx_dy = -v.a * std::sin(from.y), cos_new_x = v.b * std::cos(to.x);
   return {v.c, dx_dy, cos_new_x * v.c, v.d + cos_new_x * dx_dy};
 }
 
-inline Jacobian JacobianB(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianB(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {};
   return {v.c, -v.a * std::sin(from.y), v.b * std::cos(from.x), v.d};
 }
 
-inline Jacobian JacobianC(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianC(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {};
   const double x = from.x;
   return {v.cos_mu + 2 * x * v.sin_mu, -v.sin_mu, v.sin_mu - 2 * x * v.cos_mu, v.cos_mu};
 }
 
-inline Jacobian JacobianD(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianD(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {0, 0, 1, 0};
   return {-2 * from.x, -v.b, 1, 0};
 }
 
-inline Jacobian JacobianE(const MapParams&, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianE(const MapParams&, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {};
   return {2 * from.x, -2 * from.y, 2 * from.y, 2 * from.x};
 }
 
 // Either root w of z - c has dw/dz = 1 / (2w), a complex number, whose
 // matrix is that of a turn and a scale.
-inline Jacobian JacobianF(const MapParams&, const WorldPoint& from, const WorldPoint& to, double limit) {
+template <class Point>
+inline Jacobian JacobianF(const MapParams&, const Point& from, const Point& to, double limit) {
   if (Escaped(from.x, from.y, limit)) return {1, 0, 0, 1};
   const double twice_norm = 2 * (to.x * to.x + to.y * to.y);
   const double re = to.x / twice_norm, im = -to.y / twice_norm;
   return {re, -im, im, re};
 }
 
-inline Jacobian JacobianG(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianG(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
   const double x = from.x, y = from.y;
   return {0, 1, -v.a * v.b * y, v.a * ((1 - v.b * x) - 2 * (1 - v.b) * y)};
 }
 
-inline Jacobian JacobianH(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianH(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
   const double x = from.x, y = from.y;
   return {0, 1, v.a + 2 * v.c * x + v.d * y, v.b + v.d * x + 2 * v.mu * y};
 }
 
-inline Jacobian JacobianI(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianI(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {};
   const double x = from.x, y = from.y;
   return {v.a * ((1 - 2 * x) - y), -v.a * x, v.b * y, v.b * x};
 }
 
-inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianJ(const MapParams& v, const Point& from, const Point&, double limit) {
   const double x = from.x, y = from.y < -1 ? -1.0 : double(from.y);
   if (Escaped(x, y, limit) || std::fabs(v.b) <= R48(1e-8)) return {0, 0, v.a, 0};
   const double root = std::sqrt(1 + y);
@@ -256,13 +290,15 @@ inline Jacobian JacobianJ(const MapParams& v, const WorldPoint& from, const Worl
   return {grows, dx_dy, v.a - grows, -dx_dy};
 }
 
-inline Jacobian JacobianK(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianK(const MapParams& v, const Point& from, const Point&, double limit) {
   if (Escaped(from.x, from.y, limit)) return {0, 1, 0, 0};
   const double y = from.y, s = y * y + 1;
   return {0, 1, -1, 2 * v.a + (1 - v.a) * 8 * y / (s * s)};
 }
 
-inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const WorldPoint&, double limit) {
+template <class Point>
+inline Jacobian JacobianL(const MapParams& v, const Point& from, const Point&, double limit) {
   const double x = from.x, y = from.y;
   Jacobian j;
   if (!Escaped(x, y, limit)) j.xx = v.a * (1 - 2 * y), j.xy = 1 - 2 * v.a * x;
@@ -270,7 +306,8 @@ inline Jacobian JacobianL(const MapParams& v, const WorldPoint& from, const Worl
   return j;
 }
 
-inline Jacobian JacobianM(const MapParams&, const WorldPoint& from, const WorldPoint&, double) {
+template <class Point>
+inline Jacobian JacobianM(const MapParams&, const Point& from, const Point&, double) {
   return {RealSign(from.x), -1, 1, 0};
 }
 
@@ -283,8 +320,55 @@ Jacobian WithJacobian(RunState& run, const MapParams& k, WorldPoint& p, double l
   Step(run, k, p, limit);
   return Formula(k, from, p, limit);
 }
+// The same in plain doubles.
+template <void (*Step)(RunState&, const MapParams&, PlainPoint&, double),
+          Jacobian (*Formula)(const MapParams&, const PlainPoint&, const PlainPoint&, double)>
+Jacobian PlainWithJacobian(RunState& run, const MapParams& k, PlainPoint& p, double limit) {
+  const PlainPoint from = p;
+  Step(run, k, p, limit);
+  return Formula(k, from, p, limit);
+}
 inline Jacobian UserTangent(RunState& run, const MapParams& v, WorldPoint& p, double) {
   return EvaluateUserFunctionTangent(run.user_function, UserParameters{v.a, v.b, v.c, v.d, v.mu}, run.random, p);
+}
+
+// The inverse steps of the maps that have one in closed form: the point the
+// step moved here from, in plain doubles; false (the point unchanged) where
+// the parameters make the map lose a coordinate and there is none.
+inline bool InverseA(const MapParams& v, PlainPoint& p) {
+  if (v.c == 0 || v.d == 0) return false;
+  const double y = (p.y - std::sin(p.x) * v.b) / v.d;
+  p = {(p.x - std::cos(y) * v.a) / v.c, y};
+  return true;
+}
+
+// A turn of (x, y - x^2): turned back, then the square added again. The
+// turn's cosine and sine are 6-byte reals, so its matrix is a turn and a
+// scale by a hair: the inverse undoes both.
+inline bool InverseC(const MapParams& v, PlainPoint& p) {
+  const double norm = v.cos_mu * v.cos_mu + v.sin_mu * v.sin_mu;
+  const double x = (v.cos_mu * p.x + v.sin_mu * p.y) / norm, t = (v.cos_mu * p.y - v.sin_mu * p.x) / norm;
+  p = {x, t + x * x};
+  return true;
+}
+
+inline bool InverseD(const MapParams& v, PlainPoint& p) {
+  if (v.b == 0) return false;
+  const double x = p.y;
+  p = {x, ((v.a - p.x) - x * x) / v.b};
+  return true;
+}
+
+inline bool InverseK(const MapParams& v, PlainPoint& p) {
+  const double y = p.x;
+  p = {((2 * v.a) * y - p.y) + (((1 - v.a) * 4) * (y * y)) / (y * y + 1), y};
+  return true;
+}
+
+inline bool InverseM(const MapParams&, PlainPoint& p) {
+  const double x = p.y;
+  p = {x, (1 - p.x) + std::fabs(x)};
+  return true;
 }
 
 }  // namespace core::maps

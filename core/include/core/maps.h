@@ -48,6 +48,12 @@ struct LanesStepOf {
   bool given = false;
 };
 
+// The step and its Jacobian in plain doubles (maps::PlainWithJacobian), for
+// the periodic orbits and the manifolds; and the inverse step where the map
+// has one in closed form.
+using PlainTangent = Jacobian (*)(RunState&, const maps::MapParams&, PlainPoint&, double limit);
+using InverseStep = bool (*)(const maps::MapParams&, PlainPoint&);
+
 struct MapRow {
   int16_t id;  // as graph files and the settings store it
   char letter;
@@ -63,6 +69,10 @@ struct MapRow {
   // between iterates (a render): only a map that reads nothing but its
   // point and parameters has one.
   LanesStepOf lanes_step;
+  // Empty for a map not written over the point type (F, U): their searches
+  // take the step above, in the 6-byte real.
+  PlainTangent plain_tangent = nullptr;
+  InverseStep inverse = nullptr;
 };
 
 inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
@@ -74,30 +84,35 @@ inline constexpr MapRow kMapRows[] = {
      .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x+a\xF9""cos(y))"},
      .defaults = {.a = 1.5, .b = 1.5, .c = 1, .d = 1, .xmin = -6, .xmax = 6, .ymin = -4, .ymax = 4},
      .limit = maps::kLimit, .step = maps::A,
-     .tangent = maps::WithJacobian<maps::A, maps::JacobianA>},
+     .tangent = maps::WithJacobian<maps::A, maps::JacobianA>,
+     .plain_tangent = maps::PlainWithJacobian<maps::A, maps::JacobianA>, .inverse = maps::InverseA},
     {.id = 2, .letter = 'B',
      .description = {"x", "c\xF9""x+a\xF9""cos(y)             y", "d\xF9""y+b\xF9""sin(x)"},
      .defaults = {.a = 0.3, .b = 0.3, .c = 1, .d = 1, .xmin = -10, .xmax = 10, .ymin = -5, .ymax = 5},
      .limit = maps::kLimit, .step = maps::B,
-     .tangent = maps::WithJacobian<maps::B, maps::JacobianB>},
+     .tangent = maps::WithJacobian<maps::B, maps::JacobianB>,
+     .plain_tangent = maps::PlainWithJacobian<maps::B, maps::JacobianB>},
     {.id = 3, .letter = 'C',
      .description = {"x", "cos(mu)\xF9""x-sin(mu)\xF9""(y-x\xFD"") y",
                      "sin(mu)\xF9""x+cos(mu)\xF9""(y-x\xFD"")    (area preserving)"},
      .defaults = {.mu = 77, .xmin = -1.08, .xmax = 1.25, .ymin = -0.95, .ymax = 0.95},
      .limit = maps::kLimit, .step = maps::C,
-     .tangent = maps::WithJacobian<maps::C, maps::JacobianC>, .lanes_step = maps::C},
+     .tangent = maps::WithJacobian<maps::C, maps::JacobianC>, .lanes_step = maps::C,
+     .plain_tangent = maps::PlainWithJacobian<maps::C, maps::JacobianC>, .inverse = maps::InverseC},
     {.id = 4, .letter = 'D',
      .description = {"x", "a-b\xF9""y-x\xFD""                 y", "x                             (the Henon Map)"},
      .defaults = {.a = 1, .b = 1, .xmin = -0.8, .xmax = 1.6, .ymin = -0.9, .ymax = 1.5},
      .limit = maps::kLimit, .step = maps::D,
-     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>, .lanes_step = maps::D},
+     .tangent = maps::WithJacobian<maps::D, maps::JacobianD>, .lanes_step = maps::D,
+     .plain_tangent = maps::PlainWithJacobian<maps::D, maps::JacobianD>, .inverse = maps::InverseD},
     {.id = 5, .letter = 'E',
      .description = {"z", "z\xFD""+c, c=a+b\xF9""i                  Julia Set Function; on the complex plane)", nullptr,
                      "z\xFD""+c, c=a+b\xF9""i                 (Julia Set Function; on the complex plane)"},
      .defaults = {.a = -0.7537894, .b = 0.0859598, .c = 0.99, .d = 0.8,
                   .xmin = -1.5, .xmax = 1.5, .ymin = -1.1, .ymax = 1.2},
      .limit = maps::kSmallLimit, .step = maps::E,
-     .tangent = maps::WithJacobian<maps::E, maps::JacobianE>, .lanes_step = maps::E},
+     .tangent = maps::WithJacobian<maps::E, maps::JacobianE>, .lanes_step = maps::E,
+     .plain_tangent = maps::PlainWithJacobian<maps::E, maps::JacobianE>},
     {.id = 6, .letter = 'F',
      .description = {"z", "\xF1\xFB""(z-(a+b\xF9""i))                                    (inverse of Function E)"},
      .defaults = {.a = 0.45, .b = 0.35, .c = 0.8, .d = 0.8, .xmin = -1.6, .xmax = 1.5, .ymin = -1.2, .ymax = 1.2},
@@ -107,39 +122,46 @@ inline constexpr MapRow kMapRows[] = {
      .description = {"x", "y                        y", "a\xF9""y\xF9""(1-b\xF9""x-(1-b)\xF9""y) (logistic delay equation)"},
      .defaults = {.a = 3, .b = 0.5, .xmin = -0.106, .xmax = 1.55, .ymin = -0.05, .ymax = 1.2},
      .limit = maps::kLimit, .step = maps::G,
-     .tangent = maps::WithJacobian<maps::G, maps::JacobianG>, .lanes_step = maps::G},
+     .tangent = maps::WithJacobian<maps::G, maps::JacobianG>, .lanes_step = maps::G,
+     .plain_tangent = maps::PlainWithJacobian<maps::G, maps::JacobianG>},
     {.id = 8, .letter = 'H',
      .description = {"x", "y                        y", "a\xF9""x+b\xF9""y+c\xF9""x\xFD""+d\xF9""x\xF9""y+mu\xF9""y\xFD"},
      .defaults = {.a = -1, .b = 1, .c = 0, .d = 0.3, .mu = 0, .xmin = -3.5, .xmax = 3, .ymin = -2.5, .ymax = 2.5},
      .limit = maps::kLimit, .step = maps::H,
-     .tangent = maps::WithJacobian<maps::H, maps::JacobianH>, .lanes_step = maps::H},
+     .tangent = maps::WithJacobian<maps::H, maps::JacobianH>, .lanes_step = maps::H,
+     .plain_tangent = maps::PlainWithJacobian<maps::H, maps::JacobianH>},
     {.id = 9, .letter = 'I',
      .description = {"x", "a\xF9""x(1-x-y)               y", "b\xF9""x\xF9""y                   (predator-prey model)"},
      .defaults = {.a = 3.5, .b = 3.9, .xmin = 0, .xmax = 0.95, .ymin = 0, .ymax = 0.9},
      .limit = maps::kLimit, .step = maps::I,
-     .tangent = maps::WithJacobian<maps::I, maps::JacobianI>, .lanes_step = maps::I},
+     .tangent = maps::WithJacobian<maps::I, maps::JacobianI>, .lanes_step = maps::I,
+     .plain_tangent = maps::PlainWithJacobian<maps::I, maps::JacobianI>},
     {.id = 10, .letter = 'J',
      .description = {"x", "a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)    y",
                      "a\xF9""x-a\xF9""x\xF9""exp((1-\xFB""(1+y))/b)   (parasitoid-host)"},
      .defaults = {.a = 4.5, .b = 25, .xmin = -1000, .xmax = 5000, .ymin = 0, .ymax = 5000},
      .limit = maps::kSmallLimit, .step = maps::J,
-     .tangent = maps::WithJacobian<maps::J, maps::JacobianJ>},
+     .tangent = maps::WithJacobian<maps::J, maps::JacobianJ>,
+     .plain_tangent = maps::PlainWithJacobian<maps::J, maps::JacobianJ>},
     {.id = 11, .letter = 'K',
      .description = {"x", "y                        y",
                      "-x+2\xF9""a\xF9""y+4\xF9""(1-a)\xF9""y\xFD""/(1+y\xFD"")  (area preserving)"},
      .defaults = {.a = 0.6, .b = 0.5, .xmin = -7, .xmax = 12, .ymin = -8, .ymax = 10},
      .limit = maps::kLimit, .step = maps::K,
-     .tangent = maps::WithJacobian<maps::K, maps::JacobianK>, .lanes_step = maps::K},
+     .tangent = maps::WithJacobian<maps::K, maps::JacobianK>, .lanes_step = maps::K,
+     .plain_tangent = maps::PlainWithJacobian<maps::K, maps::JacobianK>, .inverse = maps::InverseK},
     {.id = 12, .letter = 'L',
      .description = {"x", "a\xF9""x\xF9""(1-2\xF9""y)+y            y", "b\xF9""y\xF9""(1-y)     (horseshoe map; try a=1/3, b=4)"},
      .defaults = {.a = 1.0 / 3, .b = 4, .xmin = 0, .xmax = 1, .ymin = 0, .ymax = 1},
      .limit = maps::kLimit, .step = maps::L,
-     .tangent = maps::WithJacobian<maps::L, maps::JacobianL>, .lanes_step = maps::L},
+     .tangent = maps::WithJacobian<maps::L, maps::JacobianL>, .lanes_step = maps::L,
+     .plain_tangent = maps::PlainWithJacobian<maps::L, maps::JacobianL>},
     {.id = 13, .letter = 'M',
      .description = {"x", "1-y+|x|                  y", "x"},
      .defaults = {.xmin = -9.33, .xmax = 16, .ymin = -7, .ymax = 12},
      .limit = kNoLimit, .step = maps::M,
-     .tangent = maps::WithJacobian<maps::M, maps::JacobianM>, .lanes_step = maps::M},
+     .tangent = maps::WithJacobian<maps::M, maps::JacobianM>, .lanes_step = maps::M,
+     .plain_tangent = maps::PlainWithJacobian<maps::M, maps::JacobianM>, .inverse = maps::InverseM},
     // The user's own, compiled from the user function file, which gives its
     // title and its defaults.
     {.id = kUserFunction, .letter = 'U', .description = {}, .defaults = {}, .limit = maps::kLimit,
