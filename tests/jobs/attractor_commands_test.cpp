@@ -134,6 +134,7 @@ TEST(BasinsRender, CtrlCWritesThePictureSoFarAndBadWordsAreRefused) {
       {{inf, "--basins", "--size", "40x30", "--plane", "a=0:1,b=0:1"}, "--basins and --plane are two pictures"},
       {{inf, "--basins", "--size", "40x30", "--orbit-diagram", "a=0:1"}, "--basins and --orbit-diagram are two"},
       {{inf, "--basins", "--size", "40x30", "--density"}, "--density needs"},
+      {{inf, "--basins", "--size", "40x30", "--manifolds"}, "--basins and --manifolds are two pictures"},
       {{inf, "--basins", "--size", "40x30", "--transient", "x"}, "bad transient count 'x'"},
       {{inf, "--size", "40x30", "--transient", "5"}, "--transient needs --plane, --orbit-diagram or --basins"},
       {{inf, "--basins"}, "no --size WxH given"},
