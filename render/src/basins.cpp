@@ -103,6 +103,7 @@ struct Found {
   core::WorldPoint point;
   int32_t period = 0;
   std::unordered_set<uint64_t> cells;
+  bool escaped = false;  // it came back to its cells for a while, then escaped after all
 };
 
 // The cells of a recurrent orbit's next iterates, its period and its last point.
@@ -114,7 +115,10 @@ Found Collect(core::RunState& run, const core::maps::MapParams& params, core::Wo
   constexpr int kKept = int(std::size(last));
   for (int n = 0; n < kCollectedIterates; ++n) {
     map(run, params, p);
-    if (core::HasEscaped<Map>(p)) break;
+    if (core::HasEscaped<Map>(p)) {
+      found.escaped = true;
+      return found;
+    }
     if (const uint64_t cell = grid.Cell(p.x, p.y); cell != kNoCell) found.cells.insert(cell);
     last[n % kKept] = p;
   }
@@ -143,6 +147,7 @@ class Finder {
     const Followed followed = Follow<Map>(run, params, start, job, grid, labels_, visited);
     if (followed.label != kRecurrent) return followed.label;
     Found found = Collect<Map>(run, params, followed.at, grid);
+    if (found.escaped) return kEscaped;
     if (found.cells.empty()) return kUnsettled;
     int32_t same = -1;
     for (uint64_t cell : found.cells)
