@@ -108,3 +108,27 @@ TEST(Basins, AStrangeAttractorSeenCloseIsOneAttractorOnACoarseGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Henon's map just past the crisis that ends its strange attractor (a = 1.43):
+// orbits wander over the ghost of the attractor, coming back to its cells
+// for hundreds of iterates, and then escape. There is no attractor, and every
+// start escapes.
+TEST(Basins, ChaosThatEndsInEscapeIsEscape) {
+  render::BasinsJob job;
+  job.vital.function_id = core::FunctionIdOf('D');
+  job.vital.a = 1.43;
+  job.vital.b = -0.3;
+  job.vital.window = {-2, 2, -2, 2};
+  job.vital.iteration_count = 100000;
+  job.size = {40, 40};
+  job.thread_count = 2;
+  render::RenderProgress progress;
+  const render::BasinsPicture picture = render::RenderBasins(job, progress);
+  EXPECT_TRUE(picture.attractors.empty());
+  EXPECT_EQ(std::count(picture.canvas.indices.begin(), picture.canvas.indices.end(), render::kEscapedIndex),
+            40 * 40);
+}
+
+}  // namespace
