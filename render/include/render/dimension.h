@@ -62,9 +62,10 @@ std::optional<DimensionFit> CapacityDimension(const std::vector<ScaleCount>& box
 
 // The correlation sum C(r), the fraction of pairs of distinct points closer
 // than r among up to kCorrelationPoints points spread evenly over the list
-// (each of up to kReferencePoints of them, spread evenly too, against all), for r = L / 16 * 2^(-m/4), m = 0 .. 80, the smallest
-// first; the neighbours found on a grid of cells of side L / 16, the
-// reference points shared among the threads.
+// (each of up to kReferencePoints of them, spread evenly too, against all),
+// for r = L / 16 * 2^(-m/4), m = 0 .. 80, the smallest first; the neighbours
+// found on a grid of cells of side L / 16, the reference points shared among
+// the threads (their counts are summed, so any thread count gives the same).
 constexpr size_t kCorrelationPoints = 1000000;
 constexpr size_t kReferencePoints = 20000;
 std::vector<ScaleCount> CorrelationSums(const PlanePoints& points, int thread_count, RenderProgress& progress);
