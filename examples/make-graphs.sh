@@ -11,6 +11,9 @@
 # henon: Function D at a = 1.4, b = -0.3 over x and y from -2 to 2 (the
 # aspect ratio 1 keeps that window as it is), the 4 x 4 points from -0.3 to
 # 0.3 typed in (A's grid is 4 x 4 too), a million iterations each.
+# basins: Function A at a = b = 2, c = d = 0.7 (a contraction: eleven
+# attractors share the plane) over x from -12 to 12 and y from -9 to 9 (the
+# screen's shape), the point (0.1, 0.1) on the stack, 1000 iterations.
 # mandelbrot: Function E at a = -0.75, b = 0.1 over -2 to 2 by -1.5 to 1.5,
 # the point (0, 0) on the stack, 1000 iterations; J draws the Julia set.
 set -e
@@ -28,6 +31,10 @@ window() {
 # parameters A B: F's form for the function just picked, its defaults refused.
 parameters() {
   printf 'key n\nkey Ctrl+End\ntype %s\nkey Down Ctrl+End\ntype %s\nkey Enter\n' "$@"
+}
+# parameters4 A B C D: the same with c and d too.
+parameters4() {
+  printf 'key n\nkey Ctrl+End\ntype %s\nkey Down Ctrl+End\ntype %s\nkey Down Ctrl+End\ntype %s\nkey Down Ctrl+End\ntype %s\nkey Enter\n' "$@"
 }
 # iterations N: T's form.
 iterations() { printf 'key t\nkey Ctrl+End\ntype %s\nkey Enter\n' "$1"; }
@@ -68,7 +75,19 @@ save() { printf 'png %s-screen.png\nkey Esc\nkey s\nkey Ctrl+End\ntype %s\nkey E
   save mandelbrot
 } >mandelbrot.script
 
-for name in henon mandelbrot; do
+{
+  printf 'key x\nkey Esc\n'
+  printf 'key f\nkey a\n'
+  parameters4 2 2 0.7 0.7
+  window -12 12 -9 9
+  iterations 1000
+  printf 'key p\n'
+  point 0.1 0.1 D
+  printf 'key i\n'
+  save basins
+} >basins.script
+
+for name in henon mandelbrot basins; do
   mkdir "$name"
   (cd "$name" && XDG_CONFIG_HOME="$work/$name/.config" "$zorvane" --script ../$name.script NOPNG >out 2>err) || {
     echo "zorvane could not make $name:"; cat "$name/err"; exit 1; }

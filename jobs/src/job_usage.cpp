@@ -21,6 +21,7 @@ const std::vector<JobText>& JobTexts() {
         "render NAME.inf --plane P=LO:HI,Q=LO:HI --size WxH [--escape R] [--colour lyapunov] [--tile K/N]",
         "render NAME.inf --orbit-diagram P=LO:HI --size WxH [--coordinate x|y] [--transient N] [--tile K/N]",
         "render NAME.inf --manifolds --size WxH [--period N] [--length L]",
+        "render NAME.inf --basins --size WxH [--iterations N] [--transient N] [--grid N] [-o OUT.png]",
         "render ... [--background black|white] [--axes [--title TEXT]] [-o OUT.png|OUT.svg|OUT.pdf]"},
        "render NAME.inf  draw a saved graph again as a PNG of W x H pixels (each 1 to 16384,\n"
        "                 at most 67108864 in all), without a display: its stack's start points,\n"
@@ -50,6 +51,13 @@ const std::vector<JobText>& JobTexts() {
        "  --period N       the saddles of prime periods 1 to N (default 1, at most 12)\n"
        "  --length L       each branch's arc length in the map's coordinates (default: 10 times\n"
        "                 the window's larger side)\n"
+       "render --basins  each pixel a start point, coloured by the attractor its orbit settles on\n"
+       "                 (found on a grid of cells over the window), escaped ones black, unsettled\n"
+       "                 grey; the attractors a line each on standard error\n"
+       "  --iterations N   the most iterates of each pixel (default 10000)\n"
+       "  --grid N         the grid's cells along each side (default 256; fewer for a chaotic\n"
+       "                 attractor that fills the window)\n"
+       "  --transient N    iterates before its cells are tracked (default 100)\n"
        "  --background black|white  with any: what it is drawn on (default black); on white\n"
        "                 the plot colour white or light grey is drawn black, 9 to 14 dark (1 to 6)\n"
        "  --axes           with any but --tile: the picture in a frame, ticks and numbers along\n"
@@ -74,6 +82,14 @@ const std::vector<JobText>& JobTexts() {
        "  --seeds N        Newton's starts: the centres of an N x N grid over the window (48)\n"
        "  --threads N      threads that share the seeds (default: the CPUs it may run on, its\n"
        "                 affinity cut to its cgroup's CPU quota rounded up)\n"},
+      {"dimension",
+       {"dimension NAME.inf [--iterations N] [--transient N] [--threads N]"},
+       "dimension NAME.inf  the capacity (box-counting) and correlation dimensions of the attractor\n"
+       "                 of the start points' orbits, each with its fit's standard error, range of\n"
+       "                 scales and count of them, tab-separated\n"
+       "  --transient N    iterates skipped first (default 1000)\n"
+       "  --iterations N   points of each orbit (default: the file's count, 4000000 in all at most)\n"
+       "  --threads N      threads that share the orbits and the pairs (default as lyapunov)\n"},
       {"stitch",
        {"stitch [--axes [--title TEXT]] OUT.png STRIP.png..."},
        "stitch OUT.png STRIP...  joins the strips of a --tile render into the one picture\n"

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "jobs/cpu_share.h"
+#include "jobs/dimension_command.h"
 #include "jobs/orbits_command.h"
 #include "render/parameter_render.h"
 #include "render/picture_file.h"
@@ -203,8 +204,11 @@ std::optional<int> ParameterCommandMain(int argc, char** argv) {
     return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
       return RunOrbits({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     });
-  if (command != "lyapunov") return std::nullopt;
+  if (command != "lyapunov" && command != "dimension") return std::nullopt;
   return WithCtrlCAsStop([&](std::atomic<bool>& interrupted) {
+    if (command == "dimension")
+      return RunDimension({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr,
+                          isatty(STDERR_FILENO) == 1);
     return RunLyapunov({argv + 2, argv + argc}, argv[0], interrupted, std::cout, std::cerr,
                        isatty(STDERR_FILENO) == 1);
   });

@@ -27,6 +27,7 @@ int RunRender(const std::vector<std::string>& words, const std::string& argv0, s
   render::RenderProgress progress;
   const render::RenderCanvas canvas =
       RunWithProgress(command.draw, command.work, interrupt, show_progress ? &errors : nullptr, progress);
+  for (const std::string& finding : *command.findings) errors << prefix << finding << "\n";
 
   if (std::optional<std::string> reason = WriteRenderPicture(command, canvas)) {
     errors << prefix << "cannot write " << command.out_path << ": " << *reason << "\n";

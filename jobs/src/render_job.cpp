@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "render/basins.h"
 #include "render/manifolds.h"
 #include "render/picture_png.h"
 #include "program/places.h"
@@ -27,8 +28,9 @@ struct RenderWords {
   int thread_count = 0;  // 0: one per CPU the process may use
   std::optional<int32_t> iteration_count;
   bool density = false;
+  bool basins = false;
   // The parameter pictures' words, as given.
-  std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale;
+  std::string plane, orbit_diagram, coordinate, colour, tile, escape, lyapunov_scale, grid;
   std::optional<int32_t> transient;
   // The manifolds' words.
   bool manifolds = false;
@@ -60,6 +62,7 @@ constexpr ValueWord kTextWords[] = {
     {"--escape", &RenderWords::escape},     {"--lyapunov-scale", &RenderWords::lyapunov_scale},
     {"--period", &RenderWords::period},     {"--length", &RenderWords::length},
     {"--background", &RenderWords::background},
+    {"--grid", &RenderWords::grid},
 };
 
 // The message of a bad word with its value, or nothing.
@@ -108,6 +111,8 @@ std::optional<std::string> ParseRenderWords(const std::vector<std::string>& word
       r.manifolds = true;
     } else if (w == "--axes") {
       r.axes = true;
+    } else if (w == "--basins") {
+      r.basins = true;
     } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
       return error;
     }
@@ -243,6 +248,13 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
   if (!r.period.empty() && !IntegerIn(r.period, 1, kMostManifoldPeriod))
     return "bad period '" + r.period + "' (1 to " + std::to_string(kMostManifoldPeriod) + ")";
   if (!r.length.empty() && !PositiveIn(r.length, 1e12)) return "bad length '" + r.length + "' (above 0, at most 1e12)";
+  if (r.basins && r.manifolds) return "--basins and --manifolds are two pictures: give one";
+  if (r.basins && (plane || diagram)) return "--basins and --" + std::string(plane ? "plane" : "orbit-diagram") +
+                                             " are two pictures: give one";
+  if (r.basins && r.density) return "--density needs --orbit-diagram or a plain render";
+  if (!r.basins && !r.grid.empty()) return "--grid needs --basins";
+  if (!r.grid.empty() && !IntegerIn(r.grid, 1, render::kMostBasinGridCells))
+    return "bad grid '" + r.grid + "' (1 to " + std::to_string(render::kMostBasinGridCells) + " cells a side)";
   if (!r.tile.empty() && !plane && !diagram) return "--tile needs --plane or --orbit-diagram";
   if (!r.tile.empty() && !render::ParseStrip(r.tile, size.width_px))
     return "bad tile '" + r.tile + "' (K/N: strip K of N, 0 <= K < N <= the width)";
@@ -376,36 +388,13 @@ std::vector<pc::PngText> OrbitDiagramRender(const RenderWords& r, const GraphRea
                      {"Iterations plotted", std::to_string(job.vital.iteration_count)}});
 }
 
-// The frame of a picture of the saved graph's window: x across, y up, and a
-// bar of the hits where the picture is their density.
-std::function<render::FigureFrame(const render::RenderCanvas&)> WindowFrame(const render::RenderJob& job,
-                                                                           const RenderCommandJob& command) {
-  return [job, plot_colour = command.plot_colour,
-          background = render::BackgroundColour(command.background)](const render::RenderCanvas& canvas) {
-    // The window's ends lie at the centres of the outer pixels: the edges half a pixel beyond.
-    core::VitalInfo fitted = job.vital;
-    render::FitWindowToPicture(fitted, job.size);
-    auto axis = [](const char* name, double low, double high, int pixels) {
-      const double half = (high - low) / std::max(pixels - 1, 1) / 2;
-      return render::FigureAxis{name, low - half, high + half};
-    };
-    const core::GraphicsWindow& w = fitted.window;
-    render::FigureFrame frame{axis("x", double(w.xmin), double(w.xmax), job.size.width_px),
-                              axis("y", double(w.ymin), double(w.ymax), job.size.height_px), "", std::nullopt};
-    const uint64_t most = canvas.hits.empty() ? 0 : *std::max_element(canvas.hits.begin(), canvas.hits.end());
-    if (most > 1)
-      frame.bar = render::ColourBar{"hits", PaletteRun(render::DensityPalette(plot_colour, background), 1, 255), 1,
-                                    double(most), true};
-    return frame;
-  };
-}
-
 // The saved graph's orbits as the program draws them, its saddles' manifolds over them.
 std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& graph, RenderCommandJob& command) {
   render::ManifoldJob job;
   job.picture = command.job;
   job.picture.vital = graph.vital;
   job.picture.user_function = graph.user_function;
+  job.picture.transient = r.transient;
   job.plot_colour = command.plot_colour;
   job.background = render::BackgroundColour(command.background);
   if (!r.period.empty()) job.max_period = int(*IntegerIn(r.period, 1, kMostManifoldPeriod));
@@ -414,16 +403,19 @@ std::vector<pc::PngText> ManifoldRender(const RenderWords& r, const GraphRead& g
   const core::OrbitSearch search{.max_period = job.max_period};
   const int seeds = search.SeedCount();
   command.work = {points + seeds,
-                  uint64_t(points) * uint64_t(std::max(job.picture.vital.iteration_count, 0)) +
+                  uint64_t(points) * uint64_t(int64_t(r.transient.value_or(0)) +
+                                              std::max(job.picture.vital.iteration_count, 0)) +
                       uint64_t(seeds) * core::SeedStepBudget(search),
                   "points and seeds"};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderManifolds(job, progress); };
-  command.frame = WindowFrame(job.picture, command);
-  return {{"Manifolds", "saddles of periods 1 to " + std::to_string(job.max_period) + ", " +
+  command.frame = WindowFrame(job.picture.vital, job.picture.size, command);
+  std::vector<pc::PngText> texts{{"Manifolds", "saddles of periods 1 to " + std::to_string(job.max_period) + ", " +
                             (job.length > 0 ? "branches " + Number(job.length) + " long"
                                             : "branches " + Number(render::kDefaultLengthSides) +
                                                   " window sides long") +
                             "; unstable red, stable blue"}};
+  if (r.transient) texts.push_back({"Transient", std::to_string(*r.transient)});
+  return texts;
 }
 
 // A render of the saved graph's orbits, as the program draws them.
@@ -437,12 +429,35 @@ std::vector<pc::PngText> OrbitRender(const RenderWords& r, const GraphRead& grap
   command.work = {points, uint64_t(points) * uint64_t(int64_t(job.transient.value_or(0)) +
                                                       std::max(job.vital.iteration_count, 0))};
   command.draw = [job](render::RenderProgress& progress) { return render::RenderPicture(job, progress); };
-  command.frame = WindowFrame(job, command);
+  command.frame = WindowFrame(job.vital, job.size, command);
   if (!job.transient) return {};
   return {{"Transient", std::to_string(*job.transient)}};
 }
 
 }  // namespace
+
+std::function<render::FigureFrame(const render::RenderCanvas&)> WindowFrame(const core::VitalInfo& vital,
+                                                                           render::RenderSize size,
+                                                                           const RenderCommandJob& command) {
+  return [vital, size, plot_colour = command.plot_colour,
+          background = render::BackgroundColour(command.background)](const render::RenderCanvas& canvas) {
+    // The window's ends lie at the centres of the outer pixels: the edges half a pixel beyond.
+    core::VitalInfo fitted = vital;
+    render::FitWindowToPicture(fitted, size);
+    auto axis = [](const char* name, double low, double high, int pixels) {
+      const double half = (high - low) / std::max(pixels - 1, 1) / 2;
+      return render::FigureAxis{name, low - half, high + half};
+    };
+    const core::GraphicsWindow& w = fitted.window;
+    render::FigureFrame frame{axis("x", double(w.xmin), double(w.xmax), size.width_px),
+                              axis("y", double(w.ymin), double(w.ymax), size.height_px), "", std::nullopt};
+    const uint64_t most = canvas.hits.empty() ? 0 : *std::max_element(canvas.hits.begin(), canvas.hits.end());
+    if (most > 1)
+      frame.bar = render::ColourBar{"hits", PaletteRun(render::DensityPalette(plot_colour, background), 1, 255), 1,
+                                    double(most), true};
+    return frame;
+  };
+}
 
 render::FigureFrame PlaneFrame(const render::ParameterRange& across, const render::ParameterRange& up,
                                const std::vector<pc::Rgb>& palette, std::optional<double> lyapunov_scale,
@@ -537,6 +552,10 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);
   else if (r.manifolds) more = ManifoldRender(r, graph, command);
+  else if (r.basins)
+    more = BasinsRender(graph, r.iteration_count, r.transient,
+                        r.grid.empty() ? render::kBasinGridCells : int(*IntegerIn(r.grid, 1, render::kMostBasinGridCells)),
+                        command);
   else more = OrbitRender(r, graph, command);
   command.work.thread_count = command.job.thread_count;
   if (command.background == render::Background::kWhite) more.push_back({"Background", "white"});

@@ -2,6 +2,7 @@
 // The render command's first step: its words and its files read into one
 // job, or the reason it is refused. Nothing is drawn or written here.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,6 +37,9 @@ struct RenderCommandJob {
   std::string title;
   std::function<render::FigureFrame(const render::RenderCanvas&)> frame;
   std::vector<std::string> notes;   // what the user function file said, a line each
+  // What the drawing found, a line each for standard error once it is done
+  // (the basins' attractors); filled by `draw`.
+  std::shared_ptr<std::vector<std::string>> findings = std::make_shared<std::vector<std::string>>();
 };
 
 // Bad input: one line to show, and the exit status (2), before anything is written.
@@ -68,6 +72,11 @@ std::optional<std::string> NoPeriodicOrbits(int16_t function_id);
 std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high);
 std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path);
 
+// The frame of a picture of the saved graph's window: x across, y up, and a
+// bar of the hits where the picture is their density.
+std::function<render::FigureFrame(const render::RenderCanvas&)> WindowFrame(const core::VitalInfo& vital,
+                                                                           render::RenderSize size,
+                                                                           const RenderCommandJob& command);
 // The frames of the parameter pictures from what they span, alike for a
 // render and for the picture its strips make: the plane's colour bar the
 // Lyapunov ramp (with a scale) or the escape ramp, from its palette.
@@ -84,5 +93,11 @@ std::variant<render::FigureFrame, std::string> StitchedFrame(const render::Stitc
 // plot colour and the user function file.
 std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<std::string>& words,
                                                             const std::string& argv0);
+
+// The basins' drawing and what it says (basins_job.cpp): the most iterates of
+// each pixel (default 10000), its transient (default 100) and the grid's cells
+// along each side.
+std::vector<pc::PngText> BasinsRender(const GraphRead& graph, std::optional<int32_t> iteration_count,
+                                      std::optional<int32_t> transient, int grid_cells, RenderCommandJob& command);
 
 }  // namespace jobs

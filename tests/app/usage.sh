@@ -56,6 +56,9 @@ lyapunov --help|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--tr
 lyapunov Graph.inf -h|0|stdout|Usage: zorvane lyapunov NAME.inf [--iterations N] [--transient N] [--threads N]|job
 orbits --help|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
 orbits Graph.inf --period 2 -h|0|stdout|Usage: zorvane orbits NAME.inf --period N [--seeds N] [--threads N]|job
+dimension --help|0|stdout|Usage: zorvane dimension NAME.inf [--iterations N] [--transient N] [--threads N]|job
+dimension Graph.inf -h|0|stdout|Usage: zorvane dimension NAME.inf [--iterations N] [--transient N] [--threads N]|job
+dimension --helpful|2|stderr|zorvane dimension: unknown word '--helpful'|-
 stitch --help|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
 stitch out.png strip.png -h|0|stdout|Usage: zorvane stitch [--axes [--title TEXT]] OUT.png STRIP.png...|job
 render --helpful|2|stderr|zorvane render: unknown word '--helpful'|-

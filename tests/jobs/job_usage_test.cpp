@@ -18,6 +18,8 @@ TEST(JobUsage, EachJobsHelpIsItsOwnPartOfTheProgramsUsageAndHelp) {
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
       {"orbits", "Usage: zv orbits NAME.inf --period N [--seeds N] [--threads N]",
        "                 affinity cut to its cgroup's CPU quota rounded up)"},
+      {"dimension", "Usage: zv dimension NAME.inf [--iterations N] [--transient N] [--threads N]",
+       "  --threads N      threads that share the orbits and the pairs (default as lyapunov)"},
       {"stitch", "Usage: zv stitch [--axes [--title TEXT]] OUT.png STRIP.png...",
        "                 OUT.pdf: a vector figure, as render -o writes one"},
   };

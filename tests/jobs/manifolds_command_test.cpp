@@ -60,6 +60,32 @@ TEST(ManifoldsCommand, ThePictureShowsBothManifoldsInTheirColoursAndSaysSo) {
   EXPECT_EQ(png.texts.at("Manifolds"), "saddles of periods 1 to 2, branches 8 long; unstable red, stable blue");
 }
 
+// The attractor underneath is the plain render's, with its transient and
+// background: the start point is left out, and white is the paper.
+TEST(ManifoldsCommand, TheAttractorUnderneathTakesThePlainRendersTransientAndBackground) {
+  TempFolder folder;
+  Render run(folder);
+  ASSERT_EQ(run.Run({folder.File("henon.inf"), "--size", "120x90", "--manifolds", "--length", "0.001",
+                     "--transient", "50", "--background", "white", "-o", folder.File("m.png")}),
+            0)
+      << run.errors.str();
+  ASSERT_EQ(run.Run({folder.File("henon.inf"), "--size", "120x90", "--transient", "50", "--background", "white",
+                     "-o", folder.File("plain.png")}),
+            0)
+      << run.errors.str();
+  const ReadPng manifolds = ReadPngFile(folder.File("m.png")), plain = ReadPngFile(folder.File("plain.png"));
+  ASSERT_TRUE(manifolds.ok && plain.ok);
+  EXPECT_EQ(manifolds.texts.at("Transient"), "50");
+  const std::vector<pc::Rgb> palette = render::ManifoldPalette({0, 0, 0}, {255, 255, 255});
+  size_t differ = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) {
+    const pc::Rgb m = manifolds.pixels[i];
+    if (m == palette[render::kUnstableIndex] || m == palette[render::kStableIndex]) continue;
+    differ += m != plain.pixels[i];
+  }
+  EXPECT_EQ(differ, 0u);
+}
+
 TEST(ManifoldsCommand, BadWordsAreRefusedBeforeAnythingIsWritten) {
   TempFolder folder;
   Render run(folder);

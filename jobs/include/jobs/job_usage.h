@@ -1,6 +1,6 @@
 #pragma once
-// What zorvane's command-line jobs (render, lyapunov, stitch) say of
-// themselves: each job's lines of the usage and its part of the help, kept
+// What zorvane's command-line jobs (render, lyapunov, dimension, stitch) say
+// of themselves: each job's lines of the usage and its part of the help, kept
 // once for the program's --help, the usage after a bad command line and each
 // job's own --help.
 #include <optional>

@@ -10,7 +10,8 @@
 
 namespace jobs {
 
-// Runs the lyapunov, the orbits or the stitch command when the first word names it, else nothing.
+// Runs the lyapunov, the orbits, the dimension or the stitch command when the
+// first word names it, else nothing.
 std::optional<int> ParameterCommandMain(int argc, char** argv);
 
 // The lyapunov command of these words (after "lyapunov"): the table to
