@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 #include "render/parameter_render.h"
 #include "render/picture_file.h"
 #include "render/strips.h"
@@ -80,7 +80,7 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
   render::ParameterJob job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
-  job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
+  job.thread_count = r.thread_count > 0 ? r.thread_count : render::DefaultThreadCount();
   std::vector<render::PointExponents> results;
   const RenderWork work{points, uint64_t(points) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count)),
                         "points", job.thread_count};
