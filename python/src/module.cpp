@@ -6,6 +6,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -85,7 +87,8 @@ Map BuiltInMap(const std::string& letter, std::optional<double> a, std::optional
   return map;
 }
 
-Info ReadInfo(const std::string& path) {
+Info ReadInfo(const std::filesystem::path& file_path) {
+  const std::string path = file_path.string();
   std::ifstream file(path, std::ios::binary);
   if (!file) throw py::value_error("cannot read " + path);
   std::vector<uint8_t> bytes;
@@ -211,6 +214,9 @@ render::RenderSize Size(const py::object& given) {
   return {int(w), int(h)};
 }
 
+// The computations running now, which a test waits for before its Ctrl-C.
+std::atomic<int> computations_running{0};
+
 // Runs `compute` on a thread of its own with the GIL released, while this
 // thread looks for Python's signals: a KeyboardInterrupt (or another
 // exception a signal handler raises) sets the stop request and is raised
@@ -224,11 +230,13 @@ void RunReleased(std::atomic<bool>& stop, Compute&& compute) {
   {
     py::gil_scoped_release release;
     std::thread worker([&] {
+      computations_running.fetch_add(1);
       try {
         compute();
       } catch (...) {
         error = std::current_exception();
       }
+      computations_running.fetch_sub(1);
       std::lock_guard<std::mutex> lock(mutex);
       done = true;
       finished.notify_all();
@@ -503,6 +511,8 @@ PYBIND11_MODULE(_zorvane, m) {
   m.def("read_info", &ReadInfo, py::arg("path"),
         "read_info(path) -> Info: the information file (NAME.inf) as the program's R command reads it, with\n"
         "the checks of one that S wrote; ValueError saying why where it is refused.");
+  m.def("_computations_running", [] { return computations_running.load(); },
+        "How many calls are computing now (their arguments checked, the GIL released).");
   m.def("default_threads", &render::DefaultThreadCount,
         "The threads a call starts without threads=: the CPUs this process may use (its affinity cut to its\n"
         "cgroup's quota), as the command-line jobs count them.");
