@@ -478,6 +478,20 @@ PYBIND11_MODULE(_zorvane, m) {
                                return py::bytes(core::DescribeFunction(run, map.vital.function_id))
                                    .attr("decode")("cp437");
                              })
+      .def(py::pickle(
+          [](const Map& map) {
+            return py::make_tuple(std::string(1, map.Letter()), double(map.vital.a), double(map.vital.b),
+                                  double(map.vital.c), double(map.vital.d), double(map.vital.mu));
+          },
+          // The held values are 6-byte reals already, which holding again keeps.
+          [](const py::tuple& t) {
+            return BuiltInMap(t[0].cast<std::string>(), t[1].cast<double>(), t[2].cast<double>(),
+                              t[3].cast<double>(), t[4].cast<double>(), t[5].cast<double>());
+          }))
+      .def("__eq__", [](const Map& x, const Map& y) {
+        return x.vital.function_id == y.vital.function_id && x.vital.a == y.vital.a && x.vital.b == y.vital.b &&
+               x.vital.c == y.vital.c && x.vital.d == y.vital.d && x.vital.mu == y.vital.mu;
+      })
       .def("__repr__", [](const Map& map) {
         return "zorvane.Map('" + std::string(1, map.Letter()) + "', a=" + Text(map.vital.a) +
                ", b=" + Text(map.vital.b) + ", c=" + Text(map.vital.c) + ", d=" + Text(map.vital.d) +

@@ -12,6 +12,11 @@ from . import _zorvane
 __all__ = ["plane"]
 
 
+def _tile(map, p, q, size, columns, rows, kwargs):
+    """One task's tile, on a worker."""
+    return _zorvane._plane_tile(map, p, q, size=size, columns=columns, rows=rows, **kwargs)
+
+
 def plane(map, p=("a", 0.0, 1.0), q=("b", 0.0, 1.0), *, size=(200, 200), chunks=(100, 100), **kwargs):
     """plane(map, p, q, *, size=(w, h), chunks=(cw, ch), **plane_kwargs) -> dask.array (h, w)
 
@@ -19,6 +24,12 @@ def plane(map, p=("a", 0.0, 1.0), q=("b", 0.0, 1.0), *, size=(200, 200), chunks=
     ``chunks`` (cw columns by ch rows, the last ones smaller), each a task for the
     scheduler. Arguments are checked here, before any task is made.
     """
+    if isinstance(map, _zorvane.Info):
+        # A task carries the map and numbers; the file's start point and
+        # iteration count go with them.
+        kwargs.setdefault("start", tuple(map.points[0]))
+        kwargs.setdefault("iterations", map.iterations)
+        map = map.map
     width, height = size
     cw, ch = chunks
     for name, v in (("chunks width", cw), ("chunks height", ch)):
@@ -35,8 +46,7 @@ def plane(map, p=("a", 0.0, 1.0), q=("b", 0.0, 1.0), *, size=(200, 200), chunks=
         line = []
         for c0 in column_starts:
             c1 = min(c0 + cw, width)
-            tile = dask.delayed(_zorvane._plane_tile, pure=True)(
-                map, p, q, size=size, columns=(c0, c1), rows=(r0, r1), **kwargs)
+            tile = dask.delayed(_tile, pure=True)(map, p, q, size, (c0, c1), (r0, r1), kwargs)
             line.append(dask.array.from_delayed(tile, shape=(r1 - r0, c1 - c0), dtype=dtype))
         blocks.append(line)
     return dask.array.block(blocks)
