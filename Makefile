@@ -36,7 +36,7 @@ FUZZ_SECONDS ?= 60
 # with WERROR=ON.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test update-expected bench bench-peers sanitize fuzz clean install uninstall package web web-serve
+.PHONY: all deps configure build run test update-expected bench bench-python bench-peers sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -74,6 +74,11 @@ update-expected: build
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
+
+# The Python module's lyapunov and plane beside the commands' on the same
+# work: the ratios of their times (the goal: at most 1.05).
+bench-python: build
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_bench.py $(BUILD_DIR)/app/zorvane
 
 # The Mandelbrot plane beside Debian's fractalnow (installed when missing):
 # the same picture on one thread and on all, the times and their ratio.

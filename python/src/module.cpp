@@ -217,6 +217,19 @@ render::RenderSize Size(const py::object& given) {
 // The computations running now, which a test waits for before its Ctrl-C.
 std::atomic<int> computations_running{0};
 
+core::GraphicsWindow WindowOf(const py::object& window) {
+    std::array<double, 4> w{};
+    try {
+      w = window.cast<std::array<double, 4>>();
+    } catch (const py::cast_error&) {
+      throw py::type_error("window: must be (xmin, xmax, ymin, ymax)");
+    }
+    if (!std::all_of(w.begin(), w.end(), [](double v) { return std::isfinite(v); }) || !(w[0] < w[1]) ||
+        !(w[2] < w[3]))
+      Refuse("window", "must be finite with xmin < xmax and ymin < ymax");
+  return {w[0], w[1], w[2], w[3]};
+}
+
 // Runs `compute` on a thread of its own with the GIL released, while this
 // thread looks for Python's signals: a KeyboardInterrupt (or another
 // exception a signal handler raises) sets the stop request and is raised
@@ -421,16 +434,7 @@ py::array_t<uint32_t> Hits(const py::object& map_arg, const py::object& window, 
   job.vital = info ? info->vital : map.vital;
   job.user_function = map.user_function;
   if (!window.is_none()) {
-    std::array<double, 4> w{};
-    try {
-      w = window.cast<std::array<double, 4>>();
-    } catch (const py::cast_error&) {
-      throw py::type_error("window: must be (xmin, xmax, ymin, ymax)");
-    }
-    if (!std::all_of(w.begin(), w.end(), [](double v) { return std::isfinite(v); }) || !(w[0] < w[1]) ||
-        !(w[2] < w[3]))
-      Refuse("window", "must be finite with xmin < xmax and ymin < ymax");
-    job.vital.window = {w[0], w[1], w[2], w[3]};
+    job.vital.window = WindowOf(window);
     job.vital.working_window = job.vital.window;
   }
   job.size = Size(size);
@@ -445,6 +449,25 @@ py::array_t<uint32_t> Hits(const py::object& map_arg, const py::object& window, 
   std::transform(canvas.hits.begin(), canvas.hits.end(), out.mutable_data(),
                  [](uint64_t h) { return uint32_t(std::min<uint64_t>(h, UINT32_MAX)); });
   return out;
+}
+
+// An information file as S writes one: the map, its window, the start
+// points and the iteration count, for the commands to read.
+void WriteInfo(const std::filesystem::path& file_path, const py::object& map_arg, const py::object& points,
+               std::optional<int64_t> iterations, const py::object& window) {
+  const Map& map = MapOf(map_arg);
+  const Info* info = InfoOf(map_arg);
+  core::VitalInfo vital = info ? info->vital : map.vital;
+  SetStack(vital, StartPoints("points", points, info, false));
+  vital.iteration_count = Iterations(iterations, info);
+  if (!window.is_none()) {
+    vital.window = WindowOf(window);
+  }
+  vital.working_window = vital.window;
+  const std::vector<uint8_t> bytes = core::EncodeInfoFile(vital);
+  std::ofstream file(file_path, std::ios::binary | std::ios::trunc);
+  if (!file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) || !file.flush())
+    throw py::value_error("cannot write " + file_path.string());
 }
 
 py::tuple WindowTuple(const core::GraphicsWindow& w) {
@@ -525,6 +548,11 @@ PYBIND11_MODULE(_zorvane, m) {
   m.def("read_info", &ReadInfo, py::arg("path"),
         "read_info(path) -> Info: the information file (NAME.inf) as the program's R command reads it, with\n"
         "the checks of one that S wrote; ValueError saying why where it is refused.");
+  m.def("write_info", &WriteInfo, py::arg("path"), py::arg("map"), py::arg("points") = py::none(),
+        py::arg("iterations") = py::none(), py::arg("window") = py::none(),
+        "write_info(path, map, points=None, iterations=None, window=None): an information file as S writes\n"
+        "one, of the map (or an Info: its points, iterations and window are the defaults), for the commands\n"
+        "(zorvane render, lyapunov) to read; the map's own window unless one is given.");
   m.def("_computations_running", [] { return computations_running.load(); },
         "How many calls are computing now (their arguments checked, the GIL released).");
   m.def("default_threads", &render::DefaultThreadCount,

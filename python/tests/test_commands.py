@@ -160,3 +160,16 @@ def test_a_map_takes_the_catalogues_defaults():
     assert np.allclose(henon.window, (-0.8, 1.6, -0.9, 1.5))
     assert zorvane.Map("d", b=0.5).b == 0.5
     assert zorvane.Map("C").mu == 77.0
+
+
+def test_a_written_information_file_is_read_back_by_the_command(program, tmp_path):
+    henon = zorvane.Map("D", a=1.3, b=-0.3)
+    path = tmp_path / "written.inf"
+    points = [(0.1, 0.2), (-0.2, 0.05), (0.3, -0.1)]
+    zorvane.write_info(path, henon, points, iterations=4000, window=(-2, 2, -1.5, 1.5))
+    info = zorvane.read_info(path)
+    assert (info.map, info.iterations, info.window) == (henon, 4000, (-2.0, 2.0, -1.5, 1.5))
+    assert np.allclose(info.points, points)
+    text = program("lyapunov", path, "--transient", 100)
+    ours = zorvane.lyapunov(henon, points, 4000, 100)
+    assert [line.split("\t")[3:] for line in text.splitlines()[1:]] == [["%.12g" % v for v in e] for e in ours]

@@ -7,7 +7,7 @@ Ctrl-C with KeyboardInterrupt. ``zorvane.dask`` builds the parameter plane as a
 Dask array of tiles.
 """
 from ._zorvane import (Info, Map, default_threads, hits, lyapunov, orbit, orbit_diagram, plane,
-                       read_info)
+                       read_info, write_info)
 
 __all__ = ["Info", "Map", "default_threads", "hits", "lyapunov", "orbit", "orbit_diagram", "plane",
-           "read_info"]
+           "read_info", "write_info"]
