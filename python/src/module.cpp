@@ -29,7 +29,10 @@
 #include "core/info_file.h"
 #include "core/maps.h"
 #include "core/run_state.h"
+#include "core/function_defaults.h"
 #include "core/user_function.h"
+#include "core/user_function_file.h"
+#include "pc/dos.h"
 #include "render/cpu_share.h"
 #include "render/parameter_render.h"
 #include "render/render.h"
@@ -45,6 +48,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct Map {
   core::VitalInfo vital;
   core::UserFunction user_function;
+  std::string user_function_text;  // Function U's file, as given
   char Letter() const { return core::MapRowOf(vital.function_id)->letter; }
 };
 
@@ -87,7 +91,101 @@ Map BuiltInMap(const std::string& letter, std::optional<double> a, std::optional
   return map;
 }
 
-Info ReadInfo(const std::filesystem::path& file_path) {
+// Function U's messages, raised as zorvane.UserFunctionError (a ValueError).
+py::object user_function_error;
+
+// A user function file's lines as DOS reads a text file: up to LF, the CR
+// before it dropped, Ctrl-Z its end, each line cut to the longest it keeps.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  const std::string_view whole(text.data(), std::min(text.find('\x1A'), text.size()));
+  for (size_t start = 0; start < whole.size();) {
+    const size_t end = std::min(whole.find('\n', start), whole.size());
+    std::string line(whole.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > pc::DosFile::kMaxLineLength) line.resize(pc::DosFile::kMaxLineLength);
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Where in the line as written the message points: the symbol it names,
+// else the line's first character that is not a blank (columns from 1).
+int MessageColumn(const std::string& line, const core::UserFunctionFileMessage& m) {
+  if (m.compiled && !m.compiled->word.empty()) {
+    std::string upper = line;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    if (const size_t at = upper.find(m.compiled->word); at != std::string::npos) return int(at) + 1;
+  }
+  return int(std::min(line.find_first_not_of(' '), line.size())) + 1;
+}
+
+Map UserMap(const py::object& text_or_path, std::optional<double> a, std::optional<double> b,
+            std::optional<double> c, std::optional<double> d, std::optional<double> mu) {
+  std::string text, name = "the text";
+  const bool is_text = py::isinstance<py::str>(text_or_path) &&
+                       text_or_path.cast<std::string>().find('\n') != std::string::npos;
+  if (is_text) {
+    text = text_or_path.cast<std::string>();
+  } else {
+    std::filesystem::path path;
+    try {
+      path = text_or_path.cast<std::filesystem::path>();
+    } catch (const py::cast_error&) {
+      throw py::type_error("text_or_path: must be a user function file's text (its lines) or its path");
+    }
+    name = path.string();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) Refuse("text_or_path", "cannot read " + name);
+    text.assign(std::istreambuf_iterator<char>(file), {});
+    if (text.size() > core::kLongestUserFunctionFile)
+      Refuse("text_or_path", name + " is larger than " + std::to_string(core::kLongestUserFunctionFileMiB) +
+                                 " MiB: no user function file");
+  }
+  Map map;
+  map.user_function_text = text;
+  core::UserFunctionParse parse(map.user_function);
+  py::list messages;
+  const std::vector<std::string> lines = TextLines(text);
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (const core::UserFunctionFileMessage& m : parse.TakeLine(lines[i]))
+      messages.append(py::make_tuple(int(i) + 1, MessageColumn(lines[i], m), core::UserFunctionMessageText(m)));
+  if (!messages.empty()) {
+    const py::tuple first = messages[0].cast<py::tuple>();
+    std::string said = name + ", line " + py::str(first[0]).cast<std::string>() + ", column " +
+                       py::str(first[1]).cast<std::string>() + ": " + first[2].cast<std::string>();
+    if (messages.size() > 1) said += " (and " + std::to_string(messages.size() - 1) + " more)";
+    py::object error = user_function_error(said);
+    error.attr("line") = first[0];
+    error.attr("column") = first[1];
+    error.attr("messages") = messages;
+    PyErr_SetObject(user_function_error.ptr(), error.ptr());
+    throw py::error_already_set();
+  }
+  // Function U runs interpreted here, with the bits its machine code gives:
+  // Debian's asmjit is a static library built to be placed at one address,
+  // which a shared object cannot hold.
+  parse.Finish(true);
+  map.vital.function_id = map.vital.function_picked = core::kUserFunction;
+  core::Parameters parameters = core::ParametersOf(map.vital);
+  core::LoadFunctionDefaults(core::kUserFunction, map.user_function.defaults, parameters, map.vital.window);
+  map.vital.working_window = map.vital.window;
+  const auto take = [](std::optional<double> given, double file_value, const char* parameter) {
+    const double v = given.value_or(file_value);
+    if (!std::isfinite(v)) Refuse(parameter, "must be a finite number, not " + Text(v));
+    return v;
+  };
+  map.vital.a = take(a, parameters.a, "a");
+  map.vital.b = take(b, parameters.b, "b");
+  map.vital.c = take(c, parameters.c, "c");
+  map.vital.d = take(d, parameters.d, "d");
+  core::SetMu(map.vital, take(mu, parameters.mu, "mu"));
+  return map;
+}
+
+Info ReadInfo(const std::filesystem::path& file_path, const py::object& user_function) {
   const std::string path = file_path.string();
   std::ifstream file(path, std::ios::binary);
   if (!file) throw py::value_error("cannot read " + path);
@@ -98,9 +196,15 @@ Info ReadInfo(const std::filesystem::path& file_path) {
   info.vital = core::RunState().vital;
   if (std::optional<std::string> refused = core::ReadInfoFileBytes(path, bytes, info.vital))
     throw py::value_error(*refused);
-  if (info.vital.function_id == core::kUserFunction)
-    throw py::value_error(path + " is a graph of Function U, whose user function file this module does not read");
   info.map.vital = info.vital;
+  if (info.vital.function_id == core::kUserFunction) {
+    if (user_function.is_none())
+      Refuse("user_function", path + " is a graph of Function U: give its user function file's text or path");
+    const core::VitalInfo& v = info.vital;
+    const Map user = UserMap(user_function, double(v.a), double(v.b), double(v.c), double(v.d), double(v.mu));
+    info.map.user_function = user.user_function;
+    info.map.user_function_text = user.user_function_text;
+  }
   return info;
 }
 
@@ -479,6 +583,13 @@ py::tuple WindowTuple(const core::GraphicsWindow& w) {
 PYBIND11_MODULE(_zorvane, m) {
   m.doc() = "The maps of zorvane and what its command-line jobs compute from them, as NumPy arrays.";
 
+  user_function_error = py::reinterpret_steal<py::object>(
+      PyErr_NewExceptionWithDoc("zorvane.UserFunctionError",
+                                "What reading a user function file found: .line and .column (from 1) of the\n"
+                                "first thing, .messages all of them as (line, column, text).",
+                                PyExc_ValueError, nullptr));
+  m.attr("UserFunctionError") = user_function_error;
+
   py::class_<Map>(m, "Map", "A built-in map of the catalogue with its parameters, as the program holds them.")
       .def(py::init(&BuiltInMap), py::arg("letter"), py::kw_only(), py::arg("a") = py::none(),
            py::arg("b") = py::none(), py::arg("c") = py::none(), py::arg("d") = py::none(),
@@ -486,6 +597,20 @@ PYBIND11_MODULE(_zorvane, m) {
            "Map(letter, *, a=None, b=None, c=None, d=None, mu=None): the map of the function list with this\n"
            "letter; a parameter not given takes the catalogue's default. Each is held as the program holds it,\n"
            "a 6-byte real (mu in degrees).")
+      .def_static("user", &UserMap, py::arg("text_or_path"), py::kw_only(), py::arg("a") = py::none(),
+                  py::arg("b") = py::none(), py::arg("c") = py::none(), py::arg("d") = py::none(),
+                  py::arg("mu") = py::none(),
+                  "Map.user(text_or_path, *, a=None, b=None, c=None, d=None, mu=None): Function U from a user\n"
+                  "function file, its text (a str of lines) or its path, read as the program reads it; the\n"
+                  "parameters not given are the file's (0 where it gives none). What the program's boxes would\n"
+                  "say is raised as zorvane.UserFunctionError (a ValueError) with its line and column (from 1)\n"
+                  "and every message in .messages as (line, column, text).")
+      .def_property_readonly("title", [](const Map& map) {
+        if (map.vital.function_id == core::kUserFunction) return py::bytes(map.user_function.title).attr("decode")("cp437");
+        core::RunState run;
+        run.vital = map.vital;
+        return py::bytes(core::DescribeFunction(run, map.vital.function_id)).attr("decode")("cp437");
+      }, "Function U's title, or the description line of a built-in map.")
       .def_property_readonly("letter", [](const Map& map) { return std::string(1, map.Letter()); })
       .def_property_readonly("a", [](const Map& map) { return double(map.vital.a); })
       .def_property_readonly("b", [](const Map& map) { return double(map.vital.b); })
@@ -504,12 +629,16 @@ PYBIND11_MODULE(_zorvane, m) {
       .def(py::pickle(
           [](const Map& map) {
             return py::make_tuple(std::string(1, map.Letter()), double(map.vital.a), double(map.vital.b),
-                                  double(map.vital.c), double(map.vital.d), double(map.vital.mu));
+                                  double(map.vital.c), double(map.vital.d), double(map.vital.mu),
+                                  map.user_function_text);
           },
           // The held values are 6-byte reals already, which holding again keeps.
           [](const py::tuple& t) {
-            return BuiltInMap(t[0].cast<std::string>(), t[1].cast<double>(), t[2].cast<double>(),
-                              t[3].cast<double>(), t[4].cast<double>(), t[5].cast<double>());
+            const std::string letter = t[0].cast<std::string>();
+            const double a = t[1].cast<double>(), b = t[2].cast<double>(), c = t[3].cast<double>(),
+                         d = t[4].cast<double>(), mu = t[5].cast<double>();
+            if (letter == "U") return UserMap(py::str(t[6].cast<std::string>() + "\n"), a, b, c, d, mu);
+            return BuiltInMap(letter, a, b, c, d, mu);
           }))
       .def("__eq__", [](const Map& x, const Map& y) {
         return x.vital.function_id == y.vital.function_id && x.vital.a == y.vital.a && x.vital.b == y.vital.b &&
@@ -545,9 +674,10 @@ PYBIND11_MODULE(_zorvane, m) {
                std::to_string(info.vital.iteration_count) + " iterations>";
       });
 
-  m.def("read_info", &ReadInfo, py::arg("path"),
-        "read_info(path) -> Info: the information file (NAME.inf) as the program's R command reads it, with\n"
-        "the checks of one that S wrote; ValueError saying why where it is refused.");
+  m.def("read_info", &ReadInfo, py::arg("path"), py::arg("user_function") = py::none(),
+        "read_info(path, user_function=None) -> Info: the information file (NAME.inf) as the program's R\n"
+        "command reads it, with the checks of one that S wrote; ValueError saying why where it is refused.\n"
+        "A graph of Function U takes its user function file's text or path as user_function (Map.user).");
   m.def("write_info", &WriteInfo, py::arg("path"), py::arg("map"), py::arg("points") = py::none(),
         py::arg("iterations") = py::none(), py::arg("window") = py::none(),
         "write_info(path, map, points=None, iterations=None, window=None): an information file as S writes\n"

@@ -62,3 +62,26 @@ def test_a_file_that_is_no_information_file_is_refused(tmp_path, contents, words
 def test_a_missing_file_is_refused(tmp_path):
     with pytest.raises(ValueError, match="cannot read .*none.inf"):
         zorvane.read_info(tmp_path / "none.inf")
+
+
+@pytest.mark.parametrize("text, messages", [
+    ("x = x + foo(y)\ny = x\n", [(1, 9, "Error is at (or near) the symbol: FOO")]),
+    ("x = y\n  y = (x\n", [(2, 3, "Error: Unbalanced Parentheses")]),
+    ("x = y\ny = x\nhello\n; a comment\n", [(3, 1, "Error: Unable to understand this line")]),
+    ("x = sin(qq)\r\ny = (x\r\n",
+     [(1, 9, "Error is at (or near) the symbol: QQ"), (2, 1, "Error: Unbalanced Parentheses")]),
+])
+def test_a_user_function_files_messages_carry_their_place(text, messages):
+    with pytest.raises(zorvane.UserFunctionError) as raised:
+        zorvane.Map.user(text)
+    assert isinstance(raised.value, ValueError)
+    assert (raised.value.line, raised.value.column) == messages[0][:2]
+    assert [tuple(m) for m in raised.value.messages][:len(messages)] == messages
+    assert "line %d, column %d: %s" % messages[0] in str(raised.value)
+
+
+def test_a_missing_user_function_file_is_refused(tmp_path):
+    with pytest.raises(ValueError, match="text_or_path: cannot read .*none.frm"):
+        zorvane.Map.user(tmp_path / "none.frm")
+    with pytest.raises(TypeError, match="text_or_path: must be"):
+        zorvane.Map.user(3)

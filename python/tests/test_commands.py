@@ -1,5 +1,7 @@
 """Each function against the command line on the same information file."""
 import math
+import os
+import subprocess
 
 import numpy as np
 import pytest
@@ -173,3 +175,60 @@ def test_a_written_information_file_is_read_back_by_the_command(program, tmp_pat
     text = program("lyapunov", path, "--transient", 100)
     ours = zorvane.lyapunov(henon, points, 4000, 100)
     assert [line.split("\t")[3:] for line in text.splitlines()[1:]] == [["%.12g" % v for v in e] for e in ours]
+
+
+IKEDA = """N  Ikeda map
+a = 0.9
+b = 0.4
+c = 6
+xmin = -0.6
+xmax = 2.2
+ymin = -2.6
+ymax = 1.0
+x = 1 + a*(x*cos(b - c/(1 + x^2 + y^2)) - y*sin(b - c/(1 + x^2 + y^2)))
+y = a*(x*sin(b - c/(1 + x^2 + y^2)) + y*cos(b - c/(1 + x^2 + y^2)))
+"""
+
+
+@pytest.fixture
+def ikeda_graph(tmp_path):
+    """A graph of Function U and the settings folder where the commands find its file."""
+    config = tmp_path / "config"
+    (config / "zorvane").mkdir(parents=True)
+    (config / "zorvane" / "ZORVANE!.FRM").write_text(IKEDA)
+    graph = tmp_path / "ikeda.inf"
+    zorvane.write_info(graph, zorvane.Map.user(IKEDA), [(0.1, 0.1), (0.5, -0.5), (1.0, 0.2)], 5000)
+    return graph, config
+
+
+def test_function_u_computes_the_commands_numbers(ikeda_graph, monkeypatch, tmp_path):
+    graph, config = ikeda_graph
+    monkeypatch.setenv("XDG_CONFIG_HOME", str(config))
+    program = os.environ["ZORVANE_PROGRAM"]
+    text = subprocess.run([program, "lyapunov", graph, "--transient", "100"], capture_output=True, text=True,
+                          check=True).stdout
+    info = zorvane.read_info(graph, user_function=config / "zorvane" / "ZORVANE!.FRM")
+    assert info.map.letter == "U" and info.map.title == "IKEDA MAP"
+    ours = zorvane.lyapunov(info, transient=100)
+    assert [line.split("\t")[3:] for line in text.splitlines()[1:]] == [["%.12g" % v for v in e] for e in ours]
+    out = tmp_path / "u-plane.png"
+    subprocess.run([program, "render", graph, "--plane", "a=0.5:1,b=0:1", "--size", "30x20", "--iterations", "200",
+                    "-o", out], capture_output=True, check=True)
+    values = zorvane.plane(info, ("a", 0.5, 1.0), ("b", 0.0, 1.0), size=(30, 20), iterations=200)
+    expected = [[escape_level(n, 200) if n > 0 else 128 for n in row] for row in values]
+    assert (png_indices(out) == np.array(expected)).all()
+
+
+def test_function_u_takes_the_files_defaults_and_given_parameters():
+    ikeda = zorvane.Map.user(IKEDA)
+    assert ["%.12g" % v for v in (ikeda.a, ikeda.b, ikeda.c, ikeda.d)] == ["0.9", "0.4", "6", "0"]
+    assert np.allclose(ikeda.window, (-0.6, 2.2, -2.6, 1.0))
+    assert "%.12g" % zorvane.Map.user(IKEDA, a=0.7).a == "0.7"
+    # The same orbit whether the file is given as its text or its path.
+    assert (zorvane.orbit(ikeda, 0.1, 0.1, 50) == zorvane.orbit(zorvane.Map.user(IKEDA), 0.1, 0.1, 50)).all()
+
+
+def test_a_graph_of_function_u_needs_its_file(ikeda_graph):
+    graph, _ = ikeda_graph
+    with pytest.raises(ValueError, match="user_function: .*ikeda.inf is a graph of Function U"):
+        zorvane.read_info(graph)

@@ -6,8 +6,8 @@ the CPUs this process may use), releases the GIL while it runs and stops on
 Ctrl-C with KeyboardInterrupt. ``zorvane.dask`` builds the parameter plane as a
 Dask array of tiles.
 """
-from ._zorvane import (Info, Map, default_threads, hits, lyapunov, orbit, orbit_diagram, plane,
+from ._zorvane import (Info, Map, UserFunctionError, default_threads, hits, lyapunov, orbit, orbit_diagram, plane,
                        read_info, write_info)
 
-__all__ = ["Info", "Map", "default_threads", "hits", "lyapunov", "orbit", "orbit_diagram", "plane",
+__all__ = ["Info", "Map", "UserFunctionError", "default_threads", "hits", "lyapunov", "orbit", "orbit_diagram", "plane",
            "read_info", "write_info"]

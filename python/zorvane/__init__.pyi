@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Optional, Sequence, Tuple, Union
+from typing import List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -10,11 +10,23 @@ Points = Union[Point, Sequence[Point], npt.ArrayLike]
 Window = Tuple[float, float, float, float]
 
 
+class UserFunctionError(ValueError):
+    """What reading a user function file found."""
+    line: int
+    column: int
+    messages: List[Tuple[int, int, str]]
+
+
 class Map:
-    """A built-in map of the catalogue with its parameters, as the program holds them."""
+    """A map of the catalogue with its parameters, as the program holds them."""
 
     def __init__(self, letter: str, *, a: Optional[float] = ..., b: Optional[float] = ...,
                  c: Optional[float] = ..., d: Optional[float] = ..., mu: Optional[float] = ...) -> None: ...
+    @staticmethod
+    def user(text_or_path: Union[str, PathLike[str]], *, a: Optional[float] = ..., b: Optional[float] = ...,
+             c: Optional[float] = ..., d: Optional[float] = ..., mu: Optional[float] = ...) -> "Map": ...
+    @property
+    def title(self) -> str: ...
     @property
     def letter(self) -> str: ...
     @property
@@ -49,7 +61,7 @@ class Info:
 MapLike = Union[Map, Info]
 
 
-def read_info(path: Union[str, PathLike[str]]) -> Info: ...
+def read_info(path: Union[str, PathLike[str]], user_function: Optional[Union[str, PathLike[str]]] = ...) -> Info: ...
 def write_info(path: Union[str, PathLike[str]], map: MapLike, points: Optional[Points] = ...,
                iterations: Optional[int] = ..., window: Optional[Window] = ...) -> None: ...
 def default_threads() -> int: ...
