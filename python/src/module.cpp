@@ -64,8 +64,49 @@ struct Info {
 
 std::string Text(double v) { return py::repr(py::float_(v)).cast<std::string>(); }
 
+std::string TypeName(const py::handle& given) {
+  return py::str(py::type::of(given).attr("__name__")).cast<std::string>();
+}
+
+// An argument that is to be a whole number (a bool is none, a NumPy integer is one).
+int64_t WholeArg(const char* name, const py::object& given) {
+  if (PyBool_Check(given.ptr()) || !PyIndex_Check(given.ptr()))
+    throw py::type_error(std::string(name) + ": must be a whole number, not " + TypeName(given));
+  const py::int_ n = py::reinterpret_steal<py::int_>(PyNumber_Index(given.ptr()));
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
+  if (overflow != 0) Refuse(name, "must be 0 to " + std::to_string(INT32_MAX) + ", not " + py::repr(n).cast<std::string>());
+  return v;
+}
+std::optional<int64_t> OptionalWholeArg(const char* name, const py::object& given) {
+  if (given.is_none()) return std::nullopt;
+  return WholeArg(name, given);
+}
+
+// An argument that is to be a real number (an int or a NumPy number too, not a bool or a text).
+double RealArg(const char* name, const py::object& given) {
+  if (PyBool_Check(given.ptr()) || PyUnicode_Check(given.ptr()) || !PyNumber_Check(given.ptr()))
+    throw py::type_error(std::string(name) + ": must be a number, not " + TypeName(given));
+  const double v = PyFloat_AsDouble(given.ptr());
+  if (PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::type_error(std::string(name) + ": must be a number, not " + TypeName(given));
+  }
+  return v;
+}
+std::optional<double> OptionalRealArg(const char* name, const py::object& given) {
+  if (given.is_none()) return std::nullopt;
+  return RealArg(name, given);
+}
+
+bool FlagArg(const char* name, const py::object& given) {
+  if (!PyBool_Check(given.ptr())) throw py::type_error(std::string(name) + ": must be True or False, not " + TypeName(given));
+  return given.ptr() == Py_True;
+}
+
 Map BuiltInMap(const std::string& letter, std::optional<double> a, std::optional<double> b, std::optional<double> c,
                std::optional<double> d, std::optional<double> mu) {
+  // (the parameters checked by the callers: BuiltInMapArgs, or a pickle's held values)
   std::string letters;
   for (const core::MapRow& row : core::kMapRows)
     if (row.id != core::kUserFunction) letters += row.letter;
@@ -185,6 +226,18 @@ Map UserMap(const py::object& text_or_path, std::optional<double> a, std::option
   return map;
 }
 
+Map BuiltInMapArgs(const std::string& letter, const py::object& a, const py::object& b, const py::object& c,
+                  const py::object& d, const py::object& mu) {
+  return BuiltInMap(letter, OptionalRealArg("a", a), OptionalRealArg("b", b), OptionalRealArg("c", c),
+                    OptionalRealArg("d", d), OptionalRealArg("mu", mu));
+}
+
+Map UserMapArgs(const py::object& text_or_path, const py::object& a, const py::object& b, const py::object& c,
+                const py::object& d, const py::object& mu) {
+  return UserMap(text_or_path, OptionalRealArg("a", a), OptionalRealArg("b", b), OptionalRealArg("c", c),
+                 OptionalRealArg("d", d), OptionalRealArg("mu", mu));
+}
+
 Info ReadInfo(const std::filesystem::path& file_path, const py::object& user_function) {
   const std::string path = file_path.string();
   std::ifstream file(path, std::ios::binary);
@@ -219,7 +272,8 @@ const Info* InfoOf(const py::object& given) {
   return py::isinstance<Info>(given) ? &given.cast<const Info&>() : nullptr;
 }
 
-int Threads(std::optional<int> threads) {
+int Threads(const py::object& given) {
+  const std::optional<int64_t> threads = OptionalWholeArg("threads", given);
   if (!threads) return render::DefaultThreadCount();
   if (*threads < 1 || *threads > render::kMaxThreads)
     Refuse("threads", "must be 1 to " + std::to_string(render::kMaxThreads) + ", not " + std::to_string(*threads));
@@ -274,7 +328,8 @@ void SetStack(core::VitalInfo& vital, const std::vector<core::WorldPoint>& point
   for (size_t i = 0; i < points.size(); ++i) vital.stack.entries[i] = {points[i], points[i]};
 }
 
-int32_t Iterations(std::optional<int64_t> given, const Info* info, const char* name = "iterations") {
+int32_t Iterations(const py::object& given_arg, const Info* info, const char* name = "iterations") {
+  const std::optional<int64_t> given = OptionalWholeArg(name, given_arg);
   if (given) return Count(name, *given, 1);
   if (info && info->vital.iteration_count >= 1) return info->vital.iteration_count;
   Refuse(name, "give how many iterates");
@@ -377,8 +432,11 @@ void RunReleased(std::atomic<bool>& stop, Compute&& compute) {
   if (error) std::rethrow_exception(error);
 }
 
-py::array_t<double> Orbit(const py::object& map_arg, double x0, double y0, int64_t n) {
+py::array_t<double> Orbit(const py::object& map_arg, const py::object& x0_arg, const py::object& y0_arg,
+                          const py::object& n_arg) {
   const Map& map = MapOf(map_arg);
+  const double x0 = RealArg("x0", x0_arg), y0 = RealArg("y0", y0_arg);
+  const int64_t n = WholeArg("n", n_arg);
   if (!std::isfinite(x0)) Refuse("x0", "must be finite, not " + Text(x0));
   if (!std::isfinite(y0)) Refuse("y0", "must be finite, not " + Text(y0));
   if (n < 0 || n > int64_t(1) << 31) Refuse("n", "must be 0 to 2**31, not " + std::to_string(n));
@@ -402,8 +460,9 @@ py::array_t<double> Orbit(const py::object& map_arg, double x0, double y0, int64
   return out;
 }
 
-py::array_t<double> Lyapunov(const py::object& map_arg, const py::object& points, std::optional<int64_t> iterations,
-                             int64_t transient, std::optional<int> threads) {
+py::array_t<double> Lyapunov(const py::object& map_arg, const py::object& points, const py::object& iterations,
+                             const py::object& transient_arg, const py::object& threads) {
+  const int64_t transient = WholeArg("transient", transient_arg);
   const Map& map = MapOf(map_arg);
   const Info* info = InfoOf(map_arg);
   render::ParameterJob job;
@@ -427,9 +486,12 @@ py::array_t<double> Lyapunov(const py::object& map_arg, const py::object& points
 }
 
 render::PlaneJob PlaneJobOf(const py::object& map_arg, const py::object& p, const py::object& q,
-                             const py::object& size, std::optional<int64_t> iterations, double escape,
-                             const py::object& start, bool lyapunov, std::optional<int64_t> transient,
-                             std::optional<int> threads) {
+                             const py::object& size, const py::object& iterations, const py::object& escape_arg,
+                             const py::object& start, const py::object& lyapunov_arg,
+                             const py::object& transient_arg, const py::object& threads) {
+  const double escape = RealArg("escape", escape_arg);
+  const bool lyapunov = FlagArg("lyapunov", lyapunov_arg);
+  const std::optional<int64_t> transient = OptionalWholeArg("transient", transient_arg);
   const Map& map = MapOf(map_arg);
   const Info* info = InfoOf(map_arg);
   render::PlaneJob job;
@@ -476,8 +538,8 @@ py::array PlaneCellsArray(const render::PlaneJob& job, const render::PlaneCells&
 }
 
 py::array Plane(const py::object& map_arg, const py::object& p, const py::object& q, const py::object& size,
-                std::optional<int64_t> iterations, double escape, const py::object& start, bool lyapunov,
-                std::optional<int64_t> transient, std::optional<int> threads) {
+                const py::object& iterations, const py::object& escape, const py::object& start,
+                const py::object& lyapunov, const py::object& transient, const py::object& threads) {
   const render::PlaneJob job = PlaneJobOf(map_arg, p, q, size, iterations, escape, start, lyapunov, transient, threads);
   return PlaneCellsArray(job, {0, job.size.width_px, 0, job.size.height_px});
 }
@@ -485,9 +547,9 @@ py::array Plane(const py::object& map_arg, const py::object& p, const py::object
 // A tile of the plane of `size`: columns [c0, c1) and rows [r0, r1); with
 // check_only, the arguments checked and nothing computed.
 py::object PlaneTile(const py::object& map_arg, const py::object& p, const py::object& q, const py::object& size,
-                     std::pair<int, int> columns, std::pair<int, int> rows, std::optional<int64_t> iterations,
-                     double escape, const py::object& start, bool lyapunov, std::optional<int64_t> transient,
-                     std::optional<int> threads, bool check_only) {
+                     std::pair<int, int> columns, std::pair<int, int> rows, const py::object& iterations,
+                     const py::object& escape, const py::object& start, const py::object& lyapunov,
+                     const py::object& transient, const py::object& threads, bool check_only) {
   const render::PlaneJob job = PlaneJobOf(map_arg, p, q, size, iterations, escape, start, lyapunov, transient, threads);
   if (!(0 <= columns.first && columns.first < columns.second && columns.second <= job.size.width_px))
     Refuse("columns", "must be (first, end) within the width");
@@ -497,9 +559,13 @@ py::object PlaneTile(const py::object& map_arg, const py::object& p, const py::o
   return PlaneCellsArray(job, {columns.first, columns.second, rows.first, rows.second});
 }
 
-py::array_t<double> OrbitDiagram(const py::object& map_arg, const py::object& param, int64_t columns,
-                                 int64_t transient, std::optional<int64_t> iterations, const std::string& coordinate,
-                                 const py::object& start, std::optional<int> threads) {
+py::array_t<double> OrbitDiagram(const py::object& map_arg, const py::object& param, const py::object& columns_arg,
+                                 const py::object& transient, const py::object& iterations,
+                                 const py::object& coordinate_arg, const py::object& start, const py::object& threads) {
+  const int64_t columns = WholeArg("columns", columns_arg);
+  if (!py::isinstance<py::str>(coordinate_arg))
+    throw py::type_error("coordinate: must be 'x' or 'y', not " + TypeName(coordinate_arg));
+  const std::string coordinate = coordinate_arg.cast<std::string>();
   const Map& map = MapOf(map_arg);
   const Info* info = InfoOf(map_arg);
   render::OrbitDiagramJob job;
@@ -509,8 +575,8 @@ py::array_t<double> OrbitDiagram(const py::object& map_arg, const py::object& pa
   if (columns < 1 || columns > render::kMaxSide)
     Refuse("columns", "must be 1 to " + std::to_string(render::kMaxSide) + ", not " + std::to_string(columns));
   job.size = {int(columns), 1};
-  job.transient = Count("transient", transient, 0);
-  job.vital.iteration_count = iterations ? Count("iterations", *iterations, 1) : 1000;
+  job.transient = Count("transient", WholeArg("transient", transient), 0);
+  job.vital.iteration_count = iterations.is_none() ? 1000 : Count("iterations", WholeArg("iterations", iterations), 1);
   if (coordinate != "x" && coordinate != "y") Refuse("coordinate", "must be 'x' or 'y', not '" + coordinate + "'");
   job.vertical_y = coordinate == "y";
   const bool one_point = start.is_none() ? !info || info->vital.stack.point_count == 1
@@ -531,7 +597,7 @@ py::array_t<double> OrbitDiagram(const py::object& map_arg, const py::object& pa
 }
 
 py::array_t<uint32_t> Hits(const py::object& map_arg, const py::object& window, const py::object& size,
-                           std::optional<int64_t> iterations, const py::object& start, std::optional<int> threads) {
+                           const py::object& iterations, const py::object& start, const py::object& threads) {
   const Map& map = MapOf(map_arg);
   const Info* info = InfoOf(map_arg);
   render::RenderJob job;
@@ -558,7 +624,7 @@ py::array_t<uint32_t> Hits(const py::object& map_arg, const py::object& window, 
 // An information file as S writes one: the map, its window, the start
 // points and the iteration count, for the commands to read.
 void WriteInfo(const std::filesystem::path& file_path, const py::object& map_arg, const py::object& points,
-               std::optional<int64_t> iterations, const py::object& window) {
+               const py::object& iterations, const py::object& window) {
   const Map& map = MapOf(map_arg);
   const Info* info = InfoOf(map_arg);
   core::VitalInfo vital = info ? info->vital : map.vital;
@@ -591,13 +657,13 @@ PYBIND11_MODULE(_zorvane, m) {
   m.attr("UserFunctionError") = user_function_error;
 
   py::class_<Map>(m, "Map", "A built-in map of the catalogue with its parameters, as the program holds them.")
-      .def(py::init(&BuiltInMap), py::arg("letter"), py::kw_only(), py::arg("a") = py::none(),
+      .def(py::init(&BuiltInMapArgs), py::arg("letter"), py::kw_only(), py::arg("a") = py::none(),
            py::arg("b") = py::none(), py::arg("c") = py::none(), py::arg("d") = py::none(),
            py::arg("mu") = py::none(),
            "Map(letter, *, a=None, b=None, c=None, d=None, mu=None): the map of the function list with this\n"
            "letter; a parameter not given takes the catalogue's default. Each is held as the program holds it,\n"
            "a 6-byte real (mu in degrees).")
-      .def_static("user", &UserMap, py::arg("text_or_path"), py::kw_only(), py::arg("a") = py::none(),
+      .def_static("user", &UserMapArgs, py::arg("text_or_path"), py::kw_only(), py::arg("a") = py::none(),
                   py::arg("b") = py::none(), py::arg("c") = py::none(), py::arg("d") = py::none(),
                   py::arg("mu") = py::none(),
                   "Map.user(text_or_path, *, a=None, b=None, c=None, d=None, mu=None): Function U from a user\n"

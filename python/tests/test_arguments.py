@@ -1,4 +1,5 @@
 """Bad arguments are refused before any work, saying which argument and why."""
+import numpy as np
 import pytest
 
 import zorvane
@@ -40,6 +41,16 @@ RANGES = dict(p=("a", 0.0, 2.0), q=("b", -0.5, 0.5))
     (lambda: zorvane.hits(HENON, (1, 0, 0, 1), start=(0, 0), iterations=5), ValueError, "window: must be finite"),
     (lambda: zorvane.hits(HENON, (0, 1), start=(0, 0), iterations=5), TypeError, "window: must be (xmin"),
     (lambda: zorvane.hits(HENON, iterations=5), ValueError, "start: give the start points"),
+    (lambda: zorvane.Map("D", a="1.4"), TypeError, "a: must be a number, not str"),
+    (lambda: zorvane.orbit(HENON, 0, 0, 2.5), TypeError, "n: must be a whole number, not float"),
+    (lambda: zorvane.orbit(HENON, None, 0, 5), TypeError, "x0: must be a number, not NoneType"),
+    (lambda: zorvane.lyapunov(HENON, [(0, 0)], "10"), TypeError, "iterations: must be a whole number, not str"),
+    (lambda: zorvane.lyapunov(HENON, [(0, 0)], 10, threads=2.0), TypeError, "threads: must be a whole number"),
+    (lambda: zorvane.lyapunov(HENON, [(0, 0)], 10, True), TypeError, "transient: must be a whole number, not bool"),
+    (lambda: zorvane.plane(HENON, **RANGES, iterations=10, lyapunov=1), TypeError, "lyapunov: must be True or False"),
+    (lambda: zorvane.plane(HENON, **RANGES, iterations=10, escape="far"), TypeError, "escape: must be a number"),
+    (lambda: zorvane.orbit_diagram(HENON, RANGES["p"], coordinate=0), TypeError, "coordinate: must be 'x' or 'y'"),
+    (lambda: zorvane.orbit_diagram(HENON, RANGES["p"], columns=[3]), TypeError, "columns: must be a whole number"),
 ])
 def test_a_bad_argument_is_named(call, error, words):
     with pytest.raises(error) as raised:
@@ -85,3 +96,9 @@ def test_a_missing_user_function_file_is_refused(tmp_path):
         zorvane.Map.user(tmp_path / "none.frm")
     with pytest.raises(TypeError, match="text_or_path: must be"):
         zorvane.Map.user(3)
+
+
+def test_numpy_numbers_are_numbers():
+    exponents = zorvane.lyapunov(HENON, np.array([[0.1, 0.1]]), np.int64(500), np.int32(10), threads=np.int64(2))
+    assert (exponents == zorvane.lyapunov(HENON, [(0.1, 0.1)], 500, 10, threads=2)).all()
+    assert zorvane.Map("D", a=np.float32(0.5)).a == 0.5
