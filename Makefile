@@ -20,8 +20,9 @@ DEBIAN_PACKAGES += parallel rsync slurm-wlm munge
 # manual pages' rendering.
 DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
 # The Python module (python/): built with pybind11 against NumPy, tested with
-# pytest; its Dask plane on a local cluster, the example's plot in matplotlib.
-DEBIAN_PACKAGES += pybind11-dev python3-dev python3-numpy python3-pytest python3-dask python3-distributed python3-matplotlib
+# pytest (reading the pictures with PIL); its Dask plane on a local cluster,
+# the example's plot in matplotlib.
+DEBIAN_PACKAGES += pybind11-dev python3-dev python3-numpy python3-pytest python3-pil python3-dask python3-distributed python3-matplotlib
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).

@@ -5,7 +5,6 @@ import os
 import pathlib
 import subprocess
 
-import numpy as np
 import pytest
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
@@ -17,6 +16,9 @@ def need(module, package):
         return importlib.import_module(module)
     except ImportError:
         pytest.fail(f"{package} is missing (apt-get install {package})", pytrace=False)
+
+
+np = need("numpy", "python3-numpy")
 
 
 @pytest.fixture(scope="session")
