@@ -677,12 +677,14 @@ PYBIND11_MODULE(_zorvane, m) {
         run.vital = map.vital;
         return py::bytes(core::DescribeFunction(run, map.vital.function_id)).attr("decode")("cp437");
       }, "Function U's title, or the description line of a built-in map.")
-      .def_property_readonly("letter", [](const Map& map) { return std::string(1, map.Letter()); })
-      .def_property_readonly("a", [](const Map& map) { return double(map.vital.a); })
-      .def_property_readonly("b", [](const Map& map) { return double(map.vital.b); })
-      .def_property_readonly("c", [](const Map& map) { return double(map.vital.c); })
-      .def_property_readonly("d", [](const Map& map) { return double(map.vital.d); })
-      .def_property_readonly("mu", [](const Map& map) { return double(map.vital.mu); })
+      .def_property_readonly("letter", [](const Map& map) { return std::string(1, map.Letter()); },
+                             "The map's letter in the function list.")
+      .def_property_readonly("a", [](const Map& map) { return double(map.vital.a); }, "Parameter a, as held.")
+      .def_property_readonly("b", [](const Map& map) { return double(map.vital.b); }, "Parameter b, as held.")
+      .def_property_readonly("c", [](const Map& map) { return double(map.vital.c); }, "Parameter c, as held.")
+      .def_property_readonly("d", [](const Map& map) { return double(map.vital.d); }, "Parameter d, as held.")
+      .def_property_readonly("mu", [](const Map& map) { return double(map.vital.mu); },
+                             "Parameter mu in degrees, as held.")
       .def_property_readonly("window", [](const Map& map) { return WindowTuple(map.vital.window); },
                              "The catalogue's window (xmin, xmax, ymin, ymax).")
       .def_property_readonly("description",
@@ -691,7 +693,8 @@ PYBIND11_MODULE(_zorvane, m) {
                                run.vital = map.vital;
                                return py::bytes(core::DescribeFunction(run, map.vital.function_id))
                                    .attr("decode")("cp437");
-                             })
+                             },
+                             "The map's description line as the program shows it.")
       .def(py::pickle(
           [](const Map& map) {
             return py::make_tuple(std::string(1, map.Letter()), double(map.vital.a), double(map.vital.b),
@@ -720,7 +723,8 @@ PYBIND11_MODULE(_zorvane, m) {
       .def_property_readonly("map", [](const Info& info) { return info.map; }, "The map and its parameters.")
       .def_property_readonly("window", [](const Info& info) { return WindowTuple(info.vital.window); },
                              "The window (xmin, xmax, ymin, ymax).")
-      .def_property_readonly("iterations", [](const Info& info) { return info.vital.iteration_count; })
+      .def_property_readonly("iterations", [](const Info& info) { return info.vital.iteration_count; },
+                             "The iteration count of each start point.")
       .def_property_readonly(
           "points",
           [](const Info& info) {

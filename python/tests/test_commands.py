@@ -69,6 +69,7 @@ def test_plane_colours_the_commands_pixels(program, examples, tmp_path, name, p,
         assert (np.isnan(values) == (escaped > 0)).all()
     else:
         assert values.dtype == np.int32
+        assert ((values == -1) | (values >= 1) & (values <= iterations)).all()
         expected = [[escape_level(n, iterations) if n > 0 else 128 for n in row] for row in values]
     pixels = png_indices(out)
     assert (pixels == np.array(expected)).all()
