@@ -768,10 +768,10 @@ PYBIND11_MODULE(_zorvane, m) {
         "`iterations` steps after `transient`; NaN where the orbit escaped. With an Info, its points and\n"
         "iteration count are the defaults: the numbers `zorvane lyapunov` prints.");
   m.def("plane", &Plane, py::arg("map"), py::arg("p") = py::make_tuple("a", 0.0, 1.0),
-        py::arg("q") = py::make_tuple("b", 0.0, 1.0), py::kw_only(), py::arg("size") = py::make_tuple(200, 200),
+        py::arg("q") = py::make_tuple("b", 0.0, 1.0), py::arg("size") = py::make_tuple(200, 200),
         py::arg("iterations") = py::none(), py::arg("escape") = 1e4, py::arg("start") = py::none(),
         py::arg("lyapunov") = false, py::arg("transient") = py::none(), py::arg("threads") = py::none(),
-        "plane(map, p=('a', lo, hi), q=('b', lo, hi), *, size=(w, h), iterations, escape=1e4, start=(0, 0),\n"
+        "plane(map, p=('a', lo, hi), q=('b', lo, hi), size=(w, h), iterations, escape=1e4, start=(0, 0),\n"
         "lyapunov=False, transient=None, threads=None) -> ndarray (h, w): the parameter plane as\n"
         "`zorvane render --plane` computes it, p across and q up (row 0 the top). int32: the iterate each\n"
         "pixel's orbit escaped at, -1 where bounded; with lyapunov=True float64: the largest exponent of a\n"
@@ -783,17 +783,17 @@ PYBIND11_MODULE(_zorvane, m) {
         "The tile of columns [c0, c1) and rows [r0, r1) (row 0 the top) of plane(map, p, q, size=size, ...);\n"
         "with check_only=True, the arguments checked and nothing computed.");
   m.def("orbit_diagram", &OrbitDiagram, py::arg("map"), py::arg("param") = py::make_tuple("a", 0.0, 1.0),
-        py::kw_only(), py::arg("columns") = 400, py::arg("transient") = 1000, py::arg("iterations") = py::none(),
+        py::arg("columns") = 400, py::arg("transient") = 1000, py::arg("iterations") = py::none(),
         py::arg("coordinate") = "x", py::arg("start") = py::none(), py::arg("threads") = py::none(),
-        "orbit_diagram(map, param=('a', lo, hi), *, columns=400, transient=1000, iterations=1000,\n"
+        "orbit_diagram(map, param=('a', lo, hi), columns=400, transient=1000, iterations=1000,\n"
         "coordinate='x', start=None, threads=None) -> ndarray (columns, iterations) float64: column i's\n"
         "parameter at its centre, the coordinate of each iterate after the transient, NaN from where the\n"
         "orbit escaped; as `zorvane render --orbit-diagram` plots them. Several start points give\n"
         "(columns, points, iterations).");
-  m.def("hits", &Hits, py::arg("map"), py::arg("window") = py::none(), py::kw_only(),
+  m.def("hits", &Hits, py::arg("map"), py::arg("window") = py::none(),
         py::arg("size") = py::make_tuple(640, 480), py::arg("iterations") = py::none(), py::arg("start") = py::none(),
         py::arg("threads") = py::none(),
-        "hits(map, window=None, *, size=(w, h), iterations=None, start=None, threads=None) -> ndarray (h, w)\n"
+        "hits(map, window=None, size=(w, h), iterations=None, start=None, threads=None) -> ndarray (h, w)\n"
         "uint32: how many iterates of the start points' orbits fell on each pixel (row 0 the top), the\n"
         "counts `zorvane render --density` colours; the window fitted to the picture as the render fits it.");
 }
