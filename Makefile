@@ -23,6 +23,10 @@ DEBIAN_PACKAGES += dpkg-dev file lintian desktop-file-utils man-db groff-base
 # DejaVu Sans; its tests read the PDF back with poppler's pdftotext and the
 # SVG with python3's XML parser.
 DEBIAN_PACKAGES += libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3
+# The Python module (python/): built with pybind11 against NumPy, tested with
+# pytest (reading the pictures with PIL); its Dask plane on a local cluster,
+# the example's plot in matplotlib.
+DEBIAN_PACKAGES += pybind11-dev python3-dev python3-numpy python3-pytest python3-pil python3-dask python3-distributed python3-matplotlib
 
 # The web page: Debian's emscripten, and chromium for its test; node only
 # where there is none (a node from elsewhere conflicts with Debian's npm).
@@ -37,7 +41,7 @@ FUZZ_SECONDS ?= 60
 # with WERROR=ON.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test update-expected bench bench-peers sanitize fuzz clean install uninstall package web web-serve
+.PHONY: all deps configure build run test update-expected bench bench-python bench-peers sanitize fuzz clean install uninstall package web web-serve
 
 # Where `make install` puts the programs (DESTDIR: a staging folder above it).
 PREFIX ?= /usr/local
@@ -75,6 +79,11 @@ update-expected: build
 
 bench: build
 	@$(BUILD_DIR)/bench/zorvane_bench
+
+# The Python module's lyapunov and plane beside the commands' on the same
+# work: the ratios of their times (the goal: at most 1.05).
+bench-python: build
+	@PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_bench.py $(BUILD_DIR)/app/zorvane
 
 # The Mandelbrot plane beside Debian's fractalnow (installed when missing):
 # the same picture on one thread and on all, the times and their ratio.

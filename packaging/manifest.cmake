@@ -5,8 +5,8 @@
 # its own, because every later install (cpack's too) rewrites the manifest.
 #   cmake -DACTION=remove -DRECORD=FILE -P manifest.cmake
 # removes each recorded file, then the program's own folders (a "zorvane"
-# folder and those inside it: the documentation and the data folder) that are
-# left empty; the other folders may hold other programs' files.
+# folder and those inside it: the documentation, the data folder, the Python
+# package) that are left empty; the other folders may hold other programs' files.
 if(ACTION STREQUAL "record")
   file(STRINGS "${MANIFEST}" files)
   list(TRANSFORM files PREPEND "$ENV{DESTDIR}")
@@ -26,13 +26,12 @@ elseif(ACTION STREQUAL "remove")
   foreach(file IN LISTS files)
     get_filename_component(folder "${file}" DIRECTORY)
     # Up from the file's folder while it is empty and the program's own: a
-    # "zorvane" folder, or one right inside it (the README's examples/).
+    # "zorvane" folder, or one inside it (the README's examples/ and python/).
     while(IS_DIRECTORY "${folder}")
-      get_filename_component(name "${folder}" NAME)
       get_filename_component(parent "${folder}" DIRECTORY)
-      get_filename_component(parent_name "${parent}" NAME)
       file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
-      if(left OR NOT (name STREQUAL "zorvane" OR parent_name STREQUAL "zorvane"))
+      string(FIND "${folder}/" "/zorvane/" own)
+      if(left OR own LESS 0)
         break()
       endif()
       file(REMOVE_RECURSE "${folder}")

@@ -123,4 +123,21 @@ InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital) 
   return InfoFileStatus::kRead;
 }
 
+std::optional<std::string> ReadInfoFileBytes(std::string_view name, std::span<const uint8_t> bytes, VitalInfo& v,
+                                             bool points_needed) {
+  const std::string foreign = std::string(name) + " is not an information file: ";
+  switch (DecodeInfoFile(bytes, v)) {
+    case InfoFileStatus::kRead: break;
+    case InfoFileStatus::kEndedEarly: return foreign + "it ends before its last start point";
+    case InfoFileStatus::kBadPointCount: return foreign + "its point count is not 0 to 999";
+    case InfoFileStatus::kBadFunctionId: return foreign + "its function is not 1 to " + std::to_string(kFunctionCount);
+  }
+  // R takes a shorter file, but one longer than S writes was not written by
+  // S (a random file can read as a small stack).
+  if (bytes.size() > InfoFileBytes(v.stack.point_count))
+    return foreign + "it is longer than its " + std::to_string(v.stack.point_count) + " points need";
+  if (points_needed && v.stack.point_count == 0) return std::string(name) + " has no points on its stack";
+  return std::nullopt;
+}
+
 }  // namespace core

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 #include "jobs/dimension_command.h"
 #include "render/dimension.h"
 #include "render_job.h"
@@ -90,7 +90,7 @@ int RunDimension(const std::vector<std::string>& words, const std::string& argv0
     errors << prefix << "the information file gives no iterates to measure: give --iterations N\n";
     return 2;
   }
-  const int thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
+  const int thread_count = r.thread_count > 0 ? r.thread_count : render::DefaultThreadCount();
   const RenderWork work{orbits, uint64_t(orbits) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count)),
                         "points", thread_count};
   render::RenderProgress progress;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/periodic_orbits.h"
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 #include "jobs/orbits_command.h"
 #include "render_job.h"
 #include "render_progress.h"
@@ -98,7 +98,7 @@ int RunOrbits(const std::vector<std::string>& words, const std::string& argv0, s
                            .ymin = window.ymin,
                            .ymax = window.ymax};
   const int seeds = search.SeedCount();
-  const int thread_count = std::clamp(r.thread_count > 0 ? r.thread_count : DefaultThreadCount(), 1, seeds);
+  const int thread_count = std::clamp(r.thread_count > 0 ? r.thread_count : render::DefaultThreadCount(), 1, seeds);
   const uint64_t budget = core::SeedStepBudget(search);
   std::vector<std::vector<core::PeriodicOrbit>> by_seed(static_cast<size_t>(seeds));
   render::RenderProgress progress;

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 #include "jobs/dimension_command.h"
 #include "jobs/orbits_command.h"
 #include "render/parameter_render.h"
@@ -83,7 +83,7 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
   render::ParameterJob job;
   job.vital = graph.vital;
   job.user_function = graph.user_function;
-  job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
+  job.thread_count = r.thread_count > 0 ? r.thread_count : render::DefaultThreadCount();
   std::vector<render::PointExponents> results;
   const RenderWork work{points, uint64_t(points) * (uint64_t(r.transient) + uint64_t(graph.vital.iteration_count)),
                         "points", job.thread_count};

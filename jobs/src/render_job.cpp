@@ -10,7 +10,7 @@
 #include "commands/user_function.h"
 #include "core/info_file.h"
 #include "core/maps.h"
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -149,20 +149,7 @@ std::optional<std::string> ReadInfoFile(const std::string& path, core::VitalInfo
   }
   if (code != 0) return "cannot read " + path + ": " + DosErrorText(code);
   bytes.resize(count);
-  const std::string foreign = path + " is not an information file: ";
-  switch (core::DecodeInfoFile(bytes, v)) {
-    case core::InfoFileStatus::kRead: break;
-    case core::InfoFileStatus::kEndedEarly: return foreign + "it ends before its last start point";
-    case core::InfoFileStatus::kBadPointCount: return foreign + "its point count is not 0 to 999";
-    case core::InfoFileStatus::kBadFunctionId:
-      return foreign + "its function is not 1 to " + std::to_string(core::kFunctionCount);
-  }
-  // R takes a shorter file, but one longer than S writes was not written by
-  // S (a random file can read as a small stack).
-  if (count > core::InfoFileBytes(v.stack.point_count))
-    return foreign + "it is longer than its " + std::to_string(v.stack.point_count) + " points need";
-  if (points_needed && v.stack.point_count == 0) return path + " has no points on its stack";
-  return std::nullopt;
+  return core::ReadInfoFileBytes(path, bytes, v, points_needed);
 }
 
 // A box's line as the terminal shows it: code page 437 made UTF-8, no blanks at the end.
@@ -547,7 +534,7 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   command.job.size = *size;
   command.axes = r.axes;
   command.title = r.title.value_or("");
-  command.job.thread_count = r.thread_count > 0 ? r.thread_count : DefaultThreadCount();
+  command.job.thread_count = r.thread_count > 0 ? r.thread_count : render::DefaultThreadCount();
   std::vector<pc::PngText> more;
   if (!r.plane.empty()) more = PlaneRender(r, graph, command);
   else if (!r.orbit_diagram.empty()) more = OrbitDiagramRender(r, graph, command);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -70,15 +71,8 @@ void ShareOut(const ParameterJob& job, int count, RenderProgress& progress, cons
   for (std::thread& t : helpers) t.join();
 }
 
-// What one pixel's orbit did: where it escaped or ended, and the largest
-// exponent of a bounded one.
-struct PixelOutcome {
-  PlaneOrbit orbit;
-  double largest = 0;
-};
-
 template <class Map>
-[[gnu::flatten]] PixelOutcome PlanePixel(core::RunState& run, const core::maps::MapParams& params,
+[[gnu::flatten]] PlaneOutcome PlanePixel(core::RunState& run, const core::maps::MapParams& params,
                                          core::WorldPoint p, int32_t iterations, double radius_squared,
                                          int32_t transient, bool lyapunov) {
   const Map map;
@@ -93,14 +87,14 @@ template <class Map>
 }
 
 // A pixel's index in the plane's palette.
-uint8_t PlaneIndex(const PlaneJob& job, const PixelOutcome& o) {
+uint8_t PlaneIndex(const PlaneJob& job, const PlaneOutcome& o) {
   if (o.orbit.escaped_at > 0) return EscapeLevel(o.orbit.escaped_at, job.vital.iteration_count);
   return job.lyapunov ? uint8_t(kEscapeLevels + LyapunovLevel(o.largest, job.lyapunov_scale)) : uint8_t(kEscapeLevels);
 }
 
 // One row of the strip, its pixels' parameters set as the run holds them.
-void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
-  const int first = job.strip.FirstColumn(job.size.width_px), end = job.strip.EndColumn(job.size.width_px);
+void PlaneRow(const PlaneJob& job, core::RunState& run, int row, int first, int end,
+              std::vector<PlaneOutcome>& outcomes) {
   const int width = end - first;
   const size_t pixels = size_t(width);
   const core::WorldPoint start = job.vital.stack.entries[0].start;
@@ -115,7 +109,7 @@ void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
   }
   // F's and U's draws: the pixel's own sequence, whoever computes it.
   const uint64_t first_seed = uint64_t(row) * uint64_t(job.size.width_px) + uint64_t(first) + 1;
-  std::vector<PixelOutcome> outcomes(pixels);
+  outcomes.assign(pixels, PlaneOutcome{});
   if (!job.lyapunov) {
     const std::vector<PlaneOrbit> orbits = PlaneOrbits(job.path, job.vital.function_id, run, params, start,
                                                        job.vital.iteration_count, radius_squared, first_seed);
@@ -129,7 +123,6 @@ void PlaneRow(const PlaneJob& job, core::RunState& run, int row, uint8_t* out) {
       }
     });
   }
-  for (int i = 0; i < width; ++i) out[i] = PlaneIndex(job, outcomes[size_t(i)]);
 }
 
 RenderCanvas StripCanvas(const ParameterJob& job, std::vector<pc::Rgb> palette) {
@@ -141,32 +134,63 @@ RenderCanvas StripCanvas(const ParameterJob& job, std::vector<pc::Rgb> palette) 
   return canvas;
 }
 
+// The orbit of one start point in one column of the diagram: `plot` gets
+// the plotted coordinate of each iterate after the transient, in turn, until
+// the orbit reaches the map's escape limits.
+template <class Map, class Plot>
+[[gnu::always_inline]] inline void DiagramOrbit(const OrbitDiagramJob& job, core::RunState& run,
+                                                const core::maps::MapParams& params, int column, int point,
+                                                Plot&& plot) {
+  const Map map;
+  run.random.Seed(uint64_t(column) * core::IterationStack::kMaxPoints + uint64_t(point) + 1);
+  core::WorldPoint p = job.vital.stack.entries[size_t(point)].start;
+  const int64_t transient = job.transient, total = transient + job.vital.iteration_count;
+  for (int64_t n = 0; n < total && !core::HasEscaped<Map>(p); ++n) {
+    map(run, params, p);
+    if (n < transient) continue;
+    plot(job.vertical_y ? double(p.y) : double(p.x));
+  }
+}
+
+// Sets the column's parameter as the run holds it: the parameters of its orbits.
+core::maps::MapParams DiagramColumnParams(const OrbitDiagramJob& job, core::RunState& run, int column) {
+  SetParameter(run.vital, job.parameter.name, CellCentre(job.parameter, column, job.size.width_px));
+  return core::maps::MapParams(run);
+}
+
 // One column of the diagram: its hits counted, then made palette indices.
 template <class Map>
 [[gnu::flatten]] void DiagramColumn(const OrbitDiagramJob& job, core::RunState& run, int column, int strip_width,
                                     uint8_t* out, std::vector<uint64_t>& hits) {
-  const Map map;
   const int height = job.size.height_px;
-  SetParameter(run.vital, job.parameter.name, CellCentre(job.parameter, column, job.size.width_px));
-  const core::maps::MapParams params(run);
+  const core::maps::MapParams params = DiagramColumnParams(job, run, column);
   const auto [bottom, top] = DiagramPlottedRange(job);
   const double rows_per_unit = height / (top - bottom);
   hits.assign(size_t(height), 0);
   for (int point = 0; point < job.vital.stack.point_count; ++point) {
-    run.random.Seed(uint64_t(column) * core::IterationStack::kMaxPoints + uint64_t(point) + 1);
-    core::WorldPoint p = job.vital.stack.entries[size_t(point)].start;
-    const int64_t transient = job.transient, total = transient + job.vital.iteration_count;
-    for (int64_t n = 0; n < total && !core::HasEscaped<Map>(p); ++n) {
-      map(run, params, p);
-      if (n < transient) continue;
-      const double row = (top - (job.vertical_y ? double(p.y) : double(p.x))) * rows_per_unit;
+    DiagramOrbit<Map>(job, run, params, column, point, [&](double v) {
+      const double row = (top - v) * rows_per_unit;
       if (row >= 0 && row < height) ++hits[size_t(row)];
-    }
+    });
   }
   const uint64_t most = *std::max_element(hits.begin(), hits.end());
   for (int r = 0; r < height; ++r) {
     const uint64_t h = hits[size_t(r)];
     out[size_t(r) * size_t(strip_width)] = job.density ? DensityLevel(h, most) : uint8_t(h > 0);
+  }
+}
+
+// The plotted coordinates of one column's orbits, each start point's
+// iteration count of them in turn, NaN from where an orbit escaped.
+template <class Map>
+[[gnu::flatten]] void DiagramColumnValues(const OrbitDiagramJob& job, core::RunState& run, int column, double* out) {
+  const core::maps::MapParams params = DiagramColumnParams(job, run, column);
+  const size_t per_point = size_t(std::max(job.vital.iteration_count, 0));
+  for (int point = 0; point < job.vital.stack.point_count; ++point) {
+    double* values = out + size_t(point) * per_point;
+    size_t n = 0;
+    DiagramOrbit<Map>(job, run, params, column, point, [&](double v) { values[n++] = v; });
+    std::fill(values + n, values + per_point, std::numeric_limits<double>::quiet_NaN());
   }
 }
 
@@ -246,14 +270,26 @@ std::string DiagramWindowText(const OrbitDiagramJob& job) {
          Number(up.top) + " up";
 }
 
-RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
-  RenderCanvas canvas = StripCanvas(job, PlanePalette(job.plot_colour, job.lyapunov, job.background));
-  const int width = canvas.size.width_px;
-  ShareOut(job, job.size.height_px, progress, [&](int row, core::RunState& run) {
-    PlaneRow(job, run, row, canvas.indices.data() + size_t(row) * size_t(width));
+void ComputePlane(const PlaneJob& job, const PlaneCells& cells, RenderProgress& progress, const PlaneRowSink& sink) {
+  const int width = cells.end_column - cells.first_column;
+  ShareOut(job, cells.end_row - cells.first_row, progress, [&](int i, core::RunState& run) {
+    std::vector<PlaneOutcome> outcomes;
+    PlaneRow(job, run, cells.first_row + i, cells.first_column, cells.end_column, outcomes);
+    sink(cells.first_row + i, outcomes);
     progress.iterates_done.fetch_add(uint64_t(width) * uint64_t(std::max(job.vital.iteration_count, 0)),
                                      std::memory_order_relaxed);
     return true;
+  });
+}
+
+RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress) {
+  RenderCanvas canvas = StripCanvas(job, PlanePalette(job.plot_colour, job.lyapunov, job.background));
+  const size_t width = size_t(canvas.size.width_px);
+  const PlaneCells strip{job.strip.FirstColumn(job.size.width_px), job.strip.EndColumn(job.size.width_px), 0,
+                         job.size.height_px};
+  ComputePlane(job, strip, progress, [&](int row, std::span<const PlaneOutcome> outcomes) {
+    uint8_t* out = canvas.indices.data() + size_t(row) * width;
+    for (size_t i = 0; i < width; ++i) out[i] = PlaneIndex(job, outcomes[i]);
   });
   canvas.stopped = progress.stop.load();
   return canvas;
@@ -276,6 +312,23 @@ RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& prog
   });
   canvas.stopped = progress.stop.load();
   return canvas;
+}
+
+bool OrbitDiagramValues(const OrbitDiagramJob& job, RenderProgress& progress, double* values) {
+  const int first = job.strip.FirstColumn(job.size.width_px);
+  const int columns = job.strip.EndColumn(job.size.width_px) - first;
+  const size_t per_column = size_t(std::max<int16_t>(job.vital.stack.point_count, 0)) *
+                            size_t(std::max(job.vital.iteration_count, 0));
+  ShareOut(job, columns, progress, [&](int i, core::RunState& run) {
+    core::WithMap(job.vital.function_id, [&](auto map) {
+      DiagramColumnValues<decltype(map)>(job, run, first + i, values + size_t(i) * per_column);
+    });
+    progress.iterates_done.fetch_add(uint64_t(per_column) + uint64_t(job.vital.stack.point_count) *
+                                                                uint64_t(std::max(job.transient, 0)),
+                                     std::memory_order_relaxed);
+    return true;
+  });
+  return !progress.stop.load();
 }
 
 std::vector<PointExponents> StartPointExponents(const ParameterJob& job, int32_t transient, RenderProgress& progress) {

@@ -5,17 +5,27 @@
 # pictures beside it; the installed programs' versions; the installed zorvane in its
 # read-only folder keeping a changed setting in the user's settings folder
 # across two runs; and the uninstall by the install's record leaving no file.
-#   install.sh CMAKE BUILD_DIR VERSION
+# With the Python module's file name and its Python, the module too, where
+# that Python finds it.
+#   install.sh CMAKE BUILD_DIR VERSION [MODULE PYTHON]
 cmake=$1
 build=$(realpath "$2")
 version=$3
+module=$4
+python=$5
 here=$(dirname "$(realpath "$0")")
 . "$here/lib.sh"
 root="$work/root"
 # The tests' own manifest (install_manifest_zorvane.txt), not make install's.
 DESTDIR="$root" "$cmake" --install "$build" --prefix /usr/local --component zorvane >/dev/null || fail "the install"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) > "$work/files"
-LC_ALL=C sort "$here/expected-files" > "$work/expected"
+{
+  cat "$here/expected-files"
+  if [ -n "$module" ]; then
+    site=usr/local/lib/python$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')/dist-packages/zorvane
+    for file in __init__.py __init__.pyi dask.py py.typed "$module"; do echo "$site/$file"; done
+  fi
+} | LC_ALL=C sort > "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the installed files"
 
 share="$root/usr/local/share"
@@ -40,6 +50,7 @@ for picture in $(grep -o '](\([^)]*\.png\))' "$share/doc/zorvane/README.md" | se
 done
 bin="$root/usr/local/bin"
 check_versions "$bin" "$version"
+[ -z "$module" ] || check_python "$root" /usr/local "$module" "$python"
 
 # An installed program: its folder may not be written. The first run hides
 # the status line (H), the second only quits: what the second writes back is

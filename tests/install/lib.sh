@@ -29,3 +29,22 @@ check_versions() {
   got=$("$1/typomat" | sed -n 2p)
   [ "$got" = "Typomat 1.0" ] || fail "typomat's usage text names '$got', not 'Typomat 1.0'"
 }
+
+# The Python module installed under PREFIX in ROOT (MODULE its extension's
+# file name, PYTHON the Python it is built for): the package's files in a
+# folder that Python lists for that prefix, and imported from there, its
+# numbers at hand.
+#   check_python ROOT PREFIX MODULE PYTHON
+check_python() {
+  site=$("$4" -c 'import site, sys; print("\n".join(p for p in site.getsitepackages() if p.startswith(sys.argv[1] + "/")))' "$2")
+  found=""
+  for folder in $site; do [ -f "$1$folder/zorvane/__init__.py" ] && found=$folder; done
+  [ -n "$found" ] || { fail "no zorvane package in a folder that $4 lists under $2 ($site)"; return; }
+  for file in __init__.py __init__.pyi dask.py py.typed "$3"; do
+    [ -f "$1$found/zorvane/$file" ] || fail "no $found/zorvane/$file"
+  done
+  got=$(cd "$work" && PYTHONPATH="$1$found" PYTHONDONTWRITEBYTECODE=1 "$4" -c \
+    'import zorvane; print(zorvane.__file__.startswith(__import__("sys").argv[1]), "%.12g" % zorvane.orbit(zorvane.Map("D", a=1.4, b=-0.3), 0, 0, 2)[1, 0])' "$1")
+  # x of the second iterate of (0, 0): 1.4 - 1.4 * 1.4 in 6-byte reals.
+  [ "$got" = "True -0.559999999999" ] || fail "the installed module says '$got', not 'True -0.559999999999'"
+}

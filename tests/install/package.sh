@@ -5,10 +5,14 @@
 # into a scratch root (dpkg -x) running there headless: the versions, and a
 # first start of zorvane copying the installed example user function file
 # into the user's settings folder and using it.
-#   package.sh CPACK BUILD_DIR VERSION
+# With the Python module's file name and its Python: the module too, under
+# /usr where that Python finds it, and the package depending on its Python and NumPy.
+#   package.sh CPACK BUILD_DIR VERSION [MODULE PYTHON]
 cpack=$1
 build=$(realpath "$2")
 version=$3
+module=$4
+python=$5
 here=$(dirname "$(realpath "$0")")
 . "$here/lib.sh"
 (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
@@ -32,6 +36,12 @@ root="$work/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 bin="$root/usr/bin"
 check_versions "$bin" "$version"
+if [ -n "$module" ]; then
+  check_python "$root" /usr "$module" "$python"
+  for package in "python3 (>=" python3-numpy; do
+    echo "$depends" | grep -qF "$package" || fail "Depends has no $package: $depends"
+  done
+fi
 # Function U of a first run is the installed example (nothing beside the
 # program or in the settings folder), copied into the settings folder.
 printf 'key x\nkey f\ntext list.txt\nkey Esc\nkey q\n' > "$work/script"

@@ -8,45 +8,18 @@
 #include <vector>
 
 #include "core/user_function.h"
+#include "core/user_function_file.h"
 #include "pc/dos.h"
 #include "program/program.h"
 
 namespace commands {
 
-// One thing the reading found, in the order found: what compiling an X= or
-// Y= line said, (without a compile message) a line that no key starts, or a
-// file too large to be a user function, which is not read.
-struct UserFunctionFileMessage {
-  std::string line;  // as prepared (upper case, CP437); the file's path when too large
-  std::optional<core::CompileMessage> compiled;
-  bool file_too_large = false;
-  bool operator==(const UserFunctionFileMessage&) const = default;
-};
-
-// The title of the box that shows one.
-constexpr const char* kUserFunctionFileErrorTitle = "Error In User Function File";
-// Its first line: "Line:  " and the line, or "File:  " and the file's path.
-std::string UserFunctionMessagePlace(const UserFunctionFileMessage& message);
-// The program's words for it: "Error: Unbalanced Parentheses" and the others.
-std::string UserFunctionMessageText(const UserFunctionFileMessage& message);
-
-// Function U from the user function file's lines, one at a time, in place of
-// everything an earlier load left: what each line says is handed back as
-// values. No file is opened here.
-class UserFunctionParse {
- public:
-  explicit UserFunctionParse(core::UserFunction& function);
-  // A line as read from the file: its messages, if any.
-  std::vector<UserFunctionFileMessage> TakeLine(std::string line);
-  // The title of the function so far: the file's "N" line, else one made
-  // from its last X= and Y= lines; "not available" for a file that could not
-  // be read whole.
-  void Finish(bool read_whole);
-
- private:
-  core::UserFunction& function_;
-  std::string x_line_, y_line_;
-};
+// What a line of the file says, and its words in the box (core/user_function_file.h).
+using core::kUserFunctionFileErrorTitle;
+using core::UserFunctionFileMessage;
+using core::UserFunctionMessagePlace;
+using core::UserFunctionMessageText;
+using core::UserFunctionParse;
 
 // The environment's word on machine code: ZORVANE_JIT=0 keeps Function U interpreted.
 constexpr const char* kMachineCodeVariable = "ZORVANE_JIT";
@@ -90,11 +63,7 @@ std::vector<UserFunctionFileMessage> LoadUserFunctionFile(program::Program& p);
 // message in its box, and Escape at a line it cannot understand stops reading.
 void LoadUserFunctionFileShowingBoxes(program::Program& p);
 
-// A line as the file's keys are matched: trimmed, upper-cased and, unless
-// it is the title line ("N..."), without blanks.
-std::string PrepareUserFunctionLine(std::string line);
-
-// The title of a file without an "N" line, from its last X= and Y= lines.
-std::string UserFunctionTitleOf(const std::string& x_line, const std::string& y_line);
+using core::PrepareUserFunctionLine;
+using core::UserFunctionTitleOf;
 
 }  // namespace commands

@@ -4,7 +4,10 @@
 // window (4), grid x and y, iteration count, n, n start points, n endpoints,
 // plotted count, function id, a, b, c, d, mu.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/run_state.h"
@@ -32,5 +35,12 @@ enum class InfoFileStatus {
 // part of a record counts as missing. Recomputes cos and sin of mu; the
 // window's scale is the caller's.
 InfoFileStatus DecodeInfoFile(std::span<const uint8_t> bytes, VitalInfo& vital);
+
+// The file `name`'s bytes (read up to one past kLongestInfoFileBytes) into
+// the vital info as R reads them, with the checks of a file that S wrote:
+// why it is refused ("NAME is not an information file: ..."), or nothing.
+// A file with no start points is refused unless `points_needed` is false.
+std::optional<std::string> ReadInfoFileBytes(std::string_view name, std::span<const uint8_t> bytes, VitalInfo& vital,
+                                             bool points_needed = true);
 
 }  // namespace core

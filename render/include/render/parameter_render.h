@@ -4,7 +4,9 @@
 // and the orbit diagram (the attractor as one parameter grows), each drawn on
 // every core, one vertical strip of the picture or all of it.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +129,32 @@ std::string DiagramWindowText(const OrbitDiagramJob& job);
 // palette for each pixel. progress.points_done counts the rows (plane) or the
 // columns (diagram) done; a stop leaves the rest at index 0.
 RenderCanvas RenderPlane(const PlaneJob& job, RenderProgress& progress);
+
+// The numbers the plane's picture is coloured by: what each pixel's orbit
+// did, and the largest exponent of a bounded one (with `lyapunov`, else 0).
+struct PlaneOutcome {
+  PlaneOrbit orbit;
+  double largest = 0;
+};
+// A rectangle of the whole plane's pixels, columns and rows (row 0 the top)
+// from the first up to the end, which is past the last.
+struct PlaneCells {
+  int first_column = 0, end_column = 0, first_row = 0, end_row = 0;
+};
+// The plane's rows of those cells, each handed to `sink` once done (its
+// row's number in the whole plane), with one outcome per column; the
+// job's strip is not looked at. The sink is called from the threads that
+// compute, a row at a time each, in no order. A stop leaves the rows not
+// begun unsent.
+using PlaneRowSink = std::function<void(int row, std::span<const PlaneOutcome> outcomes)>;
+void ComputePlane(const PlaneJob& job, const PlaneCells& cells, RenderProgress& progress, const PlaneRowSink& sink);
+
+// The diagram's numbers in place of its picture: for each column of the
+// strip, left to right, each start point's plotted coordinate at each of the
+// iteration count's iterates after the transient, NaN from where its orbit
+// reached the map's escape limits; into `values` (columns x points x
+// iterations). False where the stop cut it short.
+bool OrbitDiagramValues(const OrbitDiagramJob& job, RenderProgress& progress, double* values);
 RenderCanvas RenderOrbitDiagram(const OrbitDiagramJob& job, RenderProgress& progress);
 
 // Both Lyapunov exponents of every start point's orbit (the graph's

@@ -1,6 +1,6 @@
 // The default thread count: cgroup quotas read from their files' texts, the
 // cgroups above the process's own, and the share of the affinity mask.
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(CpuShare, CgroupQuotaTexts) {
   };
   for (const Case& c : cases) {
     const std::optional<double> cpus =
-        c.period.empty() ? jobs::CgroupV2CpuQuota(c.quota) : jobs::CgroupV1CpuQuota(c.quota, c.period);
+        c.period.empty() ? render::CgroupV2CpuQuota(c.quota) : render::CgroupV1CpuQuota(c.quota, c.period);
     EXPECT_EQ(cpus, c.cpus) << c.what;
   }
 }
@@ -80,12 +80,12 @@ TEST(CpuShare, TheTightestQuotaOfTheProcesssCgroupAndThoseAboveIt) {
        1.5},
   };
   for (const Case& c : cases) {
-    const jobs::ReadText read = [&](const std::string& path) -> std::optional<std::string> {
+    const render::ReadText read = [&](const std::string& path) -> std::optional<std::string> {
       const auto found = c.files.find(path);
       if (found == c.files.end()) return std::nullopt;
       return found->second;
     };
-    EXPECT_EQ(jobs::CgroupCpuQuota(read), c.cpus) << c.what;
+    EXPECT_EQ(render::CgroupCpuQuota(read), c.cpus) << c.what;
   }
 }
 
@@ -98,7 +98,7 @@ TEST(CpuShare, TheAffinityCutToTheQuotaRoundedUp) {
       {4, std::nullopt, 4}, {16, 1.5, 2}, {2, 8.0, 2}, {8, 0.2, 1}, {8, 3.0, 3}, {0, std::nullopt, 1}, {1, 1e12, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(jobs::CpuShare(c.affinity, c.quota), c.threads)
+    EXPECT_EQ(render::CpuShare(c.affinity, c.quota), c.threads)
         << c.affinity << " CPUs, quota " << (c.quota ? *c.quota : -1.0);
 }
 

@@ -1,4 +1,4 @@
-#include "jobs/cpu_share.h"
+#include "render/cpu_share.h"
 
 #include <sched.h>
 
@@ -14,7 +14,7 @@
 
 #include "render/render.h"
 
-namespace jobs {
+namespace render {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -121,7 +121,7 @@ int DefaultThreadCount() {
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
   };
-  return std::min(CpuShare(affinity, CgroupCpuQuota(read)), render::kMaxThreads);
+  return std::min(CpuShare(affinity, CgroupCpuQuota(read)), kMaxThreads);
 }
 
-}  // namespace jobs
+}  // namespace render

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace jobs {
+namespace render {
 
 // The CPUs a cgroup v2 `cpu.max` grants ("QUOTA PERIOD" in microseconds);
 // nothing for "max PERIOD" (no quota) or a text that is no quota.
@@ -28,7 +28,7 @@ std::optional<double> CgroupCpuQuota(const ReadText& read);
 int CpuShare(int affinity_cpus, std::optional<double> quota_cpus);
 
 // CpuShare of this process, as it runs now, no more than a render starts
-// (render::kMaxThreads).
+// (kMaxThreads).
 int DefaultThreadCount();
 
-}  // namespace jobs
+}  // namespace render
