@@ -150,24 +150,27 @@ class Compiler {
 
   // The batch's steps (core/src/orbit.cpp) on a UserSteps record: the
   // evaluation, then the plot of the image strictly inside the window,
-  // `count` times, the point in xmm10 and xmm11 from step to step.
+  // `count` times, the point in xmm10 and xmm11 from step to step (the
+  // image goes there once the lists have read the point).
   void Steps() {
     const Label step = a_.newLabel(), plotted = a_.newLabel(), finish = a_.newLabel(), end = a_.newLabel();
     StepsEntry();
     TestParametersOnce();
+    HoldRoundingConstants();
     a_.test(kLeft, kLeft);
     a_.jle(end);
     a_.align(asmjit::AlignMode::kCode, 32);
     a_.bind(step);
+    image_x_ = kX, image_y_ = kY;
     Evaluation(finish, true);
+    image_x_ = x86::xmm0, image_y_ = x86::xmm1;
     a_.bind(finish);
-    a_.movapd(kX, x86::xmm0);
-    a_.movapd(kY, x86::xmm1);
     PlotInside(plotted);
     a_.bind(plotted);
     a_.dec(kLeft);
     a_.jnz(step);
     a_.bind(end);
+    rounding_held_ = false;
     StepsExit();
   }
 
@@ -220,8 +223,9 @@ class Compiler {
   }
 
  private:
-  // The steps' registers: the UserSteps record, its pixels and the steps left.
-  inline static const x86::Gp kRecord = x86::r13, kPixels = x86::r14, kLeft = x86::r15;
+  // The steps' registers: the UserSteps record, its pixels, the steps left
+  // and the plot colour.
+  inline static const x86::Gp kRecord = x86::r13, kPixels = x86::r14, kLeft = x86::r15, kColour = x86::ebp;
   static x86::Mem Field(size_t offset) { return x86::qword_ptr(kRecord, int32_t(offset)); }
 
   // The registers the steps use kept, the frame made, the record read.
@@ -233,6 +237,7 @@ class Compiler {
     a_.mov(x86::r12, x86::qword_ptr(kRecord, offsetof(UserSteps, random)));
     a_.mov(kPixels, x86::qword_ptr(kRecord, offsetof(UserSteps, pixels)));
     a_.movsxd(kLeft, x86::dword_ptr(kRecord, offsetof(UserSteps, count)));
+    a_.movzx(kColour, x86::byte_ptr(kRecord, offsetof(UserSteps, colour)));
     a_.movsd(kX, Field(offsetof(UserSteps, x)));
     a_.movsd(kY, Field(offsetof(UserSteps, y)));
     parameters_ = x86::rbx;
@@ -295,6 +300,18 @@ class Compiler {
     }
   }
 
+  // Where the lists call nothing (a call may change every register) and
+  // leave two depths' registers free, the rounding's constants wait there
+  // through the steps, and its lowest exponent in r8: loaded once, not at
+  // each rounding of every iterate.
+  void HoldRoundingConstants() {
+    if (calls_ || deepest_ + 2 > kRegisters) return;
+    a_.movapd(kHeldHalf, Constant128(0x1000));
+    a_.movapd(kHeldKept, Constant128(~kDroppedBits));
+    a_.mov(kHeldLowestExponent, kLowestExponent);
+    rounding_held_ = true;
+  }
+
   // The parameters do not change in a batch: their test against the
   // overflow value is made once, its outcome the bound x and y are
   // measured against (0 sends every point to the general code).
@@ -349,11 +366,11 @@ class Compiler {
     a_.jae(plotted);
     a_.cmp(x86::ecx, x86::dword_ptr(record, offsetof(UserSteps, height)));
     a_.jae(plotted);
-    a_.mov(x86::edx, x86::dword_ptr(record, offsetof(UserSteps, width)));
-    a_.imul(x86::rdx, x86::rcx);
-    a_.add(x86::rdx, x86::rax);
-    a_.movzx(x86::ecx, x86::byte_ptr(record, offsetof(UserSteps, colour)));
-    a_.mov(x86::byte_ptr(pixels, x86::rdx), x86::cl);
+    // The row and the column are 16-bit, and a screen's width is below
+    // 2^16: the index fits 32 bits.
+    a_.imul(x86::ecx, x86::dword_ptr(record, offsetof(UserSteps, width)));
+    a_.add(x86::ecx, x86::eax);
+    a_.mov(x86::byte_ptr(pixels, x86::rcx), x86::bpl);
   }
 
   // x and y in kX and kY; ends at `finish` (bound right after it) with the
@@ -365,11 +382,10 @@ class Compiler {
     finish_follows_ = true;
     // The largest magnitude of the inputs: at the overflow value or above, the general code.
     a_.movapd(kScratch0, kX);
-    a_.maxsd(kScratch0, kY);  // no NaN: either order
-    a_.movapd(kScratch1, kX);
-    a_.minsd(kScratch1, kY);
-    a_.xorpd(kScratch1, Constant128(0x8000000000000000));
-    a_.maxsd(kScratch0, kScratch1);  // max(|x|, |y|) as max(x, y, -min(x, y))
+    a_.andpd(kScratch0, Constant128(0x7FFFFFFFFFFFFFFF));
+    a_.movapd(kScratch1, kY);
+    a_.andpd(kScratch1, Constant128(0x7FFFFFFFFFFFFFFF));
+    a_.maxsd(kScratch0, kScratch1);  // no NaN: either order
     if (!parameters_tested) MaxParameterMagnitude(kScratch0, kScratch1);
     a_.ucomisd(kScratch0, parameters_tested ? Slot(kInputBoundSlot) : Constant(kOverflowValue));
     a_.jae(general);
@@ -381,8 +397,11 @@ class Compiler {
     Body();
 
     const Label escaped = a_.newLabel();
-    cold_.push_back([this, general, escaped, finish, parameters = parameters_] {
+    cold_.push_back([this, general, escaped, finish, parameters = parameters_, image_x = image_x_,
+                     image_y = image_y_, rounding_held = rounding_held_] {
       parameters_ = parameters;
+      image_x_ = image_x, image_y_ = image_y;
+      rounding_held_ = rounding_held;
       a_.bind(general);
       for (const x86::Xmm& v : {kX, kY}) {
         a_.movapd(kScratch0, v);
@@ -398,9 +417,11 @@ class Compiler {
       done_ = finish;
       finish_follows_ = false;
       Body();
+      image_x_ = x86::xmm0, image_y_ = x86::xmm1;
+      rounding_held_ = false;
       a_.bind(escaped);
-      a_.movsd(x86::xmm0, Constant(kEscapeValue));
-      a_.movapd(x86::xmm1, x86::xmm0);
+      a_.movsd(image_x, Constant(kEscapeValue));
+      a_.movapd(image_y, image_x);
       a_.jmp(finish);
     });
   }
@@ -417,6 +438,13 @@ class Compiler {
   static_assert(kFrameBytes % 16 == 8);
   inline static const x86::Xmm kX = x86::xmm10, kY = x86::xmm11, kNewX = x86::xmm12;
   inline static const x86::Xmm kScratch0 = x86::xmm13, kScratch1 = x86::xmm14, kScratch2 = x86::xmm15;
+  // The rounding's constants, where the steps hold them: the registers of
+  // the two deepest depths.
+  inline static const x86::Xmm kHeldHalf = x86::xmm8, kHeldKept = x86::xmm9;
+  inline static const x86::Gp kHeldLowestExponent = x86::r8;
+  // The doubled bits of 2^-128, the lowest magnitude the rounding's bits
+  // need no cold part for.
+  static constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53;
   // The lanes' code has one more: the last depth's register, which it never
   // holds a value in (LanesPossible).
   inline static const x86::Xmm kScratch3 = x86::xmm9;
@@ -427,6 +455,7 @@ class Compiler {
     enum Kind : uint8_t { kComputed, kInput, kConstant } kind = kComputed;
     double value = 0;  // of a constant
     double bound = kUnbounded;
+    int16_t input = 0;  // the code of an input
   };
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
   // The bound of a result from its exact value's bound: the double's
@@ -495,14 +524,15 @@ class Compiler {
     else if (Register(depth).id() != v.id()) a_.movapd(Register(depth), v);
   }
 
+  // The lists' image into image_x_ and image_y_.
   void Body() {
     for (int e = 0; e < 2; ++e) {
       expression_ = e;
       Expression(function_.expressions[size_t(e)]);
-      a_.movapd(e == 0 ? kNewX : x86::xmm1, Value(depth_, kScratch0));
+      a_.movapd(e == 0 ? kNewX : image_y_, Value(depth_, kScratch0));
       if (e == 0 && calls_) a_.movsd(Slot(kNewXSlot), kNewX);
     }
-    a_.movapd(x86::xmm0, kNewX);
+    a_.movapd(image_x_, kNewX);
     if (!finish_follows_) a_.jmp(done_);
   }
 
@@ -510,26 +540,38 @@ class Compiler {
   // fraction's 13 low bits rounded off in place where the exponent leaves
   // room, else (zero, the smallest and the largest magnitudes) in the cold
   // part, on its bits. The test is RoundToReal48's, on the bits without the
-  // sign; below 2^126, a bound of |v| tells, only its lower end.
-  void Round(const x86::Xmm& v, double bound = kUnbounded) {
+  // sign; below 2^126, a bound of |v| tells, only its lower end, and of a
+  // value never below 0 that is a compare of the value itself.
+  void Round(const x86::Xmm& v, double bound = kUnbounded, bool nonnegative = false) {
     if (lanes_) {
       RoundLanes(v);
       return;
     }
-    constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53, kExponents = uint64_t(254) << 53;
+    constexpr uint64_t kExponents = uint64_t(254) << 53;
     const Label cold = a_.newLabel(), back = a_.newLabel();
-    a_.movq(x86::rax, v);
-    a_.add(x86::rax, x86::rax);
-    if (bound < 0x1p126) {
-      a_.cmp(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
+    if (nonnegative && bound < 0x1p126) {
+      a_.ucomisd(v, Constant(0x1p-128));  // the lowest exponent's
       a_.jb(cold);
     } else {
-      a_.sub(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
-      a_.cmp(x86::rax, Constant(std::bit_cast<double>(kExponents)));
-      a_.jae(cold);
+      a_.movq(x86::rax, v);
+      a_.add(x86::rax, x86::rax);
+      if (bound < 0x1p126) {
+        if (rounding_held_) a_.cmp(x86::rax, kHeldLowestExponent);
+        else a_.cmp(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
+        a_.jb(cold);
+      } else {
+        a_.sub(x86::rax, Constant(std::bit_cast<double>(kLowestExponent)));
+        a_.cmp(x86::rax, Constant(std::bit_cast<double>(kExponents)));
+        a_.jae(cold);
+      }
     }
-    a_.paddq(v, Constant128(0x1000));
-    a_.pand(v, Constant128(~kDroppedBits));
+    if (rounding_held_) {
+      a_.paddq(v, kHeldHalf);
+      a_.pand(v, kHeldKept);
+    } else {
+      a_.paddq(v, Constant128(0x1000));
+      a_.pand(v, Constant128(~kDroppedBits));
+    }
     a_.bind(back);
     cold_.push_back([this, v, cold, back] {
       a_.bind(cold);
@@ -545,7 +587,6 @@ class Compiler {
   // lane fails it, each lane's bits in turn as the cold part of Round has
   // them.
   void RoundLanes(const x86::Xmm& v) {
-    constexpr uint64_t kLowestExponent = uint64_t(1023 - 128) << 53;
     const Label cold = a_.newLabel(), back = a_.newLabel();
     a_.movapd(kScratch0, v);
     a_.paddq(kScratch0, kScratch0);
@@ -649,17 +690,27 @@ class Compiler {
     for (int position = 1; position <= count; ++position) {
       const int16_t code = compiled.codes[size_t(position)];
       if (code == kOpNumber && constant < CompiledExpression::kMaxCodes) ++constant;
-      if (IsOperand(code)) Push(code, compiled.constants[size_t(constant)]);
+      const int16_t next = position < count ? compiled.codes[size_t(position + 1)] : int16_t(0);
+      const bool taken_at_once = (code == kOpX || code == kOpY) && depth_ >= 1 &&
+                                 (next == kOpAdd || next == kOpSubtract || next == kOpMultiply || next == kOpDivide);
+      if (IsOperand(code)) Push(code, compiled.constants[size_t(constant)], taken_at_once);
       else if (IsBinary(code)) Binary(code);
       else if (IsFunction(code)) ApplyFunction(code);
     }
   }
 
-  void Push(int16_t code, double constant) {
+  // `taken_at_once`: x or y, which the operator next reads from its own
+  // register.
+  void Push(int16_t code, double constant, bool taken_at_once = false) {
     const int depth = ++depth_;
     const x86::Xmm target = InRegister(depth) ? Register(depth) : kScratch0;
     Source& source = sources_[size_t(depth)];
-    source = {Source::kInput, 0, inputs_below_overflow_ ? kOverflowValue : kUnbounded};
+    source = {Source::kInput, 0, inputs_below_overflow_ ? kOverflowValue : kUnbounded, code};
+    if (taken_at_once) {
+      folded_depth_ = depth;
+      folded_ = code == kOpX ? kX : kY;
+      return;
+    }
     switch (code) {
       case kOpX: a_.movapd(target, kX); break;
       case kOpY: a_.movapd(target, kY); break;
@@ -699,6 +750,12 @@ class Compiler {
     const int result_depth = depth_ > 1 ? depth_ - 1 : 1;
     const bool guard_right = MayOverflow(right_depth), guard_left = MayOverflow(std::max(left_depth, 0));
     const double left_bound = BoundAt(left_depth), right_bound = BoundAt(right_depth);
+    // An input times itself: never below 0 (+0 for either zero).
+    const bool square = code == kOpMultiply && left_depth >= 1 && sources_[size_t(left_depth)].kind == Source::kInput &&
+                        sources_[size_t(right_depth)].kind == Source::kInput &&
+                        sources_[size_t(left_depth)].input == sources_[size_t(right_depth)].input;
+    const bool folded = folded_depth_ == right_depth;
+    folded_depth_ = 0;
     double bound = kUnbounded;
     if (code == kOpAdd || code == kOpSubtract) bound = Widened(left_bound + right_bound);
     if (code == kOpMultiply) bound = Widened(std::max(left_bound * right_bound, kOverflowValue));
@@ -713,7 +770,7 @@ class Compiler {
     x86::Xmm left, right;
     if (right_depth >= 2) {
       left = Value(left_depth, kScratch1);
-      right = Value(right_depth, kScratch2);
+      right = folded ? folded_ : Value(right_depth, kScratch2);
     } else {
       a_.movapd(kScratch2, Value(right_depth, kScratch2));
       right = kScratch2;
@@ -738,7 +795,7 @@ class Compiler {
       case kOpMultiply: Multiply(left, right, guard_left, guard_right, done); break;
       case kOpDivide: Divide(left, right); break;
     }
-    Round(left, bound);
+    Round(left, bound, square);
     sources_[size_t(result_depth)].bound = bound;
     a_.bind(done);
     Store(result_depth, left);
@@ -955,6 +1012,13 @@ class Compiler {
   std::vector<std::function<void()>> cold_;
   std::map<uint64_t, Label> constants_, constants128_, constants_lanes_;
   bool lanes_ = false;  // the code being made is the lanes'
+  bool rounding_held_ = false;  // see HoldRoundingConstants
+  // Where the evaluation leaves its image: xmm0 and xmm1, or the steps' point.
+  x86::Xmm image_x_ = x86::xmm0, image_y_ = x86::xmm1;
+  // A push of x or y right before the operator that takes it: the operator
+  // reads x's or y's own register, and the depth holds nothing.
+  int folded_depth_ = 0;
+  x86::Xmm folded_;
 };
 
 // The code's own pages: written while they can be read and written only,

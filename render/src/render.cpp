@@ -65,16 +65,29 @@ struct CanvasMapping {
     const auto row = uint32_t(int32_t((ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf));
     put(row * width + column);
   }
+  // Two points at once, each pixel as the one point's.
   template <class Plot>
   void PlotIfInside(core::Lanes x, core::Lanes y, Plot put) const {
     using core::BothLanes, core::LanesBelow;
     const int inside = core::LaneBits(LanesBelow(BothLanes(xmin), x) & LanesBelow(x, BothLanes(xmax)) &
                                       LanesBelow(BothLanes(ymin), y) & LanesBelow(y, BothLanes(ymax)));
     if (inside == 0) return;
-    const core::Lanes columns = (x - xmin) * scale_x + core::InsideMapping::kJustBelowHalf;
-    const core::Lanes rows = (ymax - y) * scale_y + core::InsideMapping::kJustBelowHalf;
+    const core::Lanes from_left = x - xmin, from_top = ymax - y;
+    const core::Lanes columns = from_left * scale_x + core::InsideMapping::kJustBelowHalf;
+    const core::Lanes rows = from_top * scale_y + core::InsideMapping::kJustBelowHalf;
+#if defined(__SSE2__)
+    // The column and the row of each point as 16-bit halves of one word (a
+    // side is at most kMaxSide, below 2^15), and one multiply-add of the
+    // halves by 1 and the width makes both pixels' indices.
+    const __m128i columns_and_rows = _mm_unpacklo_epi32(_mm_cvttpd_epi32(columns), _mm_cvttpd_epi32(rows));
+    const __m128i halves = _mm_packs_epi32(columns_and_rows, columns_and_rows);
+    const auto indices = uint64_t(_mm_cvtsi128_si64(_mm_madd_epi16(halves, _mm_set1_epi32(int32_t(one_and_width)))));
+    if (inside & 1) put(uint32_t(indices));
+    if (inside & 2) put(uint32_t(indices >> 32));
+#else
     if (inside & 1) put(uint32_t(int32_t(rows[0])) * width + uint32_t(int32_t(columns[0])));
     if (inside & 2) put(uint32_t(int32_t(rows[1])) * width + uint32_t(int32_t(columns[1])));
+#endif
   }
   // The same mapping with NaN for its bounds: no point is inside it, so
   // the steps of a transient run through the same kernels and plot nothing.
@@ -85,6 +98,8 @@ struct CanvasMapping {
   }
   double xmin, xmax, ymin, ymax, scale_x, scale_y;
   uint32_t width;
+  uint32_t one_and_width = 1 | width << 16;  // the 16-bit multipliers of a column and a row
+  static_assert(kMaxSide < 1 << 15);
 };
 
 // The memory that the density's threads keep their counts in, at most: past

@@ -305,9 +305,9 @@ TEST(UserFunctionMachineCode, SameBitsAtTheEvaluatorsEdges) {
 
 // The batch runs Function U in the machine code's own loop of steps and
 // plots: the same orbit and the same picture as the interpreter's, in either
-// orientation, with random numbers, calls, the stack beyond the registers
-// and points that escape, and a parameter at the overflow value, which
-// sends every point through the guards.
+// orientation, with random numbers, calls, the stack beyond the registers,
+// points that escape, a parameter at the overflow value, which sends every
+// point through the guards, and values the rounding makes 0.
 TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
   if (!core::MachineCodeAvailable()) GTEST_SKIP() << "no machine code on this processor";
   struct Lines {
@@ -319,7 +319,9 @@ TEST(UserFunctionMachineCode, BatchGivesTheInterpretersOrbitAndPicture) {
                          {"X=SIN(A*Y)-COS(B*X)", "Y=SIN(C*X)-COS(D*Y)", 0.3},
                          {"X=X*X-Y*Y+C", "Y=2*X*Y+D", 0.3},  // escapes: (1e8, 1e8) and back
                          {"X=SIN(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X+(Y-(X*0.3)))))))))))", "Y=(X#2+Y|3+INTRAN(3))/4", 0.3},
-                         {"X=A-B*Y-X*X+C*X/1E18", "Y=X", 1e16}};
+                         {"X=A-B*Y-X*X+C*X/1E18", "Y=X", 1e16},
+                         // a product below the smallest magnitude at every step: 0
+                         {"X=A-B*Y-X*X", "Y=X*C/C+X", 1e-38}};
   struct Run {
     std::vector<uint8_t> pixels;
     uint64_t x, y;

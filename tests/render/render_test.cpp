@@ -214,6 +214,42 @@ TEST(Render, ARandomMapIsTheSameForAnyThreadCount) {
   EXPECT_TRUE(a.hits == b.hits);
 }
 
+// Two orbits in the lanes of a vector hit the pixels each hits alone, in
+// the widest and the tallest pictures, where columns and rows reach into
+// the thousands and an index past a million: the counts of the pair are the
+// sums of the two orbits' own, and the plot of the pair their union.
+TEST(Render, OrbitsInLanesHitThePixelsTheyHitAlone) {
+  const render::RenderSize sizes[] = {{render::kMaxSide, 64}, {64, render::kMaxSide}};
+  const core::WorldPoint starts[] = {{0.1, 0.1}, {-0.2, 0.15}};
+  for (const render::RenderSize size : sizes) {
+    for (bool density : {true, false}) {
+      SCOPED_TRACE(testing::Message() << size.width_px << " x " << size.height_px << (density ? " density" : " plot"));
+      render::RenderJob job = HenonJob(density);
+      job.size = size;
+      job.vital.window = {-1.5, 1.5, -0.4, 0.4};
+      job.vital.iteration_count = 20000;
+      auto render = [&](std::initializer_list<core::WorldPoint> points) {
+        job.vital.stack.point_count = 0;
+        for (const core::WorldPoint& p : points) job.vital.stack.entry(++job.vital.stack.point_count).start = p;
+        render::RenderProgress progress;
+        return render::RenderPicture(job, progress);
+      };
+      const render::RenderCanvas pair = render({starts[0], starts[1]});
+      const render::RenderCanvas first = render({starts[0]}), second = render({starts[1]});
+      if (density) {
+        std::vector<uint64_t> sums(first.hits.size());
+        for (size_t i = 0; i < sums.size(); ++i) sums[i] = first.hits[i] + second.hits[i];
+        EXPECT_TRUE(pair.hits == sums);
+        EXPECT_GT(std::count_if(sums.begin(), sums.end(), [](uint64_t h) { return h != 0; }), 100);
+      } else {
+        std::vector<uint8_t> both(first.lit.size());
+        for (size_t i = 0; i < both.size(); ++i) both[i] = first.lit[i] | second.lit[i];
+        EXPECT_TRUE(pair.lit == both);
+      }
+    }
+  }
+}
+
 TEST(Render, ADensityCountsEveryIterateOnce) {
   // Orbits that never leave the window: every start point and every iterate
   // is one hit, whether its orbit ran beside another or alone (five points:

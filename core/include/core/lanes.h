@@ -63,7 +63,16 @@ using LaneMask = int64_t __attribute__((vector_size(kLaneCount * sizeof(double))
 // The lane rounded by its two operations on the bits (see RoundFraction).
 [[gnu::always_inline]] inline Lanes RoundedBitsOfLanes(Lanes v) {
   constexpr int64_t kHalf = int64_t(kDroppedBits + 1) / 2, kKept = ~int64_t(kDroppedBits);
+#if defined(__SSE2__) && !defined(__AVX__) && defined(__GNUC__)
+  // Both operations on registers: the two on the value's path then wait
+  // for nothing but the value, where the compiler would read the constants
+  // from memory at each of them in a loop short of registers.
+  const __m128i half = _mm_set1_epi64x(kHalf), kept = _mm_set1_epi64x(kKept);
+  asm("paddq %1, %0\n\tpand %2, %0" : "+x"(v) : "x"(half), "x"(kept));
+  return v;
+#else
   return Lanes((LaneMask(v) + kHalf) & kKept);
+#endif
 }
 
 // The whole rounding of every lane, for a vector where one lane is not
