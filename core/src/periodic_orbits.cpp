@@ -15,6 +15,10 @@
 namespace core {
 namespace {
 
+// Both coordinates finite (PlainValue converts to double; the C library's
+// isfinite of some platforms is a template that takes arithmetic types only).
+bool Finite(PlainPoint p) { return std::isfinite(p.x.value()) && std::isfinite(p.y.value()); }
+
 Jacobian Times(const Jacobian& a, const Jacobian& b) {
   return {a.xx * b.xx + a.xy * b.yx, a.xx * b.xy + a.xy * b.yy, a.yx * b.xx + a.yy * b.yx,
           a.yx * b.xy + a.yy * b.yy};
@@ -66,7 +70,7 @@ bool FlowStep(PlainMap& map, PlainPoint& p, int n, const Jacobian& c, double bet
   if (det == 0 || !std::isfinite(det)) return false;
   const double dx = (rx * e - b * ry) / det, dy = (a * ry - d * rx) / det;
   p = {p.x + dx, p.y + dy};
-  return std::isfinite(p.x) && std::isfinite(p.y);
+  return Finite(p);
 }
 
 bool Inside(PlainPoint p, const OrbitSearch& s) {
@@ -133,7 +137,7 @@ bool PlainMap::Step(PlainPoint& p, Jacobian& j) {
     j = row_->tangent(run_, params_, q, row_->limit);
     p = {q.x.value(), q.y.value()};
   }
-  return std::isfinite(p.x) && std::isfinite(p.y) && !maps::Escaped(p.x, p.y, row_->limit);
+  return Finite(p) && !maps::Escaped(p.x, p.y, row_->limit);
 }
 
 bool PlainMap::Step(PlainPoint& p) {
@@ -143,7 +147,7 @@ bool PlainMap::Step(PlainPoint& p) {
 
 bool PlainMap::Inverse(PlainPoint& p) const {
   if (!HasInverse() || !row_->inverse(params_, p)) return false;
-  return std::isfinite(p.x) && std::isfinite(p.y);
+  return Finite(p);
 }
 
 const char* OrbitKindName(OrbitKind kind) {
