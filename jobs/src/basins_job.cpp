@@ -3,16 +3,13 @@
 #include <cstdio>
 
 #include "render/basins.h"
+#include "render/picture_png.h"
 #include "render_job.h"
 
 namespace jobs {
 namespace {
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
-  return text;
-}
+using render::Number;
 
 std::string Hex(pc::Rgb c) {
   char text[8];

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "render/cpu_share.h"
 #include "jobs/dimension_command.h"
+#include "render/cpu_share.h"
 #include "render/dimension.h"
 #include "render_job.h"
 #include "render_progress.h"
@@ -16,34 +16,6 @@ namespace {
 // The points measured when --iterations is not given: the file's count of
 // each orbit, but no more than this many in all.
 constexpr int64_t kDefaultPoints = 4000000;
-
-struct DimensionWords {
-  std::string info_path;
-  std::optional<int32_t> iteration_count;
-  int32_t transient = 1000;
-  int thread_count = 0;  // 0: one per CPU the process may use
-};
-
-std::optional<std::string> ParseDimensionWords(const std::vector<std::string>& words, DimensionWords& r) {
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    if (w == "--iterations" || w == "--transient" || w == "--threads") {
-      if (i + 1 >= words.size()) return w + " needs a value";
-      const std::string& value = words[++i];
-      const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--transient" ? 0 : 1;
-      const std::optional<int64_t> n = IntegerIn(value, low, high);
-      if (!n)
-        return "bad " + w.substr(2) + " '" + value + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
-      if (w == "--iterations") r.iteration_count = int32_t(*n);
-      else if (w == "--transient") r.transient = int32_t(*n);
-      else r.thread_count = int(*n);
-    } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
-      return error;
-    }
-  }
-  if (r.info_path.empty()) return "no information file (NAME.inf) given";
-  return std::nullopt;
-}
 
 std::string Number(double v, const char* format = "%.6g") {
   char text[32];
@@ -65,8 +37,8 @@ std::string FitLine(const char* name, const render::DimensionFit& f, size_t poin
 int RunDimension(const std::vector<std::string>& words, const std::string& argv0, std::atomic<bool>& interrupt,
                  std::ostream& out, std::ostream& errors, bool show_progress) {
   const std::string prefix = "zorvane dimension: ";
-  DimensionWords r;
-  if (std::optional<std::string> error = ParseDimensionWords(words, r)) {
+  OrbitJobWords r;
+  if (std::optional<std::string> error = ParseOrbitJobWords(words, r)) {
     errors << prefix << *error << "\n";
     return 2;
   }

@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "core/periodic_orbits.h"
-#include "render/cpu_share.h"
 #include "jobs/orbits_command.h"
+#include "render/cpu_share.h"
+#include "render/picture_png.h"
 #include "render_job.h"
 #include "render_progress.h"
 
@@ -49,11 +50,7 @@ std::optional<std::string> ParseOrbitsWords(const std::vector<std::string>& word
   return std::nullopt;
 }
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", v);
-  return text;
-}
+using render::Number;
 
 std::string Eigenvalue(std::complex<double> v) {
   if (v.imag() == 0) return Number(v.real());

@@ -10,11 +10,11 @@
 #include "commands/user_function.h"
 #include "core/info_file.h"
 #include "core/maps.h"
-#include "render/cpu_share.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "render/basins.h"
+#include "render/cpu_share.h"
 #include "render/manifolds.h"
 #include "render/picture_png.h"
 #include "program/places.h"
@@ -214,11 +214,7 @@ std::vector<pc::PngText> PictureTexts(const GraphRead& graph, render::RenderSize
   return texts;
 }
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
-  return text;
-}
+using render::Number;
 
 // The saddles' longest period the manifolds take: each is searched for from
 // every seed, and each of its points grows two manifolds.
@@ -562,6 +558,28 @@ std::optional<std::string> TakeInformationFile(const std::string& word, std::str
   if (!word.empty() && word[0] == '-') return "unknown word '" + word + "'";
   if (!info_path.empty()) return "unknown word '" + word + "' (one information file only)";
   info_path = word;
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseOrbitJobWords(const std::vector<std::string>& words, OrbitJobWords& r) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "--iterations" || w == "--transient" || w == "--threads") {
+      if (i + 1 >= words.size()) return w + " needs a value";
+      const std::string& value = words[++i];
+      // An exponent or a dimension is measured on the iterates: there must be one.
+      const int64_t high = w == "--threads" ? render::kMaxThreads : INT32_MAX, low = w == "--transient" ? 0 : 1;
+      const std::optional<int64_t> n = IntegerIn(value, low, high);
+      if (!n)
+        return "bad " + w.substr(2) + " '" + value + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+      if (w == "--iterations") r.iteration_count = int32_t(*n);
+      else if (w == "--transient") r.transient = int32_t(*n);
+      else r.thread_count = int(*n);
+    } else if (std::optional<std::string> error = TakeInformationFile(w, r.info_path)) {
+      return error;
+    }
+  }
+  if (r.info_path.empty()) return "no information file (NAME.inf) given";
   return std::nullopt;
 }
 

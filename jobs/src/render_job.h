@@ -72,6 +72,16 @@ std::optional<std::string> NoPeriodicOrbits(int16_t function_id);
 std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high);
 std::optional<std::string> TakeInformationFile(const std::string& word, std::string& info_path);
 
+// The words of a job over the start points' orbits (lyapunov, dimension):
+// the information file, --iterations, --transient and --threads.
+struct OrbitJobWords {
+  std::string info_path;
+  std::optional<int32_t> iteration_count;
+  int32_t transient = 1000;
+  int thread_count = 0;  // 0: one per CPU the process may use
+};
+std::optional<std::string> ParseOrbitJobWords(const std::vector<std::string>& words, OrbitJobWords& r);
+
 // The frame of a picture of the saved graph's window: x across, y up, and a
 // bar of the hits where the picture is their density.
 std::function<render::FigureFrame(const render::RenderCanvas&)> WindowFrame(const core::VitalInfo& vital,

@@ -13,6 +13,7 @@
 #include "core/maps.h"
 #include "plane_vector.h"
 #include "render/parameter_render.h"
+#include "render/picture_png.h"
 
 namespace render {
 namespace {
@@ -32,12 +33,6 @@ std::optional<double> Decimal(std::string_view text) {
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(v))
     return std::nullopt;
   return v;
-}
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
-  return text;
 }
 
 // The value at the centre of cell `i` of `cells` over the range.

@@ -10,13 +10,6 @@
 namespace render {
 namespace {
 
-// Numbers as the program shows them: at most 12 significant digits.
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
-  return text;
-}
-
 std::string FunctionLetter(int16_t id) {
   const core::MapRow* row = core::MapRowOf(id);
   return row != nullptr ? std::string(1, row->letter) : "?";
@@ -30,6 +23,12 @@ std::string Utf8Of(const std::string& cp437) {
 }
 
 }  // namespace
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
 
 std::vector<pc::PngText> VitalInfoTexts(const core::RunState& run) {
   const core::VitalInfo& v = run.vital;

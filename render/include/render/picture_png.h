@@ -12,6 +12,9 @@
 
 namespace render {
 
+// Numbers as the program shows them: at most 12 significant digits.
+std::string Number(double v);
+
 // The text chunks that explain a picture: the function (letter and formula),
 // its parameters, the window, the iteration count and the stack's point count.
 std::vector<pc::PngText> VitalInfoTexts(const core::RunState& run);
