@@ -247,6 +247,8 @@ std::optional<std::string> CheckModeWords(const RenderWords& r, render::RenderSi
   if (!diagram && !r.coordinate.empty()) return "--coordinate needs --orbit-diagram";
   if (!r.colour.empty() && r.colour != "lyapunov" && r.colour != "escape")
     return "bad colour '" + r.colour + "' (escape or lyapunov)";
+  // The plane's escape iterate counts from the start: only its exponents skip iterates.
+  if (plane && r.transient && r.colour != "lyapunov") return "--transient with --plane needs --colour lyapunov";
   if (r.axes && !r.tile.empty())
     return "--axes frames the whole picture: give --axes to stitch when it joins the strips";
   if (r.title && !r.axes) return "--title needs --axes";
@@ -336,6 +338,7 @@ std::vector<pc::PngText> PlaneRender(const RenderWords& r, const GraphRead& grap
   };
   std::vector<pc::PngText> texts = {
       {"Plane", render::ParameterText(job.across) + "," + render::ParameterText(job.up)},
+      {"Window", render::ParameterText(job.across) + " across, " + render::ParameterText(job.up) + " up"},
       {"Escape radius", Number(job.escape_radius)}};
   if (job.lyapunov) {
     texts.push_back({"Lyapunov scale", Number(-job.lyapunov_scale) + ":" + Number(job.lyapunov_scale) +

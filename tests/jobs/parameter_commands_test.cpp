@@ -207,6 +207,7 @@ TEST(ParameterRenders, PlaneAndDiagramPicturesWithTheirTexts) {
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 30);
   EXPECT_EQ(png.texts.at("Plane"), "a=0:1.5,b=-0.4:0.4");
+  EXPECT_EQ(png.texts.at("Window"), "a=0:1.5 across, b=-0.4:0.4 up") << "what the plane spans, not the graph's window";
   EXPECT_EQ(png.texts.at("Lyapunov scale"), "-1:1 (largest exponent per iterate, blue to red)");
   EXPECT_EQ(png.texts.at("Transient"), "150") << "half the iterations";
 

@@ -166,6 +166,8 @@ TEST(RenderCommand, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--colour", "red"}, "bad colour 'red'"},
       {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--escape", "0"}, "bad escape radius"},
       {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--density"}, "--density needs"},
+      {{g, "--size", "64x48", "--plane", "a=0:1,b=0:1", "--transient", "10"},
+       "--transient with --plane needs --colour lyapunov"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--coordinate", "z"}, "bad coordinate 'z'"},
       {{g, "--size", "64x48", "--coordinate", "x"}, "--coordinate needs --orbit-diagram"},
       {{g, "--size", "64x48", "--orbit-diagram", "a=0:1", "--transient", "-5"}, "bad transient count"},
