@@ -519,7 +519,8 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
                          ", at most " + std::to_string(render::kMaxPixels) + " pixels)"};
   }
   if (std::optional<std::string> error = CheckModeWords(r, *size)) return RenderRefusal{*error};
-  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
+  // The basins start from every pixel: the stack may be empty.
+  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0, !r.basins);
   if (RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) return *refusal;
   const GraphRead& graph = std::get<GraphRead>(read);
   if (r.manifolds)

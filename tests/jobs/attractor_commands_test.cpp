@@ -104,6 +104,13 @@ TEST(BasinsRender, TellsEachAttractorAndWritesTheSameBytesForAnyThreads) {
   EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(four_file), {}, std::istreambuf_iterator<char>(one_file), {}))
       << "the same bytes";
   EXPECT_NE(four.texts.at("Basins").find("at most 10000 iterates"), std::string::npos) << four.texts.at("Basins");
+  // Every pixel is a start point: a graph with an empty stack has the same basins.
+  core::VitalInfo no_points = TwoSinks();
+  no_points.stack.point_count = 0;
+  folder.Write("empty.inf", InfoFileText(no_points));
+  ASSERT_EQ(run.Render({folder.File("empty.inf"), "--basins", "--size", "90x60", "-o", folder.File("e.png")}), 0)
+      << run.errors.str();
+  EXPECT_EQ(ReadPngFile(folder.File("e.png")).pixels, one.pixels);
   // A grid too coarse to keep the sinks apart makes them one, on both.
   ASSERT_EQ(run.Render({inf, "--basins", "--size", "90x60", "--grid", "1", "-o", folder.File("g.png")}), 0);
   EXPECT_EQ(Lines(run.errors.str()).size(), 1u) << run.errors.str();
