@@ -42,13 +42,9 @@ int RunDimension(const std::vector<std::string>& words, const std::string& argv0
     errors << prefix << *error << "\n";
     return 2;
   }
-  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
-  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
-    errors << prefix << refusal->message << "\n";
-    return refusal->status;
-  }
+  std::variant<GraphRead, int> read = ReadGraphTelling(prefix, r.info_path, r.iteration_count, argv0, true, errors);
+  if (const int* status = std::get_if<int>(&read)) return *status;
   GraphRead& graph = std::get<GraphRead>(read);
-  for (const std::string& note : graph.notes) errors << prefix << note << "\n";
   const int orbits = graph.vital.stack.point_count;
   if (!r.iteration_count)
     graph.vital.iteration_count = int32_t(std::min<int64_t>(graph.vital.iteration_count, kDefaultPoints / orbits));

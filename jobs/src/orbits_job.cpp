@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "core/periodic_orbits.h"
 #include "jobs/orbits_command.h"
 #include "render/cpu_share.h"
 #include "render/picture_png.h"
+#include "render/share_items.h"
 #include "render_job.h"
 #include "render_progress.h"
 
@@ -75,13 +75,9 @@ int RunOrbits(const std::vector<std::string>& words, const std::string& argv0, s
     errors << prefix << *error << "\n";
     return 2;
   }
-  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, std::nullopt, argv0, false);
-  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
-    errors << prefix << refusal->message << "\n";
-    return refusal->status;
-  }
+  std::variant<GraphRead, int> read = ReadGraphTelling(prefix, r.info_path, std::nullopt, argv0, false, errors);
+  if (const int* status = std::get_if<int>(&read)) return *status;
   const GraphRead& graph = std::get<GraphRead>(read);
-  for (const std::string& note : graph.notes) errors << prefix << note << "\n";
   if (std::optional<std::string> none = NoPeriodicOrbits(graph.vital.function_id)) {
     errors << prefix << *none << "\n";
     return 2;
@@ -101,25 +97,21 @@ int RunOrbits(const std::vector<std::string>& words, const std::string& argv0, s
   render::RenderProgress progress;
   RunWithProgress(
       [&](render::RenderProgress& shared) {
-        std::atomic<int> next{0};
-        auto work = [&] {
+        const auto make_run = [&] {
           auto run = std::make_unique<core::RunState>();
           run->vital = graph.vital;
           run->user_function = graph.user_function;
-          for (int i; !shared.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < seeds;) {
-            // Function U's random draws the same for a seed whichever thread runs it.
-            run->random.Seed(uint64_t(i) + 1);
-            uint64_t steps = 0;
-            by_seed[size_t(i)] = core::OrbitsFromSeed(*run, search, i, &steps);
-            shared.iterates_done.fetch_add(steps, std::memory_order_relaxed);
-            shared.iterates_spared.fetch_add(budget - std::min(budget, steps), std::memory_order_relaxed);
-            shared.points_done.fetch_add(1, std::memory_order_relaxed);
-          }
+          return run;
         };
-        std::vector<std::thread> helpers;
-        for (int t = 1; t < thread_count; ++t) helpers.emplace_back(work);
-        work();
-        for (std::thread& t : helpers) t.join();
+        render::ShareItems(seeds, thread_count, shared.stop, make_run, [&](int i, std::unique_ptr<core::RunState>& run) {
+          // Function U's random draws the same for a seed whichever thread runs it.
+          run->random.Seed(uint64_t(i) + 1);
+          uint64_t steps = 0;
+          by_seed[size_t(i)] = core::OrbitsFromSeed(*run, search, i, &steps);
+          shared.iterates_done.fetch_add(steps, std::memory_order_relaxed);
+          shared.iterates_spared.fetch_add(budget - std::min(budget, steps), std::memory_order_relaxed);
+          shared.points_done.fetch_add(1, std::memory_order_relaxed);
+        });
         return render::RenderCanvas{};
       },
       RenderWork{seeds, budget * uint64_t(seeds), "seeds", thread_count}, interrupt,

@@ -36,13 +36,9 @@ int RunLyapunov(const std::vector<std::string>& words, const std::string& argv0,
     errors << prefix << *error << "\n";
     return 2;
   }
-  std::variant<GraphRead, RenderRefusal> read = ReadGraph(r.info_path, r.iteration_count, argv0);
-  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
-    errors << prefix << refusal->message << "\n";
-    return refusal->status;
-  }
+  std::variant<GraphRead, int> read = ReadGraphTelling(prefix, r.info_path, r.iteration_count, argv0, true, errors);
+  if (const int* status = std::get_if<int>(&read)) return *status;
   const GraphRead& graph = std::get<GraphRead>(read);
-  for (const std::string& note : graph.notes) errors << prefix << note << "\n";
   if (graph.vital.iteration_count < 1) {
     errors << prefix << "the information file gives no iterates to measure: give --iterations N\n";
     return 2;

@@ -550,6 +550,19 @@ std::variant<RenderCommandJob, RenderRefusal> ReadRenderJob(const std::vector<st
   return command;
 }
 
+std::variant<GraphRead, int> ReadGraphTelling(const std::string& prefix, const std::string& info_path,
+                                              std::optional<int32_t> iteration_count, const std::string& argv0,
+                                              bool points_needed, std::ostream& errors) {
+  std::variant<GraphRead, RenderRefusal> read = ReadGraph(info_path, iteration_count, argv0, points_needed);
+  if (const RenderRefusal* refusal = std::get_if<RenderRefusal>(&read)) {
+    errors << prefix << refusal->message << "\n";
+    return refusal->status;
+  }
+  GraphRead& graph = std::get<GraphRead>(read);
+  for (const std::string& note : graph.notes) errors << prefix << note << "\n";
+  return std::move(graph);
+}
+
 std::optional<int64_t> IntegerIn(const std::string& text, int64_t low, int64_t high) {
   int64_t v = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);

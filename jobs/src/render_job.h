@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,6 +62,12 @@ struct GraphRead {
 };
 std::variant<GraphRead, RenderRefusal> ReadGraph(const std::string& info_path, std::optional<int32_t> iteration_count,
                                                  const std::string& argv0, bool points_needed = true);
+// ReadGraph for a job that prints its numbers: the refusal, or else the
+// notes, told on `errors` a line each after `prefix`; the status to end with
+// when refused.
+std::variant<GraphRead, int> ReadGraphTelling(const std::string& prefix, const std::string& info_path,
+                                              std::optional<int32_t> iteration_count, const std::string& argv0,
+                                              bool points_needed, std::ostream& errors);
 
 // Why a map has no periodic orbits to search for (Function F, which takes
 // a root at random), or nothing.

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/lyapunov.h"
 #include "core/maps.h"
+#include "render/share_items.h"
 
 namespace render {
 namespace {
@@ -242,33 +242,26 @@ BasinsPicture Basins(const BasinsJob& job, const core::VitalInfo& fitted, Render
   // Then every pixel against that list, a row at a time on the threads.
   const CellLabels& known = finder.labels();
   const uint64_t most_steps = uint64_t(std::max(job.transient, 0)) + uint64_t(std::max(job.vital.iteration_count, 0));
-  std::atomic<int> next_row{0};
   std::vector<uint8_t> row_done(size_t(height), 0);
-  auto work = [&] {
-    ThreadRun own(job);
+  const auto make_run = [&] { return std::make_unique<ThreadRun>(job); };
+  ShareItems(height, job.thread_count, progress.stop, make_run, [&](int row, std::unique_ptr<ThreadRun>& run) {
+    ThreadRun& own = *run;
     const core::maps::MapParams params(own.run);
-    for (int row; !progress.stop.load(std::memory_order_relaxed) && (row = next_row.fetch_add(1)) < height;) {
-      uint64_t steps = 0, spared = 0;
-      for (int column = 0; column < width; ++column) {
-        const size_t i = size_t(row) * size_t(width) + size_t(column);
-        own.run.random.Seed(pixel_seed(i));
-        const Followed f =
-            Follow<Map>(own.run, params, PixelStart(fitted.window, job.size, column, row), job, grid, known, own.visited);
-        labels[i] = f.label;
-        steps += uint64_t(f.steps);
-        spared += most_steps - uint64_t(f.steps);
-      }
-      row_done[size_t(row)] = 1;
-      progress.iterates_done.fetch_add(steps, std::memory_order_relaxed);
-      progress.iterates_spared.fetch_add(spared, std::memory_order_relaxed);
-      progress.points_done.fetch_add(1, std::memory_order_relaxed);
+    uint64_t steps = 0, spared = 0;
+    for (int column = 0; column < width; ++column) {
+      const size_t i = size_t(row) * size_t(width) + size_t(column);
+      own.run.random.Seed(pixel_seed(i));
+      const Followed f =
+          Follow<Map>(own.run, params, PixelStart(fitted.window, job.size, column, row), job, grid, known, own.visited);
+      labels[i] = f.label;
+      steps += uint64_t(f.steps);
+      spared += most_steps - uint64_t(f.steps);
     }
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < std::clamp(job.thread_count, 1, std::clamp(height, 1, kMaxThreads)); ++t)
-    helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
+    row_done[size_t(row)] = 1;
+    progress.iterates_done.fetch_add(steps, std::memory_order_relaxed);
+    progress.iterates_spared.fetch_add(spared, std::memory_order_relaxed);
+    progress.points_done.fetch_add(1, std::memory_order_relaxed);
+  });
 
   // The recurrent pixels again, one after another, finding what the lattice missed.
   {

@@ -7,10 +7,10 @@
 #include <bit>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "core/lyapunov.h"
 #include "core/maps.h"
+#include "render/share_items.h"
 
 namespace render {
 namespace {
@@ -24,14 +24,7 @@ constexpr int32_t kStepsBetweenLooks = 4096;
 // Runs `work(item)` for items 0 .. count - 1 on up to `threads` threads.
 template <class Work>
 void OnThreads(int threads, int count, const std::atomic<bool>& stop, const Work& work) {
-  std::atomic<int> next{0};
-  auto run = [&] {
-    for (int i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) work(i);
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < std::clamp(threads, 1, std::clamp(count, 1, kMaxThreads)); ++t) helpers.emplace_back(run);
-  run();
-  for (std::thread& t : helpers) t.join();
+  ShareItems(count, threads, stop, [] { return 0; }, [&](int i, int) { work(i); });
 }
 
 struct Bounds {

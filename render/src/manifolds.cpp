@@ -6,12 +6,11 @@
 #include "render/manifolds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "core/window.h"
+#include "render/share_items.h"
 
 namespace render {
 namespace {
@@ -96,20 +95,16 @@ struct Branch {
 template <class Work>
 void Share(int count, int thread_count, RenderProgress& progress, const core::VitalInfo& vital,
            const core::UserFunction& user_function, const Work& work) {
-  std::atomic<int> next{0};
-  auto run = [&] {
+  const auto make_run = [&] {
     auto own = std::make_unique<core::RunState>();
     own->vital = vital;
     own->user_function = user_function;
-    for (int i; !progress.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
-      own->random.Seed(uint64_t(i) + 1);
-      work(i, *own);
-    }
+    return own;
   };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < std::clamp(thread_count, 1, std::clamp(count, 1, kMaxThreads)); ++t) helpers.emplace_back(run);
-  run();
-  for (std::thread& t : helpers) t.join();
+  ShareItems(count, thread_count, progress.stop, make_run, [&](int i, std::unique_ptr<core::RunState>& own) {
+    own->random.Seed(uint64_t(i) + 1);
+    work(i, *own);
+  });
 }
 
 }  // namespace

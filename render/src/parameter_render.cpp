@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include "core/lyapunov.h"
 #include "core/maps.h"
 #include "plane_vector.h"
 #include "render/parameter_render.h"
+#include "render/share_items.h"
 #include "render/picture_png.h"
 
 namespace render {
@@ -54,16 +54,10 @@ struct ThreadRun {
 // (not when the stop cut it short); points_done counts those finished.
 template <class Work>
 void ShareOut(const ParameterJob& job, int count, RenderProgress& progress, const Work& work) {
-  std::atomic<int> next{0};
-  auto run = [&] {
-    auto own = std::make_unique<ThreadRun>(job);
-    for (int i; !progress.stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;)
-      if (work(i, own->run)) progress.points_done.fetch_add(1, std::memory_order_relaxed);
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < std::clamp(job.thread_count, 1, std::clamp(count, 1, kMaxThreads)); ++t) helpers.emplace_back(run);
-  run();
-  for (std::thread& t : helpers) t.join();
+  const auto make_run = [&] { return std::make_unique<ThreadRun>(job); };
+  ShareItems(count, job.thread_count, progress.stop, make_run, [&](int i, std::unique_ptr<ThreadRun>& own) {
+    if (work(i, own->run)) progress.points_done.fetch_add(1, std::memory_order_relaxed);
+  });
 }
 
 template <class Map>
